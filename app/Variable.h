@@ -1,0 +1,52 @@
+// The serial-port settings the whole program shares, and the choice lists that give them meaning.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+struct Parametres {
+    qint16 Vitesse = 5;
+    qint16 Parite = 2;
+    qint16 Bit_Donnee = 4;
+    qint16 Bit_Arret = 0;
+    qint16 Flux = 0;
+    qint16 Port = 1;
+    qint16 Time_Out_Debut = 5;
+    qint16 Time_Out_Fin = 5;
+};
+
+namespace Variable {
+
+extern Parametres Parametres_Port;
+
+// Filled once at start-up, in this order; a setting's value is a position in its list.
+extern QStringList Liste_Vitesse;
+extern QStringList Liste_Parite;
+extern QStringList Liste_Bit_Donnee;
+extern QStringList Liste_Bit_Arret;
+extern QStringList Liste_Flux;
+
+const QStringList& Vitesses();
+const QStringList& Parites();
+const QStringList& BitsDonnee();
+const QStringList& BitsArret();
+const QStringList& Flux();
+
+// "9600,N,8,1": the settings text of the port.
+QString TexteReglages(const Parametres& p);
+
+// The per-user store: title "Ormel", section "Settings". Keys are found whatever their case.
+inline const QString Titre = QStringLiteral("Ormel");
+inline const QString Section = QStringLiteral("Settings");
+QString LireCle(const QString& cle, const QString& defaut);
+void EcrireCle(const QString& cle, const QString& valeur);
+// A stored text as a 16-bit number: the number it begins with, nearest 16-bit value.
+qint16 VersEntier16(const QString& texte);
+
+// Reads the eight settings at start-up; a value its list cannot show takes its empty-store default.
+Parametres LireStore();
+void EcrireStore(const Parametres& p);
+Parametres Defauts(); // the "Paramètres par défaut" button's values (9600 baud)
+
+} // namespace Variable

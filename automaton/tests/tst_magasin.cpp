@@ -1,0 +1,400 @@
+// The store file of the seven slots: how a file is understood, what "Sauve" writes, and that a
+// save that fails or is killed never loses the previous file.
+#include "Magasin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+using Programmes = std::array<QString, 7>;
+Q_DECLARE_METATYPE(Programmes)
+
+namespace {
+
+QByteArray lireOctets(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArrayLiteral("<illisible>");
+    return f.readAll();
+}
+
+bool ecrireOctets(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size() &&
+           f.flush();
+}
+
+// Everything in the folder but the store itself: temporary files a save left behind.
+QStringList restes(const QTemporaryDir& dossier) {
+    QStringList noms = QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    noms.removeAll(u"PROG.AUT"_s);
+    return noms;
+}
+
+Programmes gros(char motif) {
+    Programmes p;
+    for (int i = 0; i < 7; ++i)
+        p[i] = QString(40000, QLatin1Char(motif + i)) + u"\r\n"_s;
+    return p;
+}
+
+// A forked child that is killed and reaped whatever happens to the test, so a failed check never
+// leaves it saving in the background.
+struct Enfant {
+    pid_t pid = -1;
+    ~Enfant() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+const QByteArray septEnTetes =
+    QByteArrayLiteral("#PROG 1 \r\n#PROG 2 \r\n#PROG 3 \r\n#PROG 4 \r\n#PROG 5 \r\n#PROG 6 \r\n#PROG 7 \r\n");
+
+} // namespace
+
+class TestMagasin : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void analyser_data();
+    void analyser();
+    void composer_data();
+    void composer();
+    void allerRetour_data();
+    void allerRetour();
+    void lireEchec_data();
+    void lireEchec();
+    void ecrireEchec();
+    void disquePlein_data();
+    void disquePlein();
+    void sauveInterrompue();
+    void chemin();
+};
+
+// Bytes of a file and the slots they give; "recus" lists the slots whose light turns green.
+void TestMagasin::analyser_data() {
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<Programmes>("attendu");
+    QTest::addColumn<QList<int>>("recus");
+    const auto p = [](int n, const QString& texte) {
+        Programmes r;
+        r[n - 1] = texte;
+        return r;
+    };
+    QTest::newRow("fichier d'exemple") << QByteArray("#PROG 1 \r\nPRA\r\nEND\r\n#PROG 2 \r\n#PROG 3 \r\n"
+                                                     "#PROG 4 \r\n#PROG 5 \r\n#PROG 6 \r\n#PROG 7 \r\n")
+                                       << p(1, u"PRA\r\nEND\r\n"_s) << QList<int>{1};
+    QTest::newRow("fichier vide") << QByteArray() << Programmes{} << QList<int>{};
+    QTest::newRow("sept en-tetes seuls") << septEnTetes << Programmes{} << QList<int>{};
+    QTest::newRow("derniere ligne sans fin de ligne")
+        << QByteArray("#PROG 2 \r\nA\r\nB") << p(2, u"A\r\nB\r\n"_s) << QList<int>{2};
+    QTest::newRow("CR LF final n'ouvre pas de ligne")
+        << QByteArray("#PROG 2 \r\nA\r\n") << p(2, u"A\r\n"_s) << QList<int>{2};
+    QTest::newRow("ligne vide") << QByteArray("#PROG 1 \r\nA\r\n\r\nB\r\n") << p(1, u"A\r\n\r\nB\r\n"_s)
+                                << QList<int>{1};
+    QTest::newRow("une ligne vide seule allume le voyant")
+        << QByteArray("#PROG 4 \r\n\r\n") << p(4, u"\r\n"_s) << QList<int>{4};
+    QTest::newRow("avant le premier en-tete ignore")
+        << QByteArray("X\r\nY\r\n#PROG 1 \r\nA\r\n") << p(1, u"A\r\n"_s) << QList<int>{1};
+    QTest::newRow("sous #PROG 9 ignore")
+        << QByteArray("#PROG 9 \r\nX\r\n#PROG 2 \r\nB\r\n") << p(2, u"B\r\n"_s) << QList<int>{2};
+    QTest::newRow("sous #PROG 0 ignore") << QByteArray("#PROG 0 \r\nX\r\n") << Programmes{} << QList<int>{};
+    QTest::newRow("#PROG12 hors des sept") << QByteArray("#PROG12\r\nX\r\n") << Programmes{} << QList<int>{};
+    QTest::newRow("#PROG dans un script") << QByteArray("#PROG 1 \r\nA\r\n'#PROG 5 \r\nB\r\n") << [] {
+        Programmes r;
+        r[0] = u"A\r\n"_s;
+        r[4] = u"B\r\n"_s;
+        return r;
+    }() << QList<int>{1, 5};
+    QTest::newRow("en-tete sans blanc final")
+        << QByteArray("#PROG 3\r\nC\r\n") << p(3, u"C\r\n"_s) << QList<int>{3};
+    QTest::newRow("numero derriere un blanc")
+        << QByteArray("x #PROG 1 6\r\nC\r\n") << p(6, u"C\r\n"_s) << QList<int>{6};
+    QTest::newRow("en-tete repete: les lignes s'ajoutent")
+        << QByteArray("#PROG 1 \r\nA\r\n#PROG 2 \r\nX\r\n#PROG 1 \r\nB\r\n") <<
+        [] {
+            Programmes r;
+            r[0] = u"A\r\nB\r\n"_s;
+            r[1] = u"X\r\n"_s;
+            return r;
+        }()
+        << QList<int>{1, 2};
+    QTest::newRow("CR seul et LF seul gardes")
+        << QByteArray("#PROG 1 \r\nA\rB\nC\r\nD\r\r\n") << p(1, u"A\rB\nC\r\nD\r\r\n"_s) << QList<int>{1};
+    QTest::newRow("fichier en LF seuls: une seule ligne, un en-tete")
+        << QByteArray("#PROG 1 \nA\n") << Programmes{} << QList<int>{};
+    QTest::newRow("Windows-1252") << QByteArray("#PROG 7 \r\n\xE9\x80\x81\r\n") << p(7, u"é€\u0081\r\n"_s)
+                                  << QList<int>{7};
+}
+
+void TestMagasin::analyser() {
+    QFETCH(QByteArray, fichier);
+    QFETCH(Programmes, attendu);
+    QFETCH(QList<int>, recus);
+    const ContenuMagasin c = Magasin::Analyser(fichier);
+    for (int n = 1; n <= 7; ++n) {
+        QCOMPARE(c.Prog_Text[n - 1], attendu[n - 1]);
+        QCOMPARE(c.recu[n - 1], recus.contains(n));
+    }
+}
+
+void TestMagasin::composer_data() {
+    QTest::addColumn<Programmes>("programmes");
+    QTest::addColumn<QByteArray>("octets");
+    Programmes exemple;
+    exemple[0] = u"PRA\r\nEND\r\n"_s;
+    QTest::newRow("fichier d'exemple") << exemple
+                                       << QByteArray("#PROG 1 \r\nPRA\r\nEND\r\n#PROG 2 \r\n#PROG 3 \r\n"
+                                                     "#PROG 4 \r\n#PROG 5 \r\n#PROG 6 \r\n#PROG 7 \r\n");
+    QTest::newRow("sept emplacements vides") << Programmes{} << septEnTetes;
+    Programmes sansFin;
+    sansFin[1] = u"A\r\nB"_s;
+    QTest::newRow("fin de ligne ajoutee")
+        << sansFin << septEnTetes.left(10) + "#PROG 2 \r\nA\r\nB\r\n" + septEnTetes.mid(20);
+    Programmes crSeul;
+    crSeul[0] = u"A\r"_s;
+    QTest::newRow("CR seul final") << crSeul << "#PROG 1 \r\nA\r\r\n" + septEnTetes.mid(10);
+    Programmes ligneVide;
+    ligneVide[0] = u"\r\n"_s;
+    QTest::newRow("ligne vide seule") << ligneVide << "#PROG 1 \r\n\r\n" + septEnTetes.mid(10);
+    Programmes accents;
+    accents[6] = u"é€\r\n中"_s;
+    QTest::newRow("Windows-1252, hors du jeu en ?")
+        << accents << septEnTetes.left(60) + "#PROG 7 \r\n\xE9\x80\r\n?\r\n";
+}
+
+void TestMagasin::composer() {
+    QFETCH(Programmes, programmes);
+    QFETCH(QByteArray, octets);
+    QCOMPARE(Magasin::Composer(programmes), octets);
+}
+
+// Slots saved by "Sauve" and what opening the window reads back.
+void TestMagasin::allerRetour_data() {
+    QTest::addColumn<Programmes>("sauves");
+    QTest::addColumn<Programmes>("relus");
+    Programmes s, r;
+    s[1] = u"A\r\nB"_s;
+    s[2] = u"C\r\n"_s;
+    r = s;
+    r[1] = u"A\r\nB\r\n"_s;
+    QTest::newRow("emplacement 2 sans fin de ligne") << s << r;
+
+    s = {};
+    s[0] = u"MR 1\r\n'#PROG 5 \r\nMR 2\r\n"_s;
+    r = {};
+    r[0] = u"MR 1\r\n"_s;
+    r[4] = u"MR 2\r\n"_s;
+    QTest::newRow("#PROG dans un script devient un en-tete") << s << r;
+
+    s = {};
+    s[3] = u"PRA\r\n\r\n\r\nEND\r\n"_s;
+    QTest::newRow("lignes vides") << s << s;
+
+    s = {};
+    s[0] = u"A\nB\rC"_s;
+    r = {};
+    r[0] = u"A\nB\rC\r\n"_s;
+    QTest::newRow("LF et CR seuls") << s << r;
+
+    for (int i = 0; i < 7; ++i)
+        s[i] = u"' PROGRAMME %1\r\nGOTO FIN\r\nFIN:\r\n"_s.arg(i + 1);
+    QTest::newRow("sept emplacements pleins") << s << s;
+}
+
+void TestMagasin::allerRetour() {
+    QFETCH(Programmes, sauves);
+    QFETCH(Programmes, relus);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    QString erreur = u"x"_s;
+    QVERIFY(Magasin::Ecrire(chemin, sauves, &erreur));
+    QVERIFY(erreur.isEmpty());
+    const QByteArray premier = lireOctets(chemin);
+    QCOMPARE(premier, Magasin::Composer(sauves));
+
+    const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    for (int n = 0; n < 7; ++n) {
+        QCOMPARE(c.Prog_Text[n], relus[n]);
+        QCOMPARE(c.recu[n], !relus[n].isEmpty());
+    }
+    // Saved again, the slots as read give the same file, and reading it again does not double them.
+    QVERIFY(Magasin::Ecrire(chemin, c.Prog_Text, &erreur));
+    QCOMPARE(Magasin::Lire(chemin).Prog_Text, c.Prog_Text);
+    QVERIFY(restes(dossier).isEmpty());
+}
+
+void TestMagasin::lireEchec_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("fichier absent") << u"PROG.AUT"_s;
+    QTest::newRow("un dossier") << u"dossier"_s;
+}
+
+void TestMagasin::lireEchec() {
+    QFETCH(QString, nom);
+    QTemporaryDir dossier;
+    QVERIFY(QDir(dossier.path()).mkdir(u"dossier"_s));
+    const QString chemin = dossier.filePath(nom);
+    QString erreur;
+    const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
+    QCOMPARE(c.Prog_Text, Programmes{});
+    QCOMPARE(c.recu, (std::array<bool, 7>{}));
+    QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
+    QVERIFY(Magasin::Lire(chemin).Prog_Text == Programmes{}); // without a message too
+}
+
+void TestMagasin::ecrireEchec() {
+    QTemporaryDir dossier;
+    QVERIFY(QDir(dossier.path()).mkdir(u"dossier"_s));
+    QVERIFY(ecrireOctets(dossier.filePath(u"fichier"_s), "x"));
+    Programmes p;
+    p[0] = u"A\r\n"_s;
+    QString erreur;
+    const QString surDossier = dossier.filePath(u"dossier"_s);
+    QVERIFY(!Magasin::Ecrire(surDossier, p, &erreur));
+    QVERIFY2(erreur.contains(surDossier), qPrintable(erreur));
+    const QString sousFichier = dossier.filePath(u"fichier/PROG.AUT"_s);
+    QVERIFY(!Magasin::Ecrire(sousFichier, p, &erreur));
+    QVERIFY2(erreur.contains(sousFichier), qPrintable(erreur));
+    QCOMPARE(lireOctets(dossier.filePath(u"fichier"_s)), QByteArray("x"));
+    // A folder that does not exist yet is created.
+    const QString neuf = dossier.filePath(u"a/b/PROG.AUT"_s);
+    QVERIFY2(Magasin::Ecrire(neuf, p, &erreur), qPrintable(erreur));
+    QCOMPARE(Magasin::Lire(neuf).Prog_Text[0], u"A\r\n"_s);
+}
+
+// The file size limit makes the disk "full" after a given number of bytes of the new file.
+void TestMagasin::disquePlein_data() {
+    QTest::addColumn<bool>("ancien");
+    QTest::addColumn<int>("limite");
+    QTest::newRow("rien ne s'ecrit") << true << 0;
+    QTest::newRow("coupe apres un en-tete") << true << 10;
+    QTest::newRow("coupe au milieu") << true << 140000;
+    QTest::newRow("coupe au dernier octet") << true << int(Magasin::Composer(gros('a')).size() - 1);
+    QTest::newRow("sans ancien fichier") << false << 10;
+}
+
+void TestMagasin::disquePlein() {
+    QFETCH(bool, ancien);
+    QFETCH(int, limite);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    Programmes vieux;
+    vieux[0] = u"PRA\r\nEND\r\n"_s;
+    vieux[6] = u"ÉTÉ\r\n"_s;
+    const QByteArray octetsAnciens = Magasin::Composer(vieux);
+    if (ancien) QVERIFY(Magasin::Ecrire(chemin, vieux));
+
+    int tube[2];
+    QCOMPARE(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    QVERIFY(enfant >= 0);
+    if (enfant == 0) {
+        ::close(tube[0]);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        const rlimit r{rlim_t(limite), rlim_t(limite)};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        QString erreur;
+        const bool ok = Magasin::Ecrire(chemin, gros('a'), &erreur);
+        const QByteArray message = erreur.toUtf8();
+        [[maybe_unused]] auto n = ::write(tube[1], message.constData(), size_t(message.size()));
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(tube[1]);
+    QByteArray message;
+    char morceau[512];
+    for (ssize_t n; (n = ::read(tube[0], morceau, sizeof morceau)) > 0;)
+        message.append(morceau, n);
+    ::close(tube[0]);
+    int etat = 0;
+    QCOMPARE(::waitpid(enfant, &etat, 0), enfant);
+    QVERIFY(WIFEXITED(etat));
+    QCOMPARE(WEXITSTATUS(etat), 1);
+
+    const QString erreur = QString::fromUtf8(message);
+    QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
+    QVERIFY2(erreur.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(erreur));
+    if (ancien)
+        QCOMPARE(lireOctets(chemin), octetsAnciens);
+    else
+        QVERIFY(!QFile::exists(chemin));
+    QCOMPARE(restes(dossier), QStringList());
+}
+
+// A save killed at any moment leaves the old file or the new one, never a mix or a cut file; a
+// reader meanwhile sees one or the other too.
+void TestMagasin::sauveInterrompue() {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    const Programmes a = gros('a'), b = gros('A');
+    const QByteArray octetsA = Magasin::Composer(a), octetsB = Magasin::Composer(b);
+    QVERIFY(Magasin::Ecrire(chemin, a));
+
+    auto* hasard = QRandomGenerator::global();
+    for (int tour = 0; tour < 20; ++tour) {
+        int tube[2];
+        QCOMPARE(::pipe(tube), 0);
+        Enfant enfant{::fork()};
+        QVERIFY(enfant.pid >= 0);
+        if (enfant.pid == 0) {
+            ::close(tube[0]);
+            // The child tells once its first save has gone through, then keeps saving.
+            const bool ok = Magasin::Ecrire(chemin, b);
+            [[maybe_unused]] auto n = ::write(tube[1], ok ? "p" : "e", 1);
+            for (;;) {
+                Magasin::Ecrire(chemin, a);
+                Magasin::Ecrire(chemin, b);
+            }
+        }
+        ::close(tube[1]);
+        char pret = 0;
+        QCOMPARE(::read(tube[0], &pret, 1), ssize_t(1));
+        ::close(tube[0]);
+        QCOMPARE(pret, 'p');
+        // The kill falls after a random number of reads of the file, each of which must see a
+        // whole file while the child saves.
+        const int lectures = int(hasard->bounded(1, 200));
+        for (int i = 0; i < lectures; ++i) {
+            const QByteArray vu = lireOctets(chemin);
+            QVERIFY2(vu == octetsA || vu == octetsB,
+                     qPrintable(u"lecture %1 du tour %2: %3 octets"_s.arg(i).arg(tour).arg(vu.size())));
+        }
+        QCOMPARE(::kill(enfant.pid, SIGKILL), 0);
+        int etat = 0;
+        QCOMPARE(::waitpid(enfant.pid, &etat, 0), enfant.pid);
+        enfant.pid = -1;
+        QVERIFY(WIFSIGNALED(etat));
+        const QByteArray vu = lireOctets(chemin);
+        QVERIFY2(vu == octetsA || vu == octetsB,
+                 qPrintable(u"tour %1: %2 octets"_s.arg(tour).arg(vu.size())));
+        // Where the system has no anonymous temporary files, a save killed half-way leaves its
+        // named one behind; clear it for the next round.
+        for (const QString& nom : restes(dossier))
+            QFile::remove(dossier.filePath(nom));
+    }
+}
+
+void TestMagasin::chemin() {
+    QVERIFY(Magasin::CheminParDefaut().endsWith(u"/PROG.AUT"_s));
+    QCOMPARE(Magasin::Chemin(), Magasin::CheminParDefaut());
+    Magasin::DefinirChemin(u"/tmp/ailleurs/PROG.AUT"_s);
+    QCOMPARE(Magasin::Chemin(), u"/tmp/ailleurs/PROG.AUT"_s);
+    Magasin::DefinirChemin(QString());
+    QCOMPARE(Magasin::Chemin(), Magasin::CheminParDefaut());
+}
+
+QTEST_GUILESS_MAIN(TestMagasin)
+#include "tst_magasin.moc"

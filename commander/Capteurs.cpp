@@ -1,0 +1,5 @@
+#include "Capteurs.h"
+
+namespace Capteurs {
+void Etape() {}
+} // namespace Capteurs

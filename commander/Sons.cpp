@@ -1,0 +1,135 @@
+#include "Sons.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QAudioDevice>
+#include <QHash>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace {
+
+struct Etat {
+    QString Dernier;
+    QHash<QString, int> Comptes;
+    // One player per file, kept for the run: decoding a wave file again on every bonk of a
+    // sensor report would lag behind the reports. The players belong to the application and
+    // go with it.
+    QHash<QString, QPointer<QSoundEffect>> Effets;
+    // The file asked for while its player was still loading; it plays once ready unless
+    // another sound was asked for meanwhile.
+    QString Attendu;
+};
+
+Etat& Etat_Sons()
+{
+    static Etat etat;
+    return etat;
+}
+
+QString Dans(const QString& dossier, const QString& nom)
+{
+    if (dossier.isEmpty())
+        return {};
+    const QString chemin = nom.startsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
+    return QFileInfo(chemin).isFile() ? chemin : QString();
+}
+
+QSoundEffect* Effet(const QString& chemin)
+{
+    Etat& etat = Etat_Sons();
+    QPointer<QSoundEffect>& effet = etat.Effets[chemin];
+    if (!effet) {
+        effet = new QSoundEffect(QCoreApplication::instance());
+        QSoundEffect* cree = effet.data();
+        QObject::connect(cree, &QSoundEffect::statusChanged, cree, [cree, chemin] {
+            Etat& e = Etat_Sons();
+            if (e.Attendu != chemin)
+                return;
+            if (cree->status() == QSoundEffect::Ready) {
+                e.Attendu.clear();
+                cree->play();
+            } else if (cree->status() == QSoundEffect::Error) {
+                e.Attendu.clear();
+            }
+        });
+        cree->setSource(QUrl::fromLocalFile(chemin));
+    }
+    return effet.data();
+}
+
+} // namespace
+
+namespace Sons {
+
+QString Chemin(const QString& nom)
+{
+    QString chemin;
+    if (QCoreApplication::instance()) {
+        const QString programme = QCoreApplication::applicationDirPath();
+        chemin = Dans(programme, nom);
+        // An installed program keeps its sounds in share/ormel beside bin.
+        if (chemin.isEmpty() && !programme.isEmpty())
+            chemin = Dans(programme + QStringLiteral("/../share/ormel"), nom);
+    }
+    if (chemin.isEmpty())
+        chemin = Dans(qEnvironmentVariable("ORMEL_RESSOURCES"), nom);
+    return chemin;
+}
+
+void Jouer(const QString& nom)
+{
+    Etat& etat = Etat_Sons();
+    etat.Dernier = nom;
+    ++etat.Comptes[nom];
+
+    if (!QCoreApplication::instance())
+        return;
+    const QString chemin = Chemin(nom);
+    if (chemin.isEmpty())
+        return;
+    // Without an audio output QSoundEffect warns and then reports itself playing for ever;
+    // such a machine simply stays silent.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return;
+
+    QSoundEffect* effet = Effet(chemin);
+    for (const QPointer<QSoundEffect>& autre : std::as_const(etat.Effets)) {
+        if (autre && autre != effet)
+            autre->stop();
+    }
+    etat.Attendu.clear();
+    switch (effet->status()) {
+    case QSoundEffect::Ready:
+        effet->stop();
+        effet->play();
+        break;
+    case QSoundEffect::Null:
+    case QSoundEffect::Loading:
+        etat.Attendu = chemin;
+        break;
+    case QSoundEffect::Error:
+        break;
+    }
+}
+
+QString Dernier()
+{
+    return Etat_Sons().Dernier;
+}
+
+int Compte(const QString& nom)
+{
+    return Etat_Sons().Comptes.value(nom);
+}
+
+void Oublier()
+{
+    Etat& etat = Etat_Sons();
+    etat.Dernier.clear();
+    etat.Comptes.clear();
+}
+
+} // namespace Sons

@@ -1,0 +1,118 @@
+// The Instant Commander: a control panel that drives the robot with short direct commands.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+// A picture the mouse drags on (the speed bars and the direction bar): press, move, release
+// in twips relative to its own top-left corner.
+class ImageSouris : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void appui(double x, double y);
+    void deplacement(double x, double y);
+    void relache(double x, double y);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class frm_ICMD : public QWidget {
+    Q_OBJECT
+public:
+    // The one Instant Commander. Asking for it creates it hidden and runs its Load steps first.
+    static frm_ICMD* Instance(bool creer = true);
+    ~frm_ICMD() override;
+
+    // The wait of this window: Count milliseconds while events keep being processed.
+    void Delay(int Count);
+
+    // EEPROM panel, also called by the loader
+    void Command19_Click(); // AdrH
+    void Command20_Click(); // AdrL
+    void Command17_Click(); // Write
+    void Command21_Click(); // +
+    void Command23_Click(); // runProg
+    void Command22_Click(); // -
+    void Command24_Click(); // go to 0000
+    void Command18_Click(); // go to the program start address
+    void Command16_Click(); // Read
+
+    // Motor area
+    void CalculMot();
+    void Envoyer(const QString& ligne); // the line and its CR through the main window
+
+    // Sensor frames
+    void Command10_Click(int i);
+
+    // True once the user asked to close the window while one of its operations waits: the
+    // window is hidden at once and goes when the last wait returns; a load stops.
+    bool Fermeture_Demandee = false;
+    int Operations_En_Cours = 0;
+
+    // --- EEPROM frame
+    QGroupBox* Frame2;
+    QLabel* Label1;
+    QLineEdit* Text3; // address field
+    QPushButton *Command21, *Command22, *Command24, *Command18, *Command19, *Command20, *Command23, *Command16,
+        *Command17;
+    QLabel* Label2;
+    QLineEdit* Text4; // data field
+
+    // --- motor area
+    QPushButton *Command1, *Command2, *Command3, *Command11, *Command12, *Command13, *Command14, *Command15;
+    QPushButton* Command7; // Run
+    QLineEdit* Text1;      // run field
+    QPushButton *Command8, *Command9;
+    QLabel* Label13;
+    std::array<ImageSouris*, 2> Image3; // speed bars
+    std::array<QLabel*, 2> Image2;      // their knobs
+    std::array<QLabel*, 2> Label12;     // speeds in decimal
+    QLabel *Label14, *Label15, *Label16, *Label17; // limit indicators
+    ImageSouris* Image6; // direction bar
+    QLabel* Image5;      // direction cursor
+    QPushButton* Command27; // Vitesse
+    QTimer* Timer2;
+    qint16 Mot1 = 0, Mot2 = 0, Mot1Prec = 0, Mot2Prec = 0, Direction = 0;
+    bool Dragging = false;
+
+    // --- sensor frames
+    std::array<QGroupBox*, 6> Frame1;
+    std::array<QPushButton*, 6> Command10;
+    std::array<QRadioButton*, 6> Option1;
+    std::array<QRadioButton*, 6> Option2;
+    std::array<QLineEdit*, 6> Text2;
+    QPushButton *Command4, *Command5; // beacon + and -
+    QLineEdit* Text5;                  // beacon number
+    QGroupBox* Frame3;                 // "reception"
+    QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
+    QPushButton *Command25, *Command26; // Debug, Auto Run
+
+    // --- waits
+    bool Attente_Delay = false;
+    QTimer* Timer1;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    frm_ICMD();
+    void construire();
+    void Form_Load();
+    // Each area wires its own controls (Eeprom.cpp, Moteurs.cpp, Branches.cpp).
+    void connecterEeprom();
+    void connecterMoteurs();
+    void connecterBranches();
+    void ChargerMoteurs(); // the motor area's Load steps: speeds at 128, CalculMot
+};

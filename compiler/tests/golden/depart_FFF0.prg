@@ -1,0 +1,5 @@
+GOTO L
+V1 1524
+V1 2032
+L:
+GOTO L

@@ -1,0 +1,4 @@
+X:
+MR 1
+X:
+GOTO X

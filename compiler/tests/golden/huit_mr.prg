@@ -1,0 +1,8 @@
+MR 1
+MR 1
+MR 1
+MR 1
+MR 1
+MR 1
+MR 1
+MR 1

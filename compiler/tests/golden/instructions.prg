@@ -1,0 +1,15 @@
+MF 2
+MB 1
+R 5
+S 
+S
+F 
+PH 16
+PL 255
+RD 7
+WR H10
+END
+RETURN
+ENDE
+V2 3
+R  7

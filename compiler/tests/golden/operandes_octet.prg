@@ -1,0 +1,8 @@
+MR 300
+MR -1
+MR H1F
+MR 1.5
+MR 2.5
+MR  12
+MR12
+mr 12

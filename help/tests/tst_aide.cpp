@@ -1,0 +1,243 @@
+// The help window: reading HLD_AIDE.TXT once per window, the missing file, and the text box
+// that follows the window's size.
+#include "Frm_Aide.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+bool Ecrire(const QString& chemin, const QByteArray& octets)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && fichier.write(octets) == octets.size() && fichier.flush();
+}
+
+QPlainTextEdit* Zone(Frm_Aide* fenetre)
+{
+    return fenetre->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+}
+
+} // namespace
+
+class TstAide : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir Dossier;
+    QString Fichier() const { return Dossier.filePath(QStringLiteral("HLD_AIDE.TXT")); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(Dossier.isValid());
+        Frm_Aide::CheminForce = Fichier();
+    }
+
+    void cleanup()
+    {
+        delete Frm_Aide::Instance(false);
+        QVERIFY(!Frm_Aide::Instance(false));
+        Frm_Aide::CheminForce.clear();
+        QFile::remove(Fichier());
+    }
+
+    void fenetre()
+    {
+        QVERIFY(Ecrire(Fichier(), "A\r\n"));
+        Frm_Aide::Ouvrir();
+        Frm_Aide* aide = Frm_Aide::Instance(false);
+        QVERIFY(aide);
+        QCOMPARE(aide->objectName(), QStringLiteral("Frm_Aide"));
+        QCOMPARE(aide->windowTitle(), QStringLiteral("Aide"));
+        QVERIFY(aide->isVisible());
+        // 9210 x 6600 twips outside, to the pixel.
+        QCOMPARE(aide->frameGeometry().width(), 614);
+        QCOMPARE(aide->frameGeometry().height(), 440);
+        QPlainTextEdit* zone = Zone(aide);
+        QVERIFY(zone);
+        QCOMPARE(zone->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(zone->geometry(), QRect(8, 8, 594, 407));
+    }
+
+    void lecture_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("deux lignes A et B") << QByteArray("A\r\nB\r\n") << CRLF + u'A' + CRLF + u'B';
+        QTest::newRow("dernière ligne sans fin") << QByteArray("A\r\nB") << CRLF + u'A' + CRLF + u'B';
+        QTest::newRow("fichier vide") << QByteArray() << QString();
+        QTest::newRow("une ligne vide") << QByteArray("\r\n") << CRLF;
+        QTest::newRow("ligne vide au milieu") << QByteArray("A\r\n\r\nB\r\n") << CRLF + u'A' + CRLF + CRLF + u'B';
+        QTest::newRow("fins de ligne Linux") << QByteArray("A\nB\n") << CRLF + u'A' + CRLF + u'B';
+        QTest::newRow("Windows-1252") << QByteArray("\xC9t\xE9 \x80\r\n") << CRLF + QStringLiteral("Été €");
+    }
+
+    void lecture()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, attendu);
+        QVERIFY(Ecrire(Fichier(), octets));
+        Frm_Aide* aide = Frm_Aide::Instance();
+        QVERIFY(!aide->isVisible());
+        QCOMPARE(aide->texte(), attendu);
+        QCOMPARE(aide->cheminLu(), Fichier());
+        QCOMPARE(Zone(aide)->toPlainText(), QString(attendu).replace(CRLF, QStringLiteral("\n")));
+    }
+
+    void lueUneFoisParFenetre()
+    {
+        QVERIFY(Ecrire(Fichier(), "A\r\n"));
+        Frm_Aide::Ouvrir();
+        Frm_Aide* premiere = Frm_Aide::Instance(false);
+        QVERIFY(Ecrire(Fichier(), "B\r\n"));
+        Frm_Aide::Ouvrir();
+        QCOMPARE(Frm_Aide::Instance(false), premiere);
+        QCOMPARE(premiere->texte(), CRLF + u'A');
+
+        // Hiding keeps the window and its text.
+        premiere->hide();
+        Frm_Aide::Ouvrir();
+        QCOMPARE(Frm_Aide::Instance(false)->texte(), CRLF + u'A');
+
+        // Closing by the frame discards it: the next opening reads the file again.
+        QVERIFY(premiere->close());
+        QTRY_VERIFY(!Frm_Aide::Instance(false));
+        Frm_Aide::Ouvrir();
+        QCOMPARE(Frm_Aide::Instance(false)->texte(), CRLF + u'B');
+    }
+
+    void fichierManquant_data()
+    {
+        QTest::addColumn<bool>("dossier");
+        QTest::addColumn<QString>("annonce");
+        QTest::newRow("absent") << false << QStringLiteral("introuvable");
+        QTest::newRow("illisible") << true << QStringLiteral("ne peut pas être lu");
+    }
+
+    void fichierManquant()
+    {
+        QFETCH(bool, dossier);
+        QFETCH(QString, annonce);
+        if (dossier)
+            QVERIFY(QDir().mkpath(Fichier()));
+        Frm_Aide* aide = Frm_Aide::Instance();
+        QVERIFY(aide->cheminLu().isEmpty());
+        QVERIFY2(aide->texte().contains(annonce), qPrintable(aide->texte()));
+        QVERIFY(aide->texte().contains(QDir::toNativeSeparators(Fichier())));
+        QVERIFY(Zone(aide)->toPlainText().contains(annonce));
+        QVERIFY(!Zone(aide)->toPlainText().contains(u'\r'));
+        if (dossier)
+            QVERIFY(QDir(Fichier()).removeRecursively());
+    }
+
+    void rechercheParVariable()
+    {
+        Frm_Aide::CheminForce.clear();
+        const QByteArray avant = qgetenv("ORMEL_RESSOURCES");
+        qputenv("ORMEL_RESSOURCES", QFile::encodeName(Dossier.path()));
+        QVERIFY(Ecrire(Fichier(), "trouvé\r\n"));
+        const QStringList chemins = Frm_Aide::CheminsCandidats();
+        Frm_Aide* aide = Frm_Aide::Instance();
+        if (avant.isNull())
+            qunsetenv("ORMEL_RESSOURCES");
+        else
+            qputenv("ORMEL_RESSOURCES", avant);
+        QCOMPARE(chemins.value(0), QDir::cleanPath(Fichier()));
+        QVERIFY(chemins.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/HLD_AIDE.TXT")));
+        QCOMPARE(aide->cheminLu(), QDir::cleanPath(Fichier()));
+    }
+
+    void elargir()
+    {
+        QVERIFY(Ecrire(Fichier(), "A\r\nB\r\n"));
+        Frm_Aide::Ouvrir();
+        Frm_Aide* aide = Frm_Aide::Instance(false);
+        QPlainTextEdit* zone = Zone(aide);
+        aide->resize(600, 400);
+        QTRY_COMPARE(zone->width(), aide->frameGeometry().width() - 20);
+        const int largeur = zone->width();
+        const int hauteur = zone->height();
+        aide->resize(600 + 1500 / Frm_Aide::Twips_Par_Pixel, 400);
+        QTRY_COMPARE((zone->width() - largeur) * Frm_Aide::Twips_Par_Pixel, 1500);
+        QCOMPARE(zone->height(), hauteur);
+        QCOMPARE(zone->pos(), QPoint(8, 8));
+    }
+
+    void geometrie_data()
+    {
+        QTest::addColumn<QSize>("exterieur");
+        QTest::addColumn<QRect>("attendue");
+        QTest::newRow("taille dessinée") << QSize(614, 440) << QRect(8, 8, 594, 407);
+        QTest::newRow("nulle") << QSize(0, 0) << QRect(8, 8, 0, 0);
+        QTest::newRow("négative") << QSize(-50, -50) << QRect(8, 8, 0, 0);
+        QTest::newRow("plus étroite que 300 twips") << QSize(19, 440) << QRect(8, 8, 0, 407);
+        QTest::newRow("moins haute que 500 twips") << QSize(614, 33) << QRect(8, 8, 594, 0);
+        QTest::newRow("juste assez") << QSize(20, 34) << QRect(8, 8, 0, 1);
+        QTest::newRow("plus haute que 32767 twips") << QSize(614, 3000) << QRect(8, 8, 594, 2967);
+        QTest::newRow("immense") << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                 << QRect(8, 8, QWIDGETSIZE_MAX - 20, QWIDGETSIZE_MAX - 33);
+        QTest::newRow("au-delà du toolkit") << QSize(INT_MAX, INT_MAX)
+                                            << QRect(8, 8, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    void geometrie()
+    {
+        QFETCH(QSize, exterieur);
+        QFETCH(QRect, attendue);
+        QCOMPARE(Frm_Aide::GeometrieTexte(exterieur), attendue);
+    }
+
+    void fenetreMinuscule()
+    {
+        QVERIFY(Ecrire(Fichier(), "A\r\n"));
+        Frm_Aide::Ouvrir();
+        Frm_Aide* aide = Frm_Aide::Instance(false);
+        aide->resize(1, 1);
+        QTRY_COMPARE(Zone(aide)->size(), Frm_Aide::GeometrieTexte(aide->frameGeometry().size()).size());
+        QVERIFY(Zone(aide)->width() >= 0);
+        QVERIFY(Zone(aide)->height() >= 0);
+    }
+
+    // The help text shipped with the program: found through ORMEL_RESSOURCES, CR LF only,
+    // Windows-1252 (its accented letters decode), and about this program.
+    void fichierLivre()
+    {
+        const QString ressources = qEnvironmentVariable("ORMEL_RESSOURCES");
+        if (ressources.isEmpty())
+            QSKIP("ORMEL_RESSOURCES n'est pas défini");
+        Frm_Aide::CheminForce.clear();
+        QFile fichier(ressources + QStringLiteral("/HLD_AIDE.TXT"));
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        const QByteArray octets = fichier.readAll();
+        QVERIFY(octets.endsWith("\r\n"));
+        QCOMPARE(octets.count('\r'), octets.count('\n'));
+        QCOMPARE(octets.count("\r\n"), octets.count('\n'));
+        // Windows-1252 text would not be valid UTF-8 with its accents.
+        QVERIFY(!octets.contains("\xC3\xA9"));
+
+        Frm_Aide* aide = Frm_Aide::Instance();
+        QCOMPARE(QFileInfo(aide->cheminLu()).canonicalFilePath(), QFileInfo(fichier).canonicalFilePath());
+        const QString texte = aide->texte();
+        QVERIFY(texte.startsWith(CRLF));
+        for (const QString& mot : {QStringLiteral("Instant Commander"), QStringLiteral("Échap"),
+                                   QStringLiteral("HLD_AIDE.TXT"), QStringLiteral("PROG.AUT"),
+                                   QStringLiteral("--simulateur"), QStringLiteral("IFNBIT"),
+                                   QStringLiteral("DELAYPC"), QStringLiteral("CAPTEUR")})
+            QVERIFY2(texte.contains(mot), qPrintable(mot));
+        QVERIFY(!texte.contains(QChar::ReplacementCharacter));
+    }
+};
+
+QTEST_MAIN(TstAide)
+#include "tst_aide.moc"

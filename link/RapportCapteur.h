@@ -1,0 +1,26 @@
+// Reading the robot's "CAPTEUR" sensor report out of the receive zone.
+#pragma once
+
+#include <QString>
+
+namespace RapportCapteur {
+
+struct Analyse {
+    qsizetype p = -1;      // position of the "C", counted from 1; -1 when there is no report
+    bool complet = false;  // the byte and at least one more character have arrived
+    int octet = 0;         // the sensor byte, when complete
+};
+
+Analyse Chercher(const QString& zone);
+// The zone with the seven letters at p and the character after them replaced by "Capteur",
+// so the same report is not found again.
+QString Reecrire(const QString& zone, qsizetype p);
+
+// Bits of the sensor byte and what they show.
+constexpr int Bit_Radar_Gauche = 128;
+constexpr int Bit_Radar_Droit = 64;
+constexpr int Bit_Bordure_Gauche = 32;
+constexpr int Bit_Bordure_Droit = 16;
+constexpr int Bit_Choc = 8;
+
+} // namespace RapportCapteur

@@ -1,0 +1,395 @@
+#include "RobotSimule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QString raisonSysteme(const char* quoi) {
+    return QStringLiteral("%1 : %2").arg(QLatin1String(quoi), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void fermerFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool ajouterDrapeaux(int fd, int drapeauxFd, int drapeauxStatut) {
+    const int fdf = ::fcntl(fd, F_GETFD);
+    const int stf = ::fcntl(fd, F_GETFL);
+    return fdf >= 0 && stf >= 0 && ::fcntl(fd, F_SETFD, fdf | drapeauxFd) == 0 &&
+           ::fcntl(fd, F_SETFL, stf | drapeauxStatut) == 0;
+}
+
+} // namespace
+
+RobotSimule::RobotSimule() : Dossier(QDir::tempPath() + QStringLiteral("/ormel-robot-XXXXXX")) {
+    // QSerialPort takes a lock file named after the device: a name of its own per robot lets
+    // several simulated robots run side by side.
+    if (Dossier.isValid())
+        Lien = Dossier.path() + QStringLiteral("/ttyRobot-") + QFileInfo(Dossier.path()).fileName().right(6);
+}
+
+RobotSimule::~RobotSimule() {
+    {
+        std::lock_guard l(Verrou);
+        Arret = true;
+        reveiller();
+    }
+    if (Fil.joinable())
+        Fil.join();
+    std::lock_guard l(Verrou);
+    fermerPty();
+    fermerFd(Tube[0]);
+    fermerFd(Tube[1]);
+}
+
+bool RobotSimule::ouvrirPty(QString* erreur) {
+    auto echec = [&](const QString& raison) {
+        fermerFd(Maitre);
+        fermerFd(Esclave);
+        if (erreur)
+            *erreur = QStringLiteral("Robot simulé : %1").arg(raison);
+        return false;
+    };
+    if (!Dossier.isValid())
+        return echec(QStringLiteral("dossier temporaire impossible à créer (%1)").arg(Dossier.errorString()));
+    if (::openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr) != 0)
+        return echec(raisonSysteme("openpty"));
+    termios t{};
+    if (::tcgetattr(Esclave, &t) != 0)
+        return echec(raisonSysteme("tcgetattr"));
+    ::cfmakeraw(&t);
+    if (::tcsetattr(Esclave, TCSANOW, &t) != 0)
+        return echec(raisonSysteme("tcsetattr"));
+    if (!ajouterDrapeaux(Maitre, FD_CLOEXEC, O_NONBLOCK) || !ajouterDrapeaux(Esclave, FD_CLOEXEC, 0))
+        return echec(raisonSysteme("fcntl"));
+    const char* nom = ::ptsname(Maitre);
+    if (!nom)
+        return echec(raisonSysteme("ptsname"));
+
+    // The link is replaced in one step, so a program looking for the device never sees a
+    // half-made one.
+    const QByteArray lien = QFile::encodeName(Lien);
+    const QByteArray provisoire = lien + ".nouveau";
+    ::unlink(provisoire.constData());
+    if (::symlink(nom, provisoire.constData()) != 0)
+        return echec(raisonSysteme("symlink"));
+    if (::rename(provisoire.constData(), lien.constData()) != 0) {
+        ::unlink(provisoire.constData());
+        return echec(raisonSysteme("rename"));
+    }
+    LigneMorte = false;
+    LigneEnCours.clear();
+    return true;
+}
+
+void RobotSimule::fermerPty() {
+    if (Maitre < 0)
+        return;
+    fermerFd(Maitre);
+    fermerFd(Esclave);
+    ::unlink(QFile::encodeName(Lien).constData());
+    Sortie.clear();
+    File.clear();
+    LigneEnCours.clear();
+}
+
+void RobotSimule::reveiller() {
+    if (Tube[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(Tube[1], &c, 1); // a full pipe is awake anyway
+    }
+}
+
+bool RobotSimule::demarrer(QString* erreur) {
+    std::lock_guard l(Verrou);
+    if (Fil.joinable()) {
+        if (erreur)
+            *erreur = QStringLiteral("Robot simulé : déjà démarré");
+        return false;
+    }
+    if (::pipe2(Tube, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (erreur)
+            *erreur = QStringLiteral("Robot simulé : %1").arg(raisonSysteme("pipe"));
+        return false;
+    }
+    if (!ouvrirPty(erreur)) {
+        fermerFd(Tube[0]);
+        fermerFd(Tube[1]);
+        return false;
+    }
+    Sortie += QByteArrayLiteral("RESET\r\n");
+    Fil = std::thread([this] { boucle(); });
+    return true;
+}
+
+QString RobotSimule::chemin() const {
+    std::lock_guard l(Verrou);
+    return Lien;
+}
+
+void RobotSimule::envoyer(const QByteArray& octets) {
+    std::lock_guard l(Verrou);
+    if (Maitre < 0)
+        return;
+    Sortie += octets;
+    reveiller();
+}
+
+QList<QByteArray> RobotSimule::lignesRecues() const {
+    std::lock_guard l(Verrou);
+    return Lignes;
+}
+
+QByteArray RobotSimule::octetsRecus() const {
+    std::lock_guard l(Verrou);
+    return Octets;
+}
+
+void RobotSimule::effacerHistorique() {
+    std::lock_guard l(Verrou);
+    Lignes.clear();
+    Octets.clear();
+}
+
+QByteArray RobotSimule::eeprom() const {
+    std::lock_guard l(Verrou);
+    return Logique.eeprom();
+}
+
+void RobotSimule::ecrireEeprom(int adresse, const QByteArray& octets) {
+    std::lock_guard l(Verrou);
+    Logique.ecrireEeprom(adresse, octets);
+}
+
+int RobotSimule::adresseCourante() const {
+    std::lock_guard l(Verrou);
+    return Logique.adresseCourante();
+}
+
+bool RobotSimule::enMarche() const {
+    std::lock_guard l(Verrou);
+    return Logique.enMarche();
+}
+
+int RobotSimule::adresseMarche() const {
+    std::lock_guard l(Verrou);
+    return Logique.adresseMarche();
+}
+
+void RobotSimule::definirPort(char lettre, int valeur) {
+    std::lock_guard l(Verrou);
+    Logique.definirPort(lettre, valeur);
+}
+
+void RobotSimule::definirCapteur(int octet) {
+    std::lock_guard l(Verrou);
+    const QByteArray rapport = Logique.changerCapteur(octet);
+    if (!rapport.isEmpty() && Maitre >= 0) {
+        Sortie += rapport;
+        reveiller();
+    }
+}
+
+void RobotSimule::definirFautes(const Fautes& f) {
+    std::lock_guard l(Verrou);
+    Logique.definirFautes(f);
+}
+
+RobotSimule::Fautes RobotSimule::fautes() const {
+    std::lock_guard l(Verrou);
+    return Logique.fautes();
+}
+
+int RobotSimule::echosSupprimes() const {
+    std::lock_guard l(Verrou);
+    return Logique.echosSupprimes();
+}
+
+int RobotSimule::okSupprimes() const {
+    std::lock_guard l(Verrou);
+    return Logique.okSupprimes();
+}
+
+int RobotSimule::echosCorrompus() const {
+    std::lock_guard l(Verrou);
+    return Logique.echosCorrompus();
+}
+
+void RobotSimule::definirJournal(std::function<void(const QByteArray&)> journal) {
+    std::lock_guard l(Verrou);
+    Journal = std::move(journal);
+}
+
+void RobotSimule::raccrocher() {
+    std::unique_lock l(Verrou);
+    if (Maitre < 0)
+        return;
+    if (!Fil.joinable()) {
+        fermerPty();
+        return;
+    }
+    // The thread may be inside poll() on the master: it closes the descriptor itself.
+    DemandeRaccrocher = true;
+    reveiller();
+    Fait.wait(l, [this] { return !DemandeRaccrocher; });
+}
+
+bool RobotSimule::revenir(QString* erreur) {
+    raccrocher();
+    std::lock_guard l(Verrou);
+    if (!Fil.joinable()) {
+        if (erreur)
+            *erreur = QStringLiteral("Robot simulé : pas démarré");
+        return false;
+    }
+    if (Maitre >= 0) // another thread brought it back in between
+        return true;
+    if (!ouvrirPty(erreur))
+        return false;
+    Logique.redemarrer();
+    Sortie += QByteArrayLiteral("RESET\r\n");
+    reveiller();
+    return true;
+}
+
+// Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
+void RobotSimule::recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal) {
+    Octets.append(octets, n);
+    if (Octets.size() > Octets_Gardes)
+        Octets.remove(0, Octets.size() - Octets_Gardes / 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = octets[i];
+        if (c == '\r') {
+            Lignes.append(LigneEnCours);
+            if (Lignes.size() > Lignes_Gardees)
+                Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
+            if (Journal)
+                pourJournal->append(LigneEnCours);
+            repondre(Logique.traiterLigne(LigneEnCours));
+            LigneEnCours.clear();
+        } else if (c == '\n' && LigneEnCours.isEmpty()) {
+            continue;
+        } else if (LigneEnCours.size() < Longueur_Ligne_Max) {
+            LigneEnCours.append(c);
+        }
+    }
+}
+
+void RobotSimule::repondre(const QByteArray& reponse) {
+    if (reponse.isEmpty())
+        return;
+    const int retard = Logique.fautes().retardMs;
+    if (retard <= 0 && File.empty()) {
+        Sortie += reponse;
+        return;
+    }
+    // Answers leave in the order of their lines, even when the delay was shortened meanwhile.
+    auto depart = Horloge::now() + std::chrono::milliseconds(std::max(retard, 0));
+    if (!File.empty() && File.back().depart > depart)
+        depart = File.back().depart;
+    File.push_back({depart, reponse});
+}
+
+void RobotSimule::ecrireSortie() {
+    while (!Sortie.isEmpty() && Maitre >= 0 && !LigneMorte) {
+        const ssize_t n = ::write(Maitre, Sortie.constData(), size_t(Sortie.size()));
+        if (n > 0) {
+            Sortie.remove(0, n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return; // poll() says when there is room again
+        } else {
+            Sortie.clear(); // the line is gone: what was waiting is lost, as on a cut cable
+            return;
+        }
+    }
+}
+
+void RobotSimule::boucle() {
+    std::unique_lock l(Verrou);
+    for (;;) {
+        if (DemandeRaccrocher) {
+            fermerPty();
+            DemandeRaccrocher = false;
+            Fait.notify_all();
+        }
+        if (Arret)
+            return;
+
+        const auto maintenant = Horloge::now();
+        while (!File.empty() && File.front().depart <= maintenant) {
+            Sortie += File.front().octets;
+            File.pop_front();
+        }
+        ecrireSortie();
+
+        pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
+        const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
+        if (maitre >= 0)
+            fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
+        int attente = -1;
+        if (!File.empty()) {
+            const auto reste = File.front().depart - maintenant;
+            attente = int(std::chrono::ceil<std::chrono::milliseconds>(reste).count());
+            attente = std::max(attente, 1);
+        }
+
+        l.unlock();
+        const int r = ::poll(fds, maitre >= 0 ? 2 : 1, attente);
+        const int erreurPoll = errno;
+        l.lock();
+        if (r < 0) {
+            if (erreurPoll == EINTR)
+                continue;
+            return; // nothing sensible left to wait on
+        }
+        if (fds[0].revents & POLLIN) {
+            char vidange[64];
+            while (::read(Tube[0], vidange, sizeof vidange) > 0) {
+            }
+        }
+        if (maitre < 0 || maitre != Maitre)
+            continue; // hung up meanwhile
+        QList<QByteArray> pourJournal;
+        bool lu = false;
+        if (fds[1].revents & POLLIN) {
+            char tampon[4096];
+            for (;;) {
+                const ssize_t n = ::read(Maitre, tampon, sizeof tampon);
+                if (n > 0) {
+                    lu = true;
+                    recevoir(tampon, n, &pourJournal);
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        LigneMorte = true;
+                    break;
+                }
+            }
+        }
+        // We hold the slave open, so this should not happen; if it does, stop watching the
+        // master rather than wake up on it forever.
+        if (!lu && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
+            LigneMorte = true;
+        if (!pourJournal.isEmpty()) {
+            const auto journal = Journal;
+            l.unlock();
+            for (const QByteArray& ligne : pourJournal)
+                journal(ligne);
+            l.lock();
+        }
+    }
+}

@@ -1,0 +1,102 @@
+// A simulated robot on the master side of a pseudo-terminal, in its own thread: the program
+// opens chemin() with QSerialPort exactly as it opens a real robot's serial line.
+#pragma once
+
+#include "LogiqueRobot.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class RobotSimule {
+public:
+    using Fautes = FautesRobot;
+
+    RobotSimule();
+    ~RobotSimule(); // stops the thread, closes the pty, removes the link
+
+    RobotSimule(const RobotSimule&) = delete;
+    RobotSimule& operator=(const RobotSimule&) = delete;
+
+    // Opens the pty (raw: no echo, no CR/LF translation), starts the thread and sends "RESET".
+    bool demarrer(QString* erreur = nullptr);
+    // A symbolic link in a private temporary folder to the current /dev/pts/N; it keeps its
+    // name across raccrocher() / revenir().
+    QString chemin() const;
+
+    void envoyer(const QByteArray& octets);
+    QList<QByteArray> lignesRecues() const; // without their CR; LF at the start of a line dropped
+    QByteArray octetsRecus() const;
+    void effacerHistorique();
+
+    QByteArray eeprom() const;
+    void ecrireEeprom(int adresse, const QByteArray& octets);
+    int adresseCourante() const;
+    bool enMarche() const;
+    int adresseMarche() const;
+    void definirPort(char lettre, int valeur);
+    void definirCapteur(int octet);
+
+    void definirFautes(const Fautes& f);
+    Fautes fautes() const;
+    int echosSupprimes() const;
+    int okSupprimes() const;
+    int echosCorrompus() const;
+
+    // Closes the master side: the program's end of the line is hung up and the link is removed.
+    void raccrocher();
+    // The device comes back: a new pty behind the same path, and a new "RESET" notice.
+    bool revenir(QString* erreur = nullptr);
+
+    // Called from the robot's thread for every line received (standalone journal).
+    void definirJournal(std::function<void(const QByteArray&)> journal);
+
+    // A robot's line buffer is short: the bytes of a longer line past this are dropped.
+    static constexpr int Longueur_Ligne_Max = 4096;
+    // The history keeps the most recent lines and bytes only, so a long run stays bounded.
+    static constexpr int Lignes_Gardees = 100000;
+    static constexpr int Octets_Gardes = 16 * 1024 * 1024;
+
+private:
+    using Horloge = std::chrono::steady_clock;
+    struct Reponse {
+        Horloge::time_point depart;
+        QByteArray octets;
+    };
+
+    bool ouvrirPty(QString* erreur);  // under the lock
+    void fermerPty();                 // under the lock, on the worker (or with no worker)
+    void reveiller();
+    void boucle();
+    void recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal); // under the lock
+    void repondre(const QByteArray& reponse);                                      // under the lock
+    void ecrireSortie();                                                           // under the lock
+
+    mutable std::mutex Verrou;
+    std::condition_variable Fait;
+    std::thread Fil;
+    int Tube[2] = {-1, -1}; // wakes the thread up
+    int Maitre = -1;
+    int Esclave = -1; // held open so the master never sees a hang-up while the program is away
+    bool LigneMorte = false;
+    bool Arret = false;
+    bool DemandeRaccrocher = false;
+    QTemporaryDir Dossier;
+    QString Lien;
+
+    LogiqueRobot Logique;
+    QByteArray Sortie;          // bytes waiting for room in the pty
+    std::deque<Reponse> File;   // answers waiting for their time (retardMs)
+    QByteArray LigneEnCours;
+    QList<QByteArray> Lignes;
+    QByteArray Octets;
+    std::function<void(const QByteArray&)> Journal;
+};

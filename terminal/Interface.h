@@ -1,0 +1,47 @@
+// Small helpers every window uses: twips to pixels, the fonts, the indicator colours.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class QLabel;
+
+namespace Interface {
+
+constexpr int Twips_Par_Pixel = 15;
+constexpr int px(int twips) { return (twips + Twips_Par_Pixel / 2) / Twips_Par_Pixel; }
+inline QRect tw(int x, int y, int l, int h) { return QRect(px(x), px(y), px(l), px(h)); }
+
+// Fonts named by the robot's old tools, with their metric-compatible Linux twins.
+QFont police(const QString& famille, double points, bool gras = false, bool souligne = false);
+QFont policeTimes(double points, bool gras = false, bool souligne = false);
+QFont policeCourier(double points);
+QFont policeSans(double points, bool gras = false);
+void installerPolices();
+
+inline const QColor Vert{0, 255, 0};
+inline const QColor Rouge{255, 0, 0};
+inline const QColor BleuFonce{0, 0, 192};
+inline const QColor Bleu{0, 0, 255};
+inline const QColor Sarcelle{0, 128, 128};
+inline const QColor Jaune{255, 255, 0};
+inline const QColor Cyan{0, 255, 255};
+inline const QColor Blanc{255, 255, 255};
+
+// Background colour of a label or button, kept in its palette so tests and the program read it back.
+void definirFond(QWidget* w, const QColor& c);
+QColor fond(const QWidget* w);
+// Back to the ordinary button-face background.
+void fondNormal(QWidget* w);
+void definirTexte(QWidget* w, const QColor& c);
+
+// A label with a single border, as the old tools drew them.
+void bordure(QLabel* l);
+
+// One French message box with the information icon (the about box, refusals).
+void information(QWidget* parent, const QString& titre, const QString& texte);
+
+} // namespace Interface
