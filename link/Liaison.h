@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTimer>
 
-class Journal;
+#include "Journal.h"
 
 class Liaison : public QObject {
     Q_OBJECT

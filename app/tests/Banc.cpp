@@ -1,0 +1,75 @@
+#include "Banc.h"
+
+#include "Attente.h"
+#include "Demarrage.h"
+#include "Liaison.h"
+#include "Magasin.h"
+#include "frm_Analyse_Bas_Niveau.h"
+#include "frm_ICMD.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+void preparerEssais() {
+    static QTemporaryDir reglages;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, reglages.path());
+    QStandardPaths::setTestModeEnabled(true);
+    Demarrage::Options o;
+    Demarrage::Preparer(o);
+}
+
+Banc::Banc() {
+    QSettings(QStringLiteral("Ormel"), QStringLiteral("Ormel")).clear();
+    Magasin::DefinirChemin(dossier.filePath(QStringLiteral("PROG.AUT")));
+    fermeBoites.setInterval(30);
+    QObject::connect(&fermeBoites, &QTimer::timeout, [this] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            if (auto* b = qobject_cast<QMessageBox*>(w))
+                boites << b->text();
+            else
+                boites << w->windowTitle();
+            w->close();
+        }
+    });
+    fermeBoites.start();
+}
+
+Banc::~Banc() { arreter(); }
+
+bool Banc::demarrer() {
+    if (!robot.demarrer(&erreur))
+        return false;
+    for (int n = 1; n <= 4; ++n)
+        Liaison::definirPeripherique(n, robot.chemin());
+    Demarrage::Demarrer();
+    demarre = true;
+    return true;
+}
+
+void Banc::arreter() {
+    if (!demarre)
+        return;
+    demarre = false;
+    Demarrage::Arreter();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+frm_Analyse_Bas_Niveau* Banc::F() const { return frm_Analyse_Bas_Niveau::Instance(); }
+frm_ICMD* Banc::ICMD() const { return frm_ICMD::Instance(); }
+
+bool Banc::attendreLignes(int n, int ms) {
+    QDeadlineTimer fin(ms);
+    while (robot.lignesRecues().size() < n && !fin.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return robot.lignesRecues().size() >= n;
+}
+
+void Banc::patienter(int ms) {
+    QDeadlineTimer fin(ms);
+    while (!fin.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, int(fin.remainingTime()));
+}
