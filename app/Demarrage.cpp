@@ -72,8 +72,15 @@ bool DemarrerSimulateur(QString* erreur) {
 void Preparer(const Options& o) {
     Interface::installerPolices();
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QFont f = Interface::policeSans(8.25);
+    // The old tools' MS Sans Serif 8 is narrower than its Linux twin at the same size: a pixel
+    // less keeps every caption inside the control the layout gives it.
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(10);
     QApplication::setFont(f);
+    qApp->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 3px; } "
+                                       "QComboBox::drop-down { width: 14px; } "
+                                       "QCheckBox, QRadioButton { spacing: 3px; } "
+                                       "QPushButton { padding: 0px; }"));
     if (!o.magasin.isEmpty())
         Magasin::DefinirChemin(o.magasin);
     if (!o.journal.isEmpty()) {

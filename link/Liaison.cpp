@@ -168,7 +168,9 @@ qint64 Liaison::InBufferCount() { return Port.isOpen() ? Port.bytesAvailable() :
 QString Liaison::Input() {
     if (!Port.isOpen())
         return {};
-    const QString t = Texte::depuisOctets(Port.readAll());
+    const QByteArray b = Port.readAll();
+    OctetsLus += b.size();
+    const QString t = Texte::depuisOctets(b);
     if (LeJournal && !t.isEmpty())
         LeJournal->recu(t);
     return t;

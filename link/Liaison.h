@@ -37,6 +37,7 @@ public:
     static QStringList portsExistants();
 
     QString derniereErreur() const { return Erreur; }
+    qint64 octetsLus() const { return OctetsLus; } // since the object was made, for measurements
     int CommPort() const { return Numero; }
     void definirJournal(Journal* journal) { LeJournal = journal; }
 
@@ -61,6 +62,7 @@ private:
     QString Reglages = QStringLiteral("9600,N,8,1");
     int Flux = 0;
     int InputLen = 0;
+    qint64 OctetsLus = 0;
     QString Erreur;
     QString PeripheriquePerdu;      // the device to reopen when it comes back
     QTimer TimerVie;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Ormel needs to build, run and be tested, when they are missing:
+# directly as root, through sudo otherwise, or by printing the exact command to run.
+set -euo pipefail
+
+paquets=(build-essential cmake pkg-config
+         qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins
+         libbenchmark-dev fonts-liberation fonts-dejavu-core)
+# Optional, for looking at the program without a screen: xvfb imagemagick xdotool.
+
+manquants=()
+for p in "${paquets[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+[ ${#manquants[@]} -eq 0 ] && exit 0
+
+commande=(apt-get install -y --no-install-recommends "${manquants[@]}")
+if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${commande[@]}"
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo apt-get update -qq
+    sudo DEBIAN_FRONTEND=noninteractive "${commande[@]}"
+else
+    echo "Paquets manquants. Lancez, en administrateur :" >&2
+    echo "  sudo apt-get update && sudo ${commande[*]}" >&2
+    exit 1
+fi

@@ -1,0 +1,160 @@
+// The terminal window's own controls: capitals, the selection mirror, the side views, going back.
+#include "Banc.h"
+#include "Configuration.h"
+#include "Liaison.h"
+#include "frm_Analyse_Bas_Niveau.h"
+#include "frm_ICMD.h"
+
+#include <QTest>
+
+namespace {
+void taper(QWidget* w, const QString& texte) {
+    // One key at a time: QTest::keyClicks asserts on characters outside ASCII.
+    for (QChar c : texte)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+class TstTerminal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparerEssais(); }
+
+    void capitales_data() {
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QString>("apres");
+        QTest::addColumn<int>("caretApres");
+        QTest::newRow("mf1") << "" << 0 << "mf1" << "MF1" << 3;
+        QTest::newRow("a entre X et Y") << "XY" << 1 << "a" << "XAY" << 2;
+        QTest::newRow("chiffres, capitales, blanc") << "" << 0 << "1A 9Z" << "1A 9Z" << 5;
+        QTest::newRow("accent") << "" << 0 << QStringLiteral("é") << QStringLiteral("É") << 1;
+        QTest::newRow("accolade") << "" << 0 << "{" << "[" << 1;
+        QTest::newRow("souligne") << "" << 0 << "_" << "?" << 1;
+    }
+    void capitales() {
+        QFETCH(QString, avant);
+        QFETCH(int, caret);
+        QFETCH(QString, tape);
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Text1->definirTexte(avant, true);
+        f->Text1->placerCaret(caret);
+        taper(f->Text1, tape);
+        QTEST(f->Text1->texte(), "apres");
+        QTEST(f->Text1->caret(), "caretApres");
+        QCOMPARE(int(f->Garde_Saisie), 0);
+    }
+
+    void texteDuProgrammeNonConverti() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        b.F()->Text1->definirTexte(QStringLiteral("abc\r"));
+        QCOMPARE(b.F()->Text1->texte(), QStringLiteral("abc\r"));
+    }
+
+    void miroirDeSelection() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        b.robot.envoyer("AB\r\n");
+        QTRY_COMPARE(f->Text5->texte(), QStringLiteral("AB\r\n"));
+        f->Text5->selectionner(1, 1);
+        QTest::mouseRelease(f->Text5->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(f->Text2->longueurSelection(), 4);
+        QCOMPARE(f->Text2->debutSelection(), 4);
+        QCOMPARE(f->Text2->textCursor().selectedText(), QStringLiteral(" 66 "));
+        // The line end: CR and LF each have their entry.
+        f->Text5->selectionner(2, 2);
+        QTest::mouseRelease(f->Text5->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(f->Text2->debutSelection(), 8);
+        QCOMPARE(f->Text2->longueurSelection(), 8);
+        // A plain click selects nothing and leaves the code zone as it was.
+        f->Text5->selectionner(1, 0);
+        QTest::mouseRelease(f->Text5->viewport(), Qt::LeftButton);
+        Banc::patienter(20);
+        QCOMPARE(f->Text2->debutSelection(), 8);
+        QCOMPARE(f->Text2->longueurSelection(), 8);
+    }
+
+    void effacementDeLaReception() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Text5->definirTexte(QStringLiteral("abc"));
+        f->Text2->definirTexte(QStringLiteral(" 97  98  99 "));
+        f->Text9->definirTexte(QStringLiteral("cache"));
+        f->Command1->click();
+        QCOMPARE(f->Text8->texte(), QStringLiteral("abc"));
+        QCOMPARE(f->Text5->texte(), QString());
+        QCOMPARE(f->Text2->texte(), QString());
+        QCOMPARE(f->Text9->texte(), QStringLiteral("cache"));
+        f->Command1->click();
+        QCOMPARE(f->Text8->texte(), QString());
+    }
+
+    void vuesAnnexes() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        // "close All" with nothing ticked changes nothing.
+        f->Check8->setChecked(true);
+        f->Command14->click();
+        QVERIFY(!f->Text8->isVisible() && !f->Text6->isVisible());
+        QVERIFY(f->Check8->isChecked());
+        f->Check3->click();
+        f->Check4->click();
+        QVERIFY(f->Text8->isVisible());
+        QVERIFY(f->Text6->isVisible());
+        f->Command14->click();
+        QVERIFY(!f->Check3->isChecked() && !f->Check4->isChecked());
+        QVERIFY(!f->Text8->isVisible());
+        QVERIFY(!f->Text6->isVisible());
+        QVERIFY(f->Check8->isChecked());
+    }
+
+    void retourEtRetour() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Text1->definirTexte(QStringLiteral("MF1\r"));
+        f->Text9->definirTexte(QStringLiteral("cache"));
+        b.robot.envoyer("abc");
+        QTRY_COMPARE(f->Text5->texte(), QStringLiteral("abc"));
+        f->Check3->click();
+        f->Command4->click();
+        Configuration* c = Configuration::Instance();
+        QVERIFY(c->isVisible());
+        QVERIFY(!f->isVisible());
+        QVERIFY(!f->MSComm1->PortOpen());
+        QVERIFY(!f->Timer1->isActive());
+        QCOMPARE(f->Text5->texte(), QStringLiteral("abc")); // zones keep their texts while away
+        c->Combo1->setCurrentIndex(6);
+        c->Analyse_Bas_Niveau->click();
+        QVERIFY(f->isVisible());
+        QVERIFY(f->MSComm1->PortOpen());
+        QCOMPARE(f->Label3->text(), QStringLiteral("Vitesse : 9600 Bauds"));
+        QCOMPARE(f->Text1->texte(), QString());
+        QCOMPARE(f->Text5->texte(), QString());
+        QCOMPARE(f->Text2->texte(), QString());
+        QCOMPARE(f->Text9->texte(), QStringLiteral("cache"));
+        QVERIFY(f->Check3->isChecked());
+    }
+
+    void fermetureDeLaFenetrePrincipale() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Command15->click();
+        QVERIFY(frm_ICMD::Instance(false)->isVisible());
+        f->close();
+        QVERIFY(!Configuration::Instance()->isVisible());
+        QVERIFY(!f->MSComm1->PortOpen());
+        QTRY_VERIFY(!frm_ICMD::Instance(false));
+    }
+};
+
+QTEST_MAIN(TstTerminal)
+#include "tst_terminal.moc"
