@@ -1,14 +1,58 @@
-// The device options window: the robot's two option bytes and two start pointers.
+// The device options window: the robot's two option bytes and two start pointers, kept in the
+// first six bytes of its EEPROM, read when the window is loaded and written back by "Envoie".
 #pragma once
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
+#include <array>
 
 class Frm_PicOptions : public QWidget {
     Q_OBJECT
-public:
+  public:
+    // The one window. Creating it here loads it (reading the robot) while it is still hidden;
+    // null when it does not exist and creer is false, or when it was closed during its load.
     static Frm_PicOptions* Instance(bool creer = true);
-    static void Afficher(); // loads it (reading the robot) when needed, then shows it
+    // Shows the window. When it is not loaded yet it is shown first and then read from the
+    // robot, so the user sees the boxes and fields fill; a loaded window is shown as it is.
+    static void Afficher();
 
-private:
+    // "Envoie": writes the six bytes, then hides the window and unticks "Pic Options".
+    void Command1_Click();
+
+    // Controls, named as the rest of the program knows them.
+    std::array<QCheckBox*, 8> Check1;
+    std::array<QCheckBox*, 8> Check2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* Text1; // "Ptr Prog"
+    QLineEdit* Text2; // "Ptr Data"
+    QPushButton* Command1;
+
+    // The line end of every line this window sends.
+    static constexpr char16_t Fin_Ligne[] = u"\r\n";
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
     Frm_PicOptions();
+    static Frm_PicOptions* creer(bool montrer);
+    void construire();
+    void Form_Load();
+    // Puts the line into the main window's send zone, empties the receive zone, sends and
+    // waits for "OK". False on a missing acknowledgement, and also when this window or the
+    // main window went away during the wait or the program is ending: the caller stops then,
+    // and must not touch the window before it checked the result.
+    bool envoyerConfirme(const QString& ligne);
+    // The receive zone as it stands after the last acknowledged line.
+    static QString reponse();
+
+    // A load or a write of this window is running: a second one would interleave its lines
+    // with the first in the one send zone, so "Envoie" waits for the first to finish.
+    bool Occupe = false;
+    // Closed by its frame: a wait still running in it must not send anything more.
+    bool Decharge = false;
 };

@@ -49,7 +49,10 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget* parent) : QMainWindow(pa
     Timer3->start();
 }
 
-frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() = default;
+frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() {
+    // The filter must not see the events of children being destroyed with the window.
+    Text5->viewport()->removeEventFilter(this);
+}
 
 template <class T> static T* nomme(T* w, const char* nom) {
     w->setObjectName(QString::fromLatin1(nom));
@@ -344,7 +347,10 @@ void frm_Analyse_Bas_Niveau::Command2_Click() {
 
 int frm_Analyse_Bas_Niveau::GetAck() {
     int etat = 2;
+    QPointer<frm_Analyse_Bas_Niveau> moi(this);
     while (etat == 2) {
+        if (!moi) // the window went during the wait
+            return 3;
         if (Text5->texte().contains(QLatin1String("OK")))
             etat = 1;
         else {

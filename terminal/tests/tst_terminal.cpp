@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(f->Text1->texte(), QString());
         QCOMPARE(f->Text5->texte(), QString());
         QCOMPARE(f->Text2->texte(), QString());
-        QCOMPARE(f->Text9->texte(), QStringLiteral("cache"));
+        QCOMPARE(f->Text9->texte(), QStringLiteral("cacheabc")); // the hidden zone is not emptied
         QVERIFY(f->Check3->isChecked());
     }
 
