@@ -2,13 +2,250 @@
 // speed bars coupled through the direction bar.
 #include "frm_ICMD.h"
 
+#include "Attente.h"
+#include "Interface.h"
+#include "Sons.h"
+#include "Texte.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
-void frm_ICMD::connecterMoteurs() {
-    for (QPushButton* b : {Command1, Command2, Command3, Command11, Command12, Command13, Command14, Command15})
-        connect(b, &QPushButton::clicked, this, [this, b] { Envoyer(b->text()); });
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPixmap>
+
+#include <cmath>
+
+using namespace Interface;
+
+namespace {
+
+constexpr int Pas_Stop = 10;         // "S" is sent this many times
+constexpr int Pause_Stop_ms = 100;   // between two stop lines
+constexpr int Pause_Vitesse_ms = 50; // between "V1" and "V2"
+constexpr int Vitesse_Depart = 128;  // both speeds and the direction at Load
+// A speed bar's value runs over 259 steps of its travel, the direction over 258: the old panel's
+// numbers, kept so a given mouse position gives the same value as it always did.
+constexpr float Pas_Barre = 259.0f;
+constexpr float Pas_Direction = 258.0f;
+// A move this far above the top (or left of) a bar still counts, as it did on the old panel.
+constexpr double Marge_Souris = -10.0;
+
+// Nearest whole number, a half going to the even neighbour, in the precision given.
+float arrondi(float v) {
+    return std::nearbyint(v);
+}
+double arrondi(double v) {
+    return std::nearbyint(v);
 }
 
-void frm_ICMD::ChargerMoteurs() {}
+int borne(double v) {
+    return v < 0 ? 0 : v > 255 ? 255 : int(v);
+}
 
-void frm_ICMD::CalculMot() {}
+// A speed label's caption as the byte sent: "5" -> "05", "255" -> "FF".
+QString octetDeLibelle(const QString& libelle) {
+    return Texte::octetHex(quint64(qint64(Texte::arrondiPair(Texte::valDecimal(libelle)))));
+}
+
+// The bar picture stands beside the program (or in the build tree's resources).
+QPixmap imageBarre() {
+    const QString nom = QStringLiteral("/barre.png");
+    QStringList dossiers{QCoreApplication::applicationDirPath(),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ormel")};
+    const QString ressources = qEnvironmentVariable("ORMEL_RESSOURCES");
+    if (!ressources.isEmpty()) dossiers << ressources;
+    for (const QString& d : dossiers)
+        if (QFileInfo(d + nom).isFile()) return QPixmap(d + nom);
+    return {};
+}
+
+// Keeps the window alive while a sequence of lines runs: a close during its waits only hides
+// the window, which goes once the sequence has sent its last line.
+class Sequence {
+  public:
+    explicit Sequence(frm_ICMD* f) : Fenetre(f) { ++Fenetre->Operations_En_Cours; }
+    ~Sequence() {
+        if (!Fenetre) return;
+        --Fenetre->Operations_En_Cours;
+        if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0) Fenetre->deleteLater();
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    bool finie() const { return !Fenetre || Attente::Fin_Programme; }
+
+  private:
+    QPointer<frm_ICMD> Fenetre;
+};
+
+} // namespace
+
+void frm_ICMD::connecterMoteurs() {
+    for (QPushButton* b :
+         {Command1, Command2, Command3, Command11, Command12, Command13, Command14, Command15})
+        connect(b, &QPushButton::clicked, this, [this, b] { Envoyer(b->text()); });
+    connect(Command7, &QPushButton::clicked, this, &frm_ICMD::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this, &frm_ICMD::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, [this] { Envoyer(QStringLiteral("F")); });
+    connect(Command27, &QPushButton::clicked, this, &frm_ICMD::Command27_Click);
+    connect(Timer2, &QTimer::timeout, this, &frm_ICMD::Timer2_Timer);
+
+    const QPixmap barre = imageBarre();
+    for (int i = 0; i < 2; ++i) {
+        Image3[i]->setPixmap(barre);
+        connect(Image3[i], &ImageSouris::appui, this,
+                [this, i](double, double y) { Image3_MouseDown(i, y); });
+        connect(Image3[i], &ImageSouris::deplacement, this,
+                [this, i](double, double y) { Image3_MouseMove(i, y); });
+        connect(Image3[i], &ImageSouris::relache, this, [this] { Dragging = false; });
+        Positions.Bouton[i] = Image2[i]->y() * Twips_Par_Pixel;
+    }
+    connect(Image6, &ImageSouris::appui, this, [this](double x, double) { Image6_MouseDown(x); });
+    connect(Image6, &ImageSouris::deplacement, this, [this](double x, double) { Image6_MouseMove(x); });
+    connect(Image6, &ImageSouris::relache, this, [this] { Dragging = false; });
+    Positions.Curseur = Image5->x() * Twips_Par_Pixel;
+}
+
+void frm_ICMD::ChargerMoteurs() {
+    Mot1 = Mot2 = Direction = Vitesse_Depart;
+    Label12[0]->setText(QString::number(Vitesse_Depart));
+    Label12[1]->setText(QString::number(Vitesse_Depart));
+    CalculMot();
+}
+
+// ---------------------------------------------------------------- geometry
+
+double frm_ICMD::courseBarre(int i) const {
+    return double(Image3[i]->height() - Image2[i]->height()) * Twips_Par_Pixel;
+}
+
+double frm_ICMD::courseDirection() const {
+    return double(Image6->width() - Image5->width()) * Twips_Par_Pixel;
+}
+
+void frm_ICMD::placerBouton(int i, double haut) {
+    Positions.Bouton[i] = haut;
+    Image2[i]->move(Image2[i]->x(), int(std::nearbyint(haut / Twips_Par_Pixel)));
+}
+
+void frm_ICMD::placerCurseur(double gauche) {
+    Positions.Curseur = gauche;
+    Image5->move(int(std::nearbyint(gauche / Twips_Par_Pixel)), Image5->y());
+}
+
+// ---------------------------------------------------------------- buttons
+
+void frm_ICMD::Command7_Click() {
+    Envoyer(QStringLiteral("R ") + Text1->text());
+}
+
+void frm_ICMD::Command8_Click() {
+    Sequence s(this);
+    for (int n = 0; n < Pas_Stop && !s.finie(); ++n) {
+        Envoyer(QStringLiteral("S"));
+        Delay(Pause_Stop_ms);
+    }
+}
+
+void frm_ICMD::Command27_Click() {
+    Sequence s(this);
+    // What goes out is what the labels show, not Mot1 and Mot2.
+    Envoyer(QStringLiteral("V1 ") + octetDeLibelle(Label12[0]->text()));
+    QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
+    if (!m) return;
+    // The second line waits in the send zone while the robot digests the first.
+    m->Text1->definirTexte(QStringLiteral("V2 ") + octetDeLibelle(Label12[1]->text()) + QStringLiteral("\r"));
+    Delay(Pause_Vitesse_ms);
+    if (s.finie() || !m) return;
+    m->Command2_Click();
+}
+
+// ---------------------------------------------------------------- bars
+
+void frm_ICMD::Image3_MouseDown(int i, double Y) {
+    Dragging = true;
+    placerBouton(i, Image3[i]->y() * Twips_Par_Pixel + Y);
+}
+
+void frm_ICMD::Image3_MouseMove(int i, double Y) {
+    const double course = courseBarre(i);
+    if (!Dragging || !(Y > Marge_Souris && Y < course)) return;
+    const float n = arrondi(Pas_Barre / float(course) * float(Y));
+    const int valeur = borne(255.0 - double(n));
+    (i == 0 ? Mot1 : Mot2) = qint16(valeur);
+    Label12[i]->setText(QString::number(valeur));
+    placerBouton(i, Image3[i]->y() * Twips_Par_Pixel + Y);
+    CalculMot();
+}
+
+void frm_ICMD::Image6_MouseDown(double X) {
+    Dragging = true;
+    placerCurseur(Image6->x() * Twips_Par_Pixel + X);
+}
+
+void frm_ICMD::Image6_MouseMove(double X) {
+    const double course = courseDirection();
+    if (!Dragging || !(X > Marge_Souris && X < course)) return;
+    const int d = borne(double(arrondi(Pas_Direction / float(course) * float(X))));
+    Direction = qint16(d);
+    Mot1 = Mot1Prec = qint16(255 - d);
+    Mot2 = Mot2Prec = qint16(d);
+    Label12[0]->setText(QString::number(255 - d));
+    Label12[1]->setText(QString::number(d));
+    // Both knobs are placed with the first bar's travel, as the old panel did.
+    const float k = Pas_Barre / float(courseBarre(0));
+    placerBouton(0, Image3[0]->y() * Twips_Par_Pixel + double(arrondi(float(d) / k)));
+    placerBouton(1, Image3[1]->y() * Twips_Par_Pixel + double(arrondi(float(255 - d) / k)));
+    placerCurseur(Image6->x() * Twips_Par_Pixel + X);
+}
+
+// ---------------------------------------------------------------- coupling of the two speeds
+
+void frm_ICMD::CalculMot() {
+    const double ratio = Direction == 0 ? 128.0 : std::abs(Direction - 128) / double(Direction);
+    const bool versGauche = Direction <= 128;
+    bool coupe = false;
+    if (Mot2 == Mot2Prec) {
+        // Speed 2 follows speed 1.
+        double v = arrondi(versGauche ? Mot1 - ratio * Mot1 : Mot1 + 2 * ratio * Mot1);
+        if (versGauche && v <= 0) {
+            v = 0;
+            definirFond(Label17, Rouge);
+            coupe = true;
+        } else if (!versGauche && v > 255) {
+            v = 255;
+            definirFond(Label14, Rouge);
+            coupe = true;
+        }
+        Mot2 = qint16(v);
+        Label12[1]->setText(QString::number(Mot2));
+    } else {
+        // Speed 2 moved: speed 1 follows it.
+        double v = arrondi(versGauche ? Mot2 + ratio * Mot2 : Mot2 - 2 * ratio * Mot2);
+        if (versGauche && v > 255) {
+            v = 255;
+            definirFond(Label15, Rouge);
+            coupe = true;
+        } else if (!versGauche && v <= 0) {
+            v = 0;
+            definirFond(Label16, Rouge);
+            coupe = true;
+        }
+        Mot1 = qint16(v);
+        Label12[0]->setText(QString::number(Mot1));
+    }
+    if (coupe) Sons::Jouer(QStringLiteral("/blaster1.wav"));
+    Timer2->start();
+    Mot1Prec = Mot1;
+    Mot2Prec = Mot2;
+    placerCurseur(Image6->x() * Twips_Par_Pixel +
+                  double(float(Direction) / (Pas_Direction / float(courseDirection()))));
+    const std::array<qint16, 2> vitesses{Mot1, Mot2};
+    for (int i = 0; i < 2; ++i)
+        placerBouton(i, Image3[i]->y() * Twips_Par_Pixel +
+                            double(float(255 - vitesses[i]) / (Pas_Direction / float(courseBarre(i)))));
+}
+
+void frm_ICMD::Timer2_Timer() {
+    for (QLabel* l : {Label14, Label15, Label16, Label17})
+        fondNormal(l);
+    Timer2->stop();
+}

@@ -61,6 +61,10 @@ public:
     bool Fermeture_Demandee = false;
     int Operations_En_Cours = 0;
 
+    // --- outcome of the EEPROM operations, for the loader: the buttons themselves stay silent
+    bool Dernier_Accepte = false; // the last AdrH, AdrL, Write or + was confirmed by the robot
+    int Adresses_Refusees = 0;    // address bytes (AdrH, AdrL) given up after their last attempt
+
     // --- EEPROM frame
     QGroupBox* Frame2;
     QLabel* Label1;
@@ -86,6 +90,16 @@ public:
     QTimer* Timer2;
     qint16 Mot1 = 0, Mot2 = 0, Mot1Prec = 0, Mot2Prec = 0, Direction = 0;
     bool Dragging = false;
+    // Where the knobs' tops and the cursor's left edge stand, in twips from the window's corner,
+    // as computed; the widgets stand at the nearest pixel.
+    struct Positions_Twips {
+        std::array<double, 2> Bouton{};
+        double Curseur = 0;
+    };
+    Positions_Twips Positions;
+    void Command7_Click();  // Run
+    void Command8_Click();  // Stop
+    void Command27_Click(); // Vitesse
 
     // --- sensor frames
     std::array<QGroupBox*, 6> Frame1;
@@ -115,4 +129,20 @@ private:
     void connecterMoteurs();
     void connecterBranches();
     void ChargerMoteurs(); // the motor area's Load steps: speeds at 128, CalculMot
+
+    // --- motor area (Moteurs.cpp)
+    void Image3_MouseDown(int i, double Y);
+    void Image3_MouseMove(int i, double Y);
+    void Image6_MouseDown(double X);
+    void Image6_MouseMove(double X);
+    void Timer2_Timer();
+    void placerBouton(int i, double haut);
+    void placerCurseur(double gauche);
+    double courseBarre(int i) const;
+    double courseDirection() const;
+
+    // --- sensor frames (Branches.cpp)
+    void Text5_Change();
+    void Command4_Click(); // beacon +
+    void Command5_Click(); // beacon -
 };

@@ -170,6 +170,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     // The "Automate" frame, hidden until "COM" shows it.
     Frame2 = nomme(new QGroupBox(QStringLiteral("Automate"), w), "Frame2");
     Frame2->setGeometry(tw(5160, 4320, 5655, 2895));
+    Frame2->setAutoFillBackground(true); // it covers the status lines when shown
     Frame2->hide();
     Text3 = nomme(new ZoneTexte(Frame2), "Text3");
     Text3->setGeometry(tw(2880, 240, 2535, 2295));
@@ -516,6 +517,7 @@ void frm_Analyse_Bas_Niveau::Command5_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
+    Frame2->setAutoFillBackground(true); // it covers the status lines when shown
     Frame2->hide();
     for (int i = 0; i < 7; ++i) {
         Cmd_prog[i]->hide();
