@@ -123,15 +123,17 @@ void Demarrer() {
 }
 
 void Arreter() {
+    // Deleting a window deletes the boxes it owns: hold every top-level window by a guarded
+    // pointer and skip those already gone.
+    QList<QPointer<QWidget>> fenetres;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frm_Analyse_Bas_Niveau") || w->objectName() == QLatin1String("Configuration")) {
-            w->hide();
-            delete w;
-        }
-    if (frm_ICMD* i = frm_ICMD::Instance(false))
-        delete i;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+        fenetres << w;
+    for (const QPointer<QWidget>& w : fenetres)
+        if (w && w->objectName() == QLatin1String("frm_Analyse_Bas_Niveau"))
+            delete w.data();
+    for (const QPointer<QWidget>& w : fenetres)
+        if (w)
+            delete w.data();
     Attente::Fin_Programme = false;
 }
 

@@ -1,4 +1,5 @@
 // Ormel: drives a small PIC robot over a serial line; compiles and loads its programs.
+#include "ChargementLigneDeCommande.h"
 #include "Demarrage.h"
 #include "LigneDeCommande.h"
 
@@ -10,6 +11,18 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // A load from the command line runs through the windows, hidden: no display is needed.
+    if (arguments.contains(QStringLiteral("--load"))) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Ormel"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Ormel"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+        Demarrage::Preparer(Demarrage::Options{});
+        return chargerEnLigneDeCommande(arguments);
+    }
     // A compile from the command line needs no display and no window.
     if (arguments.contains(QStringLiteral("--compile"))) {
         QCoreApplication app(argc, argv);

@@ -1,11 +1,151 @@
 #include "Automate.h"
 
+#include "Frm_Aide.h"
+#include "Interface.h"
+#include "Magasin.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
-Automate::Automate(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetre) {}
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
 
-void Automate::Charger() {}
+using namespace Interface;
 
-void Automate::Arret() {
-    Run_Flag = 0;
+Automate::Automate(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetre) {
+    setObjectName(QStringLiteral("automate"));
+    for (int i = 0; i < 7; ++i) {
+        connect(F->Cmd_prog[i], &QPushButton::clicked, this, [this, i] { Cmd_prog_Click(i); });
+        connect(F->Com_mem[i], &QPushButton::clicked, this, [this, i] { Com_mem_Click(i); });
+    }
+    connect(F->Command10, &QPushButton::clicked, this, &Automate::Command10_Click);
+    connect(F->Command7, &QPushButton::clicked, this, &Automate::Command7_Click);
+    connect(F->Command9, &QPushButton::clicked, this, &Automate::Command9_Click);
+    connect(F->Command8, &QPushButton::clicked, this, &Automate::Command8_Click);
+    connect(F->Timer2, &QTimer::timeout, this, &Automate::Timer2_Timer);
+    connect(F->Text4, &QLineEdit::textChanged, this, &Automate::Text4_Change);
+    Editeur = F->Text3;
+    Editeur->installEventFilter(this);
+    // The light refresh runs once, a second after the window is created.
+    F->Timer2->setInterval(1000);
+    F->Timer2->start();
+}
+
+// ---------------------------------------------------------------- store and slots
+
+void Automate::Charger() {
+    for (QString& t : Prog_Text)
+        t.clear();
+    const QString chemin = Magasin::Chemin();
+    // No file yet is the ordinary first start: the slots are simply empty.
+    if (QFileInfo::exists(chemin)) {
+        QString erreur;
+        const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
+        // The port steps that follow the load write the status line too: the file's problem is
+        // shown after them, so it stays in sight.
+        if (!erreur.isEmpty())
+            QTimer::singleShot(0, F, [f = F, erreur] { f->Signaler(erreur, false); });
+        for (int i = 0; i < 7; ++i) {
+            Prog_Text[i] = c.Prog_Text[i];
+            if (c.recu[i]) {
+                definirFond(F->Lab_Voyant[i], Vert);
+                F->Lab_Voyant[i]->repaint();
+            }
+        }
+    }
+    afficherBoutons(F->Command7->text() == QLatin1String("CMD"));
+}
+
+void Automate::afficherBoutons(bool visibles) {
+    for (int i = 0; i < 7; ++i) {
+        F->Cmd_prog[i]->setVisible(visibles);
+        F->Com_mem[i]->setVisible(visibles);
+    }
+    F->Command8->setVisible(visibles);
+    F->Command9->setVisible(visibles);
+}
+
+void Automate::Cmd_prog_Click(int Index) {
+    Arret();
+    F->Text3->definirTexte(Prog_Text[Index], true);
+}
+
+void Automate::Com_mem_Click(int Index) {
+    Arret();
+    Prog_Text[Index] = F->Text3->texte();
+    definirFond(F->Lab_Voyant[Index], Sarcelle);
+    F->Lab_Voyant[Index]->repaint();
+    F->Timer2->start(1000); // a refresh already pending starts its second again
+    definirFond(F->Label10, Rouge);
+}
+
+void Automate::Timer2_Timer() {
+    F->Timer2->stop(); // once for each start
+    for (int i = 0; i < 7; ++i)
+        if (!Prog_Text[i].isEmpty()) {
+            definirFond(F->Lab_Voyant[i], Vert);
+            F->Lab_Voyant[i]->repaint();
+        }
+}
+
+void Automate::Command10_Click() {
+    Arret();
+    F->Timer1->stop();
+    F->Timer2->stop();
+    QString erreur;
+    const bool ecrit = Magasin::Ecrire(Magasin::Chemin(), Prog_Text, &erreur);
+    if (ecrit)
+        definirFond(F->Label10, Vert);
+    F->Timer1->start();
+    if (!ecrit) {
+        // The old file is still there as it was, and the save light stays red: nothing is saved.
+        F->Signaler(erreur, false);
+        QMessageBox::warning(F, QStringLiteral("Sauvegarde des programmes"), erreur);
+    }
+}
+
+void Automate::Command7_Click() {
+    const bool montrer = F->Command7->text() != QLatin1String("CMD");
+    F->Command7->setText(montrer ? QStringLiteral("CMD") : QStringLiteral("COM"));
+    afficherBoutons(montrer);
+    F->Text3->setVisible(montrer);
+    F->Frame2->setVisible(montrer);
+    // The button sits over the frame's corner and must stay on top of it.
+    if (montrer)
+        F->Command7->raise();
+}
+
+void Automate::Command9_Click() { Frm_Aide::Ouvrir(); }
+
+// ---------------------------------------------------------------- input filters
+
+bool Automate::eventFilter(QObject* o, QEvent* e) {
+    // Only the editor's pointer is compared: the filter also sees the editor's last events while
+    // the main window is being destroyed.
+    if (e->type() == QEvent::KeyPress && o == Editeur && !Renvoi_Touche) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        // Only a printable character is moved down: Delete (127) and the other control codes
+        // keep their own meaning.
+        if (t.size() == 1 && t[0].isPrint()) {
+            const QChar r = Script::FiltreTouche(t[0]);
+            if (r != t[0]) {
+                // The editor types the replacement itself, so the caret, a selection and the
+                // text state behave exactly as for the key typed.
+                QKeyEvent copie(QEvent::KeyPress, k->key(), k->modifiers(), QString(r), k->isAutoRepeat(),
+                                ushort(k->count()));
+                Renvoi_Touche = true;
+                QCoreApplication::sendEvent(Editeur, &copie);
+                Renvoi_Touche = false;
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void Automate::Text4_Change() {
+    QString t = F->Text4->text();
+    if (Script::FiltreStepMs(t))
+        F->Text4->setText(t);
 }

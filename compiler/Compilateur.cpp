@@ -25,12 +25,13 @@ QStringView nettoyerLabel(QStringView texte) {
     while (texte.startsWith(u' ') && texte.size() > 1)
         texte = texte.mid(1);
     const qsizetype cr = texte.indexOf(u'\r');
-    if (cr >= 1)
-        texte = texte.left(cr);
+    if (cr >= 1) texte = texte.left(cr);
     return texte;
 }
 
-QString cite(QStringView texte) { return u"« "_s + Texte::visible(texte.toString()) + u" »"_s; }
+QString cite(QStringView texte) {
+    return u"« "_s + Texte::visible(texte.toString()) + u" »"_s;
+}
 
 bool estChiffreHex(QChar c) {
     const char16_t u = c.unicode();
@@ -40,15 +41,13 @@ bool estChiffreHex(QChar c) {
 // The operand of a number statement: from column pos on (one blank in front skipped, pos moved
 // past it) to the end of the line, without the line's last character, its CR.
 QStringView texteOperande(QStringView ligne, qint16& pos) {
-    if (colonne(ligne, pos) == u' ')
-        ++pos;
+    if (colonne(ligne, pos) == u' ') ++pos;
     return pos <= ligne.size() ? ligne.mid(pos - 1).chopped(1) : QStringView();
 }
 
 bool seulementDesBlancs(QStringView ligne) {
     for (QChar c : ligne)
-        if (c != u' ' && c != u'\t' && c != u'\r')
-            return false;
+        if (c != u' ' && c != u'\t' && c != u'\r') return false;
     return true;
 }
 
@@ -74,8 +73,7 @@ void Compilateur::ajouterOctet(qint64 valeur) {
 }
 
 void Compilateur::finDeLigneSiBloc() {
-    if (Adr % 16 == 0)
-        m_code.append(u"\r\n");
+    if (Adr % 16 == 0) m_code.append(u"\r\n");
 }
 
 QString Compilateur::Compiler(const QString& Text3, const QString& Text7) {
@@ -100,8 +98,7 @@ QString Compilateur::Compiler(const QString& Text3, const QString& Text7) {
     m_numero = 0;
     while (!m_arret && debut <= longueur) {
         const qsizetype lf = texte.indexOf(u'\n', debut);
-        if (lf < 0)
-            break;
+        if (lf < 0) break;
         ++m_numero;
         m_ligne = texte.mid(debut, lf - debut);
         traiterLigne();
@@ -274,8 +271,7 @@ Compilateur::Valeur Compilateur::lireOperande(qint16 pos) const {
         qsizetype n = 0;
         while (n < chiffres.size() && estChiffreHex(chiffres[n]))
             ++n;
-        if (n == 0)
-            return v;
+        if (n == 0) return v;
         const quint64 lu = Texte::valHex(chiffres.left(n).toString());
         // Four digits are a signed 16-bit number (HFFFF is -1), up to eight a signed 32-bit one.
         if (n <= 4)
@@ -295,8 +291,7 @@ Compilateur::Valeur Compilateur::lireOperande(qint16 pos) const {
 }
 
 qint64 Compilateur::instructionsFractionnees(const Valeur& v) const {
-    if (v.horsLimites || v.nombre < 255)
-        return 1;
+    if (v.horsLimites || v.nombre < 255) return 1;
     double reste = v.nombre;
     qint64 n = 0;
     while (reste > 254 && n <= instructionsMax) {
@@ -318,8 +313,7 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
         return;
     }
     double valeur = v.nombre;
-    if (nb == 2 && valeur < 255)
-        nb = 1;
+    if (nb == 2 && valeur < 255) nb = 1;
     if (nb == 1) {
         ajouterOctet(qint64(Texte::arrondiPair(valeur)));
         return;
@@ -329,8 +323,7 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
     while (valeur > 254) {
         m_code.append(u"FE ");
         valeur -= 254;
-        if (valeur > 254)
-            m_code.append(opcode);
+        if (valeur > 254) m_code.append(opcode);
     }
     if (valeur > 0) {
         m_code.append(opcode);
@@ -349,15 +342,13 @@ void Compilateur::ajouterEtiquette(QStringView nom) {
         diagnostic(QStringLiteral("capacité dépassée : plus de %1 étiquettes, ").arg(CapaciteTables) +
                        cite(texte) + u" n'est pas retenue"_s,
                    true);
-        if (premiere == m_premiere.cend())
-            m_ignorees.insert(texte);
+        if (premiere == m_premiere.cend()) m_ignorees.insert(texte);
         return;
     }
     Labs[NbLabs] = texte;
     LabAdr[NbLabs] = Adr;
     m_ligneEtiquette[NbLabs] = m_numero;
-    if (premiere == m_premiere.cend())
-        m_premiere.insert(texte, NbLabs);
+    if (premiere == m_premiere.cend()) m_premiere.insert(texte, NbLabs);
     ++NbLabs;
 }
 
@@ -413,8 +404,7 @@ QString Compilateur::GetAdr(const QString& label, const QString& Text7) const {
     QString reponse = u"XXXX"_s;
     const quint64 depart = Texte::valHex(Text7);
     for (int i = 0; i < NbLabs; ++i)
-        if (Labs[i] == label)
-            reponse = Texte::adresseHex(quint64(qint64(LabAdr[i]) + qint64(depart)));
+        if (Labs[i] == label) reponse = Texte::adresseHex(quint64(qint64(LabAdr[i]) + qint64(depart)));
     return reponse;
 }
 
@@ -450,8 +440,7 @@ void EtiquettesAutomate::GetLabs(const QString& Text3) {
 }
 
 int HtoI(const QString& val) {
-    if (val.size() < 2)
-        return 0;
+    if (val.size() < 2) return 0;
     const auto chiffre = [](QChar c) { return c > u'9' ? int(c.unicode()) - 55 : int(c.unicode()) - 48; };
     return chiffre(val[0]) * 16 + chiffre(val[1]);
 }

@@ -13,8 +13,8 @@
 // A problem found in the program text. The compiler never stops on one (except past a capacity)
 // and shows nothing: the caller decides how to show the list.
 struct Diagnostic {
-    int ligne = 0;       // line of the editor text, from 1
-    QString message;     // in French, without the line number
+    int ligne = 0;         // line of the editor text, from 1
+    QString message;       // in French, without the line number
     bool capacite = false; // a capacity was exceeded: the code is not what the text asks for
 };
 
@@ -35,8 +35,8 @@ struct EtiquettesAutomate {
 
 class Compilateur {
 public:
-    static constexpr int CapaciteTables = 501;   // labels, and jumps
-    static constexpr int CapaciteCode = 32767;   // bytes of byte code
+    static constexpr int CapaciteTables = 501; // labels, and jumps
+    static constexpr int CapaciteCode = 32767; // bytes of byte code
 
     // Compiles the editor text with the start address text and returns the code window text.
     // Tables and Diagnostics are replaced.
@@ -82,15 +82,15 @@ private:
     void finDeLigneSiBloc();
     void diagnostic(const QString& message, bool capacite = false);
 
-    QString m_code;            // the code window text being built
-    QStringView m_ligne;       // the current line, ending with its CR
-    int m_numero = 0;          // its number, from 1
-    bool m_arret = false;      // the code capacity was reached: later lines are not compiled
+    QString m_code;       // the code window text being built
+    QStringView m_ligne;  // the current line, ending with its CR
+    int m_numero = 0;     // its number, from 1
+    bool m_arret = false; // the code capacity was reached: later lines are not compiled
     std::array<int, CapaciteTables> m_ligneEtiquette{};
     std::array<int, CapaciteTables> m_ligneReference{};
     std::array<bool, CapaciteTables> m_sansNom{};
     QHash<QString, int> m_premiere; // label name -> its first entry in Labs
-    QSet<QString> m_ignorees;        // label names dropped past the 501st
+    QSet<QString> m_ignorees;       // label names dropped past the 501st
 };
 
 // Value of the first two characters of a text read as capital hexadecimal digits, 0 when the

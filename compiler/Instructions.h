@@ -26,8 +26,8 @@ struct Instruction {
     std::u16string_view nom;    // the statement's name in a listing
     quint8 opcode;              // for GOTO and GOSUB the opcode of the low-byte instruction
     Operande operande;
-    quint8 octetFixe;           // the second byte of a Fixe statement
-    qint16 colonneOperande;     // column (from 1) where a number operand starts
+    quint8 octetFixe;       // the second byte of a Fixe statement
+    qint16 colonneOperande; // column (from 1) where a number operand starts
 };
 
 // Every jump is two instructions: this one carries the high byte of the target address, the
@@ -84,8 +84,7 @@ constexpr std::u16string_view vue(QStringView texte) {
 // The statement a line begins with, nullptr when none.
 constexpr const Instruction* parMotCle(QStringView ligne) {
     for (const Instruction& i : Table)
-        if (vue(ligne).starts_with(i.motCle))
-            return &i;
+        if (vue(ligne).starts_with(i.motCle)) return &i;
     return nullptr;
 }
 
@@ -93,24 +92,21 @@ constexpr const Instruction* parMotCle(QStringView ligne) {
 // statement of its own: it is the first half of every jump (OpcodeAdresseHaute).
 constexpr const Instruction* parOpcode(quint8 opcode) {
     for (const Instruction& i : Table)
-        if (i.opcode == opcode)
-            return &i;
+        if (i.opcode == opcode) return &i;
     return nullptr;
 }
 
 // The code of a sensor name, -1 when the name is not in the table.
 constexpr int codeCapteur(QStringView nom) {
     for (const Capteur& c : Capteurs)
-        if (vue(nom) == c.nom)
-            return c.code;
+        if (vue(nom) == c.nom) return c.code;
     return -1;
 }
 
 // The name of a sensor code, empty when no sensor has it.
 constexpr std::u16string_view nomCapteur(quint8 code) {
     for (const Capteur& c : Capteurs)
-        if (c.code == code)
-            return c.nom;
+        if (c.code == code) return c.nom;
     return {};
 }
 
@@ -118,15 +114,13 @@ namespace detail {
 constexpr bool aucunPrefixeCommun() {
     for (const Instruction& a : Table)
         for (const Instruction& b : Table)
-            if (&a != &b && b.motCle.starts_with(a.motCle))
-                return false;
+            if (&a != &b && b.motCle.starts_with(a.motCle)) return false;
     return true;
 }
 constexpr bool opcodesDistincts() {
     for (const Instruction& a : Table)
         for (const Instruction& b : Table)
-            if (&a != &b && a.opcode == b.opcode)
-                return false;
+            if (&a != &b && a.opcode == b.opcode) return false;
     return true;
 }
 } // namespace detail

@@ -40,8 +40,7 @@ QString finsDeLigneCrLf(const QString& texte) {
     resultat.reserve(texte.size() + texte.size() / 16);
     QChar precedent;
     for (QChar c : texte) {
-        if (c == u'\n' && precedent != u'\r')
-            resultat.append(u'\r');
+        if (c == u'\n' && precedent != u'\r') resultat.append(u'\r');
         resultat.append(c);
         precedent = c;
     }
@@ -57,8 +56,7 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == u"--compile" || a == u"--start") {
-            if (i + 1 >= arguments.size())
-                return refuser(erreurs, a + u" attend une valeur"_s);
+            if (i + 1 >= arguments.size()) return refuser(erreurs, a + u" attend une valeur"_s);
             const QString& valeur = arguments[++i];
             if (a == u"--start") {
                 static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
@@ -78,16 +76,14 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         } else
             return refuser(erreurs, u"argument inconnu : « "_s + a + u" »"_s);
     }
-    if (fichier.isEmpty())
-        return refuser(erreurs, u"aucun fichier à compiler"_s);
+    if (fichier.isEmpty()) return refuser(erreurs, u"aucun fichier à compiler"_s);
 
     QFile f(fichier);
     QByteArray octets;
-    if (f.open(QIODevice::ReadOnly))
-        octets = f.readAll();
+    if (f.open(QIODevice::ReadOnly)) octets = f.readAll();
     if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        ecrire(erreurs, u"ormel : impossible de lire le fichier « "_s + fichier + u" » : "_s +
-                            f.errorString());
+        ecrire(erreurs,
+               u"ormel : impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString());
         return SortieCompilation::FichierIllisible;
     }
 
@@ -95,16 +91,15 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
     const QString code = compilateur.Compiler(finsDeLigneCrLf(Texte::depuisOctets(octets)), depart);
 
     const QByteArray sortieOctets = Texte::versOctets(code);
-    const bool ecrit =
-        std::fwrite(sortieOctets.constData(), 1, size_t(sortieOctets.size()), sortie) ==
-            size_t(sortieOctets.size()) &&
-        std::fflush(sortie) == 0 && !std::ferror(sortie);
+    const bool ecrit = std::fwrite(sortieOctets.constData(), 1, size_t(sortieOctets.size()), sortie) ==
+                           size_t(sortieOctets.size()) &&
+                       std::fflush(sortie) == 0 && !std::ferror(sortie);
 
     if (listerEtiquettes)
         for (int i = 0; i < compilateur.NbLabs; ++i)
             ecrire(erreurs, u"étiquette « "_s + Texte::visible(compilateur.Labs[i]) + u" » : "_s +
-                                Texte::adresseHex(quint64(qint64(compilateur.LabAdr[i]) +
-                                                          qint64(Texte::valHex(depart)))));
+                                Texte::adresseHex(
+                                    quint64(qint64(compilateur.LabAdr[i]) + qint64(Texte::valHex(depart)))));
     for (const Diagnostic& d : compilateur.Diagnostics)
         ecrire(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
     std::fflush(erreurs);
@@ -113,6 +108,5 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         ecrire(erreurs, u"ormel : impossible d'écrire le code sur la sortie standard"_s);
         return SortieCompilation::FichierIllisible;
     }
-    return compilateur.capaciteDepassee() ? SortieCompilation::CapaciteDepassee
-                                          : SortieCompilation::Reussie;
+    return compilateur.capaciteDepassee() ? SortieCompilation::CapaciteDepassee : SortieCompilation::Reussie;
 }

@@ -14,8 +14,7 @@ namespace {
 
 QString lire(const QString& chemin) {
     QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return Texte::depuisOctets(f.readAll());
 }
 
@@ -27,12 +26,13 @@ qsizetype octetsEcrits(const QString& code) {
 }
 
 // A program from its lines, each ended by CR LF as the editor holds them.
-QString programme(const QStringList& lignes) { return lignes.join(u"\r\n"_s) + u"\r\n"_s; }
+QString programme(const QStringList& lignes) {
+    return lignes.join(u"\r\n"_s) + u"\r\n"_s;
+}
 
 bool contientDiagnostic(const Compilateur& c, int ligne, const QString& extrait, bool capacite) {
     for (const Diagnostic& d : c.Diagnostics)
-        if (d.ligne == ligne && d.capacite == capacite && d.message.contains(extrait))
-            return true;
+        if (d.ligne == ligne && d.capacite == capacite && d.message.contains(extrait)) return true;
     return false;
 }
 
@@ -83,8 +83,7 @@ void TestCompilateur::golden_data() {
         const QString base = dossier.filePath(nom.chopped(4));
         QVERIFY2(QFile::exists(base + u".code"_s), qPrintable(base));
         QString depart = lire(base + u".start"_s).trimmed();
-        if (depart.isEmpty())
-            depart = u"0100"_s;
+        if (depart.isEmpty()) depart = u"0100"_s;
         QTest::newRow(qPrintable(nom)) << lire(base + u".prg"_s) << lire(base + u".code"_s) << depart;
     }
 }
@@ -119,8 +118,8 @@ void TestCompilateur::operandes_data() {
     QTest::newRow("fractionné 254,7 en un octet") << u"V1 254.7"_s << u"04 FF "_s;
     QTest::newRow("fractionné à virgule") << u"V1 508.7"_s << u"04 FE 04 FE 04 01 "_s;
     QTest::newRow("fractionné H") << u"V2 H1FF"_s << u"14 FE 14 FE 14 03 "_s;
-    QTest::newRow("fractionné de 32 bits") << u"V1 H10000"_s
-                                         << QString(u"04 FE "_s.repeated(258) + u"04 04 "_s);
+    QTest::newRow("fractionné de 32 bits")
+        << u"V1 H10000"_s << QString(u"04 FE "_s.repeated(258) + u"04 04 "_s);
 }
 
 void TestCompilateur::operandes() {
@@ -135,8 +134,8 @@ void TestCompilateur::operandes() {
 
 void TestCompilateur::tablesApresCompilation() {
     Compilateur c;
-    const QString code =
-        c.Compiler(programme({u"GOTO FIN"_s, u"START:"_s, u"MR 1"_s, u"IF CD GOSUB START"_s, u"FIN:"_s}), u"0100"_s);
+    const QString code = c.Compiler(
+        programme({u"GOTO FIN"_s, u"START:"_s, u"MR 1"_s, u"IF CD GOSUB START"_s, u"FIN:"_s}), u"0100"_s);
     QCOMPARE(c.NbLabs, qint16(2));
     QCOMPARE(c.Labs[0], u"START"_s);
     QCOMPARE(c.LabAdr[0], qint16(4));
@@ -164,7 +163,7 @@ void TestCompilateur::getAdr() {
     QCOMPARE(c.GetAdr(u"X"_s, u"0100"_s), u"XXXX"_s); // nothing compiled yet
     const QString code =
         c.Compiler(programme({u"X:"_s, u"MR 1"_s, u"X:"_s, u"GOTO X"_s, u"Y:"_s}), u"0100"_s);
-    QCOMPARE(code, u"01 01 0E 01 0D 00 "_s); // the jump goes to the first X
+    QCOMPARE(code, u"01 01 0E 01 0D 00 "_s);          // the jump goes to the first X
     QCOMPARE(c.GetAdr(u"X"_s, u"0100"_s), u"0102"_s); // the last X answers
     QCOMPARE(c.GetAdr(u"Y"_s, u"0100"_s), u"0106"_s);
     QCOMPARE(c.GetAdr(u"Z"_s, u"0100"_s), u"XXXX"_s);
@@ -183,10 +182,12 @@ void TestCompilateur::diagnostics_data() {
     QTest::newRow("mot-clé collé") << programme({u"MR12"_s}) << 1 << u"non reconnue : « MR12 »"_s;
     QTest::newRow("blanc en tête") << programme({u" MR 1"_s}) << 1 << u"première colonne"_s;
     QTest::newRow("capteur inconnu") << programme({u"A:"_s, u"IF BA5 GOTO A"_s}) << 2 << u"« BA5 »"_s;
-    QTest::newRow("étiquette inconnue") << programme({u"GOTO NULLE_PART"_s}) << 1 << u"inconnue : « NULLE_PART »"_s;
-    QTest::newRow("blanc après l'étiquette") << programme({u"LOOP:"_s, u"GOTO LOOP "_s}) << 2
-                                             << u"les blancs autour du nom comptent"_s;
-    QTest::newRow("étiquette en double") << programme({u"A:"_s, u"MR 1"_s, u"A:"_s}) << 3 << u"déjà définie ligne 1"_s;
+    QTest::newRow("étiquette inconnue")
+        << programme({u"GOTO NULLE_PART"_s}) << 1 << u"inconnue : « NULLE_PART »"_s;
+    QTest::newRow("blanc après l'étiquette")
+        << programme({u"LOOP:"_s, u"GOTO LOOP "_s}) << 2 << u"les blancs autour du nom comptent"_s;
+    QTest::newRow("étiquette en double")
+        << programme({u"A:"_s, u"MR 1"_s, u"A:"_s}) << 3 << u"déjà définie ligne 1"_s;
     QTest::newRow("IF sans saut") << programme({u"IF CD GOTO"_s}) << 1 << u"IF sans GOTO ni GOSUB"_s;
     QTest::newRow("dernière ligne sans fin") << u"MR 1\r\nMR 2"_s << 2 << u"sans fin de ligne"_s;
 }
@@ -202,9 +203,9 @@ void TestCompilateur::diagnostics() {
 
     // Comments, CLS, empty and blank lines, labels and ":" lines are not faults.
     Compilateur propre;
-    propre.Compiler(programme({u"' note"_s, u"CLS"_s, u""_s, u"   "_s, u"A:"_s, u":x"_s, u"MR 1 ' x: y"_s,
-                               u"GOTO A"_s}),
-                    u"0100"_s);
+    propre.Compiler(
+        programme({u"' note"_s, u"CLS"_s, u""_s, u"   "_s, u"A:"_s, u":x"_s, u"MR 1 ' x: y"_s, u"GOTO A"_s}),
+        u"0100"_s);
     QVERIFY2(propre.Diagnostics.isEmpty(), qPrintable(listeDiagnostics(propre)));
 }
 
@@ -249,7 +250,7 @@ void TestCompilateur::etiquettesAuDelaDe501() {
     QCOMPARE(c.GetAdr(u"E500"_s, u"0100"_s), u"04E8"_s);
     QCOMPARE(c.GetAdr(u"E501"_s, u"0100"_s), u"XXXX"_s);
     // The 501st label is reached, the 502nd is not, and both faults say so.
-    QVERIFY(code.endsWith(u"0E 04 0D E8 0E 00 0D 00 "_s));
+    QVERIFY(code.endsWith(u"0E 04 0D E8 \r\n0E 00 0D 00 "_s));
     QVERIFY2(contientDiagnostic(c, 1003, u"plus de 501 étiquettes"_s, true), qPrintable(listeDiagnostics(c)));
     QVERIFY(contientDiagnostic(c, 1006, u"« E501 » n'a pas été retenue"_s, true));
     QVERIFY(c.capaciteDepassee());
@@ -322,23 +323,24 @@ void TestCompilateur::positionsAuDelaDe16Bits() {
     // About 10,500 bytes of code already make a code text longer than 32767 characters; the
     // jumps at its end are still patched where they stand.
     QStringList lignes{u"GOTO FIN"_s};
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 6005; ++i)
         lignes << u"MR 1"_s;
     lignes << u"GOTO FIN"_s << u"FIN:"_s << u"GOTO FIN"_s;
     Compilateur c;
     const QString code = c.Compiler(programme(lignes), u"0100"_s);
-    QVERIFY(code.size() > 40000);
-    QVERIFY(c.RefPos[2] > 40000);
-    // 4 + 12000 + 4 bytes: FIN is at 0100 + 2EE8 = 2FE8.
-    QVERIFY(code.startsWith(u"0E 2F 0D E8 "_s));
-    QVERIFY2(code.endsWith(u"0E 2F 0D E8 0E 2F \r\n0D E8 "_s), qPrintable(Texte::visible(code.right(40))));
+    QVERIFY(code.size() > 32767);
+    QVERIFY(c.RefPos[2] > 32767);
+    // 4 + 12010 + 4 bytes: FIN is at 0100 + 2EF2 = 2FF2; the second jump is cut by a line end.
+    QVERIFY(code.startsWith(u"0E 2F 0D F2 "_s));
+    QVERIFY2(code.endsWith(u"0E 2F \r\n0D F2 0E 2F 0D F2 "_s), qPrintable(Texte::visible(code.right(40))));
     QVERIFY(!c.capaciteDepassee());
 }
 
 void TestCompilateur::tableDesInstructions() {
     using namespace Instructions;
-    const QStringList ordre{u"MR "_s, u"MF "_s, u"MB "_s, u"V1 "_s, u"V2 "_s, u"R "_s, u"S "_s, u"F "_s, u"PH "_s,
-                            u"PL "_s, u"RD "_s, u"WR "_s, u"END"_s, u"IF "_s, u"GOTO"_s, u"GOSUB"_s, u"RETURN"_s};
+    const QStringList ordre{u"MR "_s, u"MF "_s, u"MB "_s,  u"V1 "_s,   u"V2 "_s,   u"R "_s,
+                            u"S "_s,  u"F "_s,  u"PH "_s,  u"PL "_s,   u"RD "_s,   u"WR "_s,
+                            u"END"_s, u"IF "_s, u"GOTO"_s, u"GOSUB"_s, u"RETURN"_s};
     QCOMPARE(qsizetype(Table.size()), ordre.size());
     for (qsizetype i = 0; i < ordre.size(); ++i)
         QCOMPARE(vue(Table[size_t(i)].motCle).toString(), ordre[i]);

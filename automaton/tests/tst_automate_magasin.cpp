@@ -1,0 +1,326 @@
+// The "Automate" frame through the main window: slots, lights, the store file, the show and
+// hide toggle and the two input filters.
+#include "Configuration.h"
+#include "EssaiAutomate.h"
+#include "Frm_Aide.h"
+#include "Liaison.h"
+#include "Magasin.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace EssaiAutomate;
+using namespace Interface;
+
+namespace {
+
+QByteArray lire(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ecrire(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+}
+
+// "MEM" of slot n (1..7) with that editor text.
+void memoriser(frm_Analyse_Bas_Niveau* f, int n, const QString& texte) {
+    f->Text3->definirTexte(texte);
+    f->Com_mem[n - 1]->click();
+}
+
+// "Retour à l'écran de paramètrage", then "&Analyse du Port COM".
+void rouvrir(frm_Analyse_Bas_Niveau* f) {
+    f->Command4_Click();
+    Configuration::Instance()->Analyse_Bas_Niveau_Click();
+}
+
+// The file of seven slots, slot n holding "contenu" (already with its line ends).
+QByteArray fichier(int n, const QByteArray& contenu) {
+    QByteArray o;
+    for (int i = 1; i <= 7; ++i) {
+        o += "#PROG " + QByteArray::number(i) + " \r\n";
+        if (i == n)
+            o += contenu;
+    }
+    return o;
+}
+
+} // namespace
+
+class TstAutomateMagasin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparerEssais(); }
+
+    void chargementAuDemarrage() {
+        Banc b;
+        QVERIFY(ecrire(Magasin::Chemin(), fichier(1, "PRA\r\nEND\r\n")));
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QCOMPARE(f->automate->Prog_Text[0], u"PRA\r\nEND\r\n"_s);
+        QCOMPARE(fond(f->Lab_Voyant[0]), Vert);
+        for (int i = 1; i < 7; ++i) {
+            QCOMPARE(f->automate->Prog_Text[i], QString());
+            QCOMPARE(fond(f->Lab_Voyant[i]), BleuFonce);
+        }
+        QCOMPARE(fond(f->Label10), Vert);
+        QCOMPARE(fond(f->Label12), Rouge);
+        // The light refresh runs once, a second after the window was created, and then rests.
+        int tops = 0;
+        connect(f->Timer2, &QTimer::timeout, this, [&] { ++tops; });
+        QVERIFY(f->Timer2->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(tops, 1, 3000);
+        QVERIFY(!f->Timer2->isActive());
+        // Nothing was shown or run by the load.
+        QCOMPARE(f->Command7->text(), u"COM"_s);
+        QVERIFY(f->Cmd_prog[0]->isHidden() && f->Command8->isHidden() && f->Command9->isHidden());
+        QVERIFY(!Frm_Aide::Instance(false));
+    }
+
+    void chargementImpossible_data() {
+        QTest::addColumn<bool>("dossier");
+        QTest::newRow("fichier absent: rien a dire") << false;
+        QTest::newRow("fichier illisible: dit sur la ligne d'etat") << true;
+    }
+
+    void chargementImpossible() {
+        QFETCH(bool, dossier);
+        Banc b;
+        if (dossier)
+            QVERIFY(QDir().mkpath(Magasin::Chemin()));
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        for (const QString& t : f->automate->Prog_Text)
+            QCOMPARE(t, QString());
+        if (dossier)
+            QTRY_VERIFY(f->Etat->text().startsWith(u"Impossible de lire le fichier des programmes"_s));
+        else {
+            Banc::patienter(20);
+            QVERIFY(!f->Etat->text().contains(u"programmes"_s));
+        }
+        QVERIFY(b.boites.isEmpty());
+    }
+
+    void memEtRafraichissement() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->Timer2->isActive(), 3000); // the refresh after creation
+        memoriser(f, 3, u"MF1"_s);
+        memoriser(f, 4, QString());
+        QCOMPARE(f->automate->Prog_Text[2], u"MF1"_s);
+        QCOMPARE(fond(f->Lab_Voyant[2]), Sarcelle);
+        QCOMPARE(fond(f->Lab_Voyant[3]), Sarcelle);
+        QCOMPARE(fond(f->Label10), Rouge);
+        QVERIFY(f->Timer2->isActive());
+        QCOMPARE(f->Timer2->interval(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(fond(f->Lab_Voyant[2]), Vert, 3000);
+        QVERIFY(!f->Timer2->isActive());
+        QCOMPARE(fond(f->Lab_Voyant[3]), Sarcelle); // an emptied slot keeps its colour
+        QCOMPARE(fond(f->Label10), Rouge);
+
+        f->Command10->click();
+        QCOMPARE(fond(f->Label10), Vert);
+        QVERIFY(f->Timer1->isActive());
+        QCOMPARE(lire(Magasin::Chemin()), fichier(3, "MF1\r\n"));
+        QVERIFY(b.boites.isEmpty());
+    }
+
+    void sauveEtRelecture() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        memoriser(f, 2, u"A\r\nB"_s);
+        memoriser(f, 3, u"'#PROG 5 \r\nX\r\n"_s); // a comment that reads back as a header
+        memoriser(f, 6, u"L1\r\n\r\nL3\r\n"_s);
+        f->Command10->click();
+        // Unsaved changes are lost at the next opening, which reads the file again.
+        memoriser(f, 7, u"PERDU"_s);
+        const std::array<QString, 7> attendu = {QString(), u"A\r\nB\r\n"_s, QString(), QString(),
+                                                u"X\r\n"_s, u"L1\r\n\r\nL3\r\n"_s, QString()};
+        for (int fois = 0; fois < 2; ++fois) {
+            rouvrir(f);
+            QVERIFY(f->isVisible() && f->MSComm1->PortOpen());
+            QCOMPARE(f->automate->Prog_Text, attendu);
+        }
+        QCOMPARE(fond(f->Lab_Voyant[4]), Vert);
+        f->Cmd_prog[1]->click();
+        QCOMPARE(f->Text3->texte(), u"A\r\nB\r\n"_s);
+        f->Cmd_prog[6]->click();
+        QCOMPARE(f->Text3->texte(), QString());
+    }
+
+    void sauveImpossible_data() {
+        QTest::addColumn<bool>("disquePlein");
+        QTest::newRow("dossier impossible a creer") << false;
+        QTest::newRow("disque plein") << true;
+    }
+
+    void sauveImpossible() {
+        QFETCH(bool, disquePlein);
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        const QByteArray ancien = fichier(1, "OLD\r\n");
+        if (disquePlein)
+            QVERIFY(ecrire(Magasin::Chemin(), ancien));
+        else {
+            // A store under a regular file: its folder can never be created.
+            const QString bloque = b.dossier.filePath(u"bloque"_s);
+            QVERIFY(ecrire(bloque, "x"));
+            Magasin::DefinirChemin(bloque + u"/PROG.AUT"_s);
+        }
+        memoriser(f, 1, u"MF1 UNE LIGNE ASSEZ LONGUE POUR DEPASSER LA LIMITE"_s);
+        const auto avant = f->automate->Prog_Text;
+
+        rlimit ancienne{};
+        getrlimit(RLIMIT_FSIZE, &ancienne);
+        if (disquePlein) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit petite = ancienne;
+            petite.rlim_cur = 40;
+            setrlimit(RLIMIT_FSIZE, &petite);
+        }
+        f->Command10->click();
+        if (disquePlein)
+            setrlimit(RLIMIT_FSIZE, &ancienne);
+
+        QCOMPARE(b.boites.size(), 1);
+        QVERIFY2(b.boites[0].startsWith(u"Impossible d'enregistrer les programmes"_s), qPrintable(b.boites[0]));
+        QCOMPARE(f->Etat->text(), b.boites[0]);
+        QCOMPARE(fond(f->Label10), Rouge);
+        QCOMPARE(f->automate->Prog_Text, avant);
+        QVERIFY(f->Timer1->isActive());
+        if (disquePlein) {
+            QCOMPARE(lire(Magasin::Chemin()), ancien);
+            QCOMPARE(QDir(b.dossier.path()).entryList(QDir::Files), QStringList{u"PROG.AUT"_s});
+        }
+    }
+
+    void basculeDuCadre() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QList<QWidget*> seize(f->Cmd_prog.begin(), f->Cmd_prog.end());
+        seize += QList<QWidget*>(f->Com_mem.begin(), f->Com_mem.end());
+        seize << f->Command8 << f->Command9;
+        const auto tousVisibles = [&](bool v) {
+            for (QWidget* w : seize)
+                if (w->isVisible() != v)
+                    return false;
+            return f->Frame2->isVisible() == v && f->Text3->isVisible() == v;
+        };
+        QVERIFY(tousVisibles(false));
+        f->Command7->click();
+        QCOMPARE(f->Command7->text(), u"CMD"_s);
+        QVERIFY(tousVisibles(true));
+        // Opened again with the frame shown: everything shows, nothing runs, no help window.
+        rouvrir(f);
+        QVERIFY(tousVisibles(true));
+        QCOMPARE(f->automate->Run_Flag, qint16(0));
+        QVERIFY(!Frm_Aide::Instance(false));
+        f->Command7->click();
+        QCOMPARE(f->Command7->text(), u"COM"_s);
+        QVERIFY(tousVisibles(false));
+        rouvrir(f);
+        for (QWidget* w : seize)
+            QVERIFY(w->isHidden());
+    }
+
+    void aide() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        b.F()->Command7->click();
+        b.F()->Command9->click();
+        QVERIFY(Frm_Aide::Instance(false));
+        QVERIFY(Frm_Aide::Instance(false)->isVisible());
+        Frm_Aide::Instance(false)->close();
+    }
+
+    void filtreDeLEditeur_data() {
+        QTest::addColumn<QString>("frappe");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("minuscules") << u"mf1 az"_s << u"MF1 AZ"_s;
+        QTest::newRow("jusqu'a Z inchange") << u"AZ09 :'@"_s << u"AZ09 :'@"_s;
+        QTest::newRow("crochets et accolades") << u"[{~"_s << u";[^"_s;
+        QTest::newRow("accents de la page de code") << u"éÿà"_s << u"ÉßÀ"_s;
+    }
+
+    void filtreDeLEditeur() {
+        QFETCH(QString, frappe);
+        QFETCH(QString, attendu);
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Command7->click();
+        f->Text3->setFocus();
+        for (QChar c : frappe)
+            QTest::sendKeyEvent(QTest::Click, f->Text3, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(f->Text3->texte(), attendu);
+    }
+
+    void filtreDeLEditeurTouchesEtTexteDuProgramme() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Command7->click();
+        f->Text3->setFocus();
+        QTest::keyClicks(f->Text3, u"ab"_s);
+        QTest::keyClick(f->Text3, Qt::Key_Return);
+        QTest::keyClicks(f->Text3, u"c"_s);
+        QTest::keyClick(f->Text3, Qt::Key_Backspace);
+        QTest::keyClicks(f->Text3, u"d"_s);
+        QCOMPARE(f->Text3->texte(), u"AB\r\nD"_s);
+        // Text that the program puts in, and pasted text, stay as they are.
+        f->automate->Prog_Text[1] = u"mf1\r\n"_s;
+        f->Cmd_prog[1]->click();
+        QCOMPARE(f->Text3->texte(), u"mf1\r\n"_s);
+        f->Text3->moveCursor(QTextCursor::End);
+        f->Text3->insertPlainText(u"xy[z"_s);
+        QCOMPARE(f->Text3->texte(), u"mf1\r\nxy[z"_s);
+    }
+
+    void filtreStepMs_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("zero") << u"0"_s << u"1"_s;
+        QTest::newRow("vide") << QString() << u"1"_s;
+        QTest::newRow("lettres") << u"abc"_s << u"1"_s;
+        QTest::newRow("negatif") << u"-3"_s << u"1"_s;
+        QTest::newRow("nombre puis lettres") << u"5x"_s << u"5x"_s;
+        QTest::newRow("blanc devant") << u" 7"_s << u" 7"_s;
+        QTest::newRow("200") << u"200"_s << u"200"_s;
+    }
+
+    void filtreStepMs() {
+        QFETCH(QString, texte);
+        QFETCH(QString, attendu);
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QCOMPARE(f->Text4->text(), u"60"_s);
+        f->Text4->setText(texte);
+        QCOMPARE(f->Text4->text(), attendu);
+    }
+
+    void filtreStepMsALaFrappe() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Command7->click();
+        f->Text4->setFocus();
+        f->Text4->end(false);
+        QTest::keyClick(f->Text4, Qt::Key_Backspace);
+        QCOMPARE(f->Text4->text(), u"6"_s);
+        QTest::keyClick(f->Text4, Qt::Key_Backspace);
+        QCOMPARE(f->Text4->text(), u"1"_s);
+    }
+};
+
+QTEST_MAIN(TstAutomateMagasin)
+#include "tst_automate_magasin.moc"

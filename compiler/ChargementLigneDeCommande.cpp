@@ -1,0 +1,210 @@
+#include "ChargementLigneDeCommande.h"
+
+#include "Attente.h"
+#include "Chargeur.h"
+#include "Compilateur.h"
+#include "Demarrage.h"
+#include "Liaison.h"
+#include "Texte.h"
+#include "Variable.h"
+#include "frm_Analyse_Bas_Niveau.h"
+#include "frm_ICMD.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString CRLF = u"\r\n"_s;
+
+// Messages are for a person at a terminal: the local encoding.
+void ecrire(const QString& ligne) {
+    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
+    std::fwrite(octets.constData(), 1, size_t(octets.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString usage() {
+    return u"usage : ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n"
+           u"  Compile FICHIER comme --compile, puis l'écrit dans l'EEPROM du robot relié à\n"
+           u"  PERIPHERIQUE (par exemple /dev/ttyUSB0), octet par octet, depuis l'adresse de départ.\n"
+           u"  --start HHHH  adresse de départ, 1 à 4 chiffres hexadécimaux (0100 par défaut)\n"
+           u"  --verify      relit ensuite chaque octet (ADR H puis READ) et le compare\n"
+           u"  Les réglages de la ligne viennent du magasin de réglages. La progression et les\n"
+           u"  messages vont sur la sortie d'erreur.\n"
+           u"  Sortie : 0 si chaque octet a été confirmé (et relu identique avec --verify), 1 sinon,\n"
+           u"  2 arguments invalides, 3 fichier illisible, 4 port indisponible,\n"
+           u"  5 capacité du compilateur dépassée (rien n'est chargé)."_s;
+}
+
+int refuser(const QString& message) {
+    ecrire(u"ormel : "_s + message);
+    ecrire(usage());
+    return SortieChargement::ArgumentsInvalides;
+}
+
+// A file written on Linux has LF alone; the editor, and so the compiler, expect CR LF.
+QString finsDeLigneCrLf(const QString& texte) {
+    QString resultat;
+    resultat.reserve(texte.size() + texte.size() / 16);
+    QChar precedent;
+    for (QChar c : texte) {
+        if (c == u'\n' && precedent != u'\r')
+            resultat.append(u'\r');
+        resultat.append(c);
+        precedent = c;
+    }
+    return resultat;
+}
+
+QString premieres(const QStringList& l) {
+    QString t = l.mid(0, Chargeur::Adresses_Citees).join(u", "_s);
+    if (l.size() > Chargeur::Adresses_Citees)
+        t += u", …"_s;
+    return t;
+}
+
+// Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
+// "READ" per byte. The robot answers a read with "R 0E" + address + "=" + byte: "0E" at
+// characters 3 and 4, the byte at 10 and 11.
+bool verifier(frm_Analyse_Bas_Niveau* F, const QString& depart, const QStringList& donnees) {
+    QElapsedTimer chrono;
+    chrono.start();
+    F->Text1->definirTexte(u"ADR H"_s + depart + CRLF);
+    F->Text5->definirTexte(QString());
+    F->Command2_Click();
+    if (F->GetAck() != 1) {
+        ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »."_s.arg(depart));
+        return false;
+    }
+    QStringList illisibles, differents;
+    const quint64 base = Texte::valHexBrut(depart);
+    for (qsizetype i = 0; i < donnees.size() && !Attente::Fin_Programme; ++i) {
+        const QString adresse = Texte::adresseHex(base + quint64(i));
+        F->Text1->definirTexte(u"READ"_s + CRLF);
+        F->Text5->definirTexte(QString());
+        F->Command2_Click();
+        const int ack = F->GetAck();
+        const QString reponse = F->Text5->texte();
+        if (ack != 1 || reponse.mid(2, 2) != u"0E"_s) {
+            illisibles << adresse;
+            continue;
+        }
+        const QString lu = reponse.mid(9, 2);
+        // Write sends the last two characters of the data box as a byte: "XX" goes in as 00.
+        const QString attendu = Texte::octetHex(Texte::valHexBrut(donnees[i].right(2)));
+        if (lu != attendu)
+            differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
+    }
+    const qint64 ms = chrono.elapsed();
+    ecrire(u"ormel : vérification de %1 octets en %2 ms (%3 ms par octet)."_s.arg(donnees.size())
+               .arg(ms)
+               .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
+    if (!illisibles.isEmpty())
+        ecrire(u"ormel : %1 octets illisibles, d'abord aux adresses %2."_s.arg(illisibles.size()).arg(premieres(illisibles)));
+    if (!differents.isEmpty())
+        ecrire(u"ormel : %1 octets différents : %2."_s.arg(differents.size()).arg(premieres(differents)));
+    if (illisibles.isEmpty() && differents.isEmpty()) {
+        ecrire(u"ormel : vérification réussie, les %1 octets relus sont identiques."_s.arg(donnees.size()));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int chargerEnLigneDeCommande(const QStringList& arguments) {
+    QString fichier, peripherique;
+    QString depart = u"0100"_s;
+    bool verification = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--load" || a == u"--port" || a == u"--start") {
+            if (i + 1 >= arguments.size())
+                return refuser(a + u" attend une valeur"_s);
+            const QString& valeur = arguments[++i];
+            if (a == u"--start") {
+                static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
+                if (!hex.match(valeur).hasMatch())
+                    return refuser(u"adresse de départ invalide : « "_s + valeur +
+                                   u" » (1 à 4 chiffres hexadécimaux)"_s);
+                depart = valeur.toUpper().rightJustified(4, u'0');
+            } else if (a == u"--port")
+                peripherique = valeur;
+            else if (!fichier.isEmpty())
+                return refuser(u"un seul fichier à la fois"_s);
+            else
+                fichier = valeur;
+        } else if (a == u"--verify")
+            verification = true;
+        else if (a == u"--help" || a == u"-h") {
+            ecrire(usage());
+            return SortieChargement::Reussi;
+        } else
+            return refuser(u"argument inconnu : « "_s + a + u" »"_s);
+    }
+    if (fichier.isEmpty())
+        return refuser(u"aucun fichier à charger"_s);
+    if (peripherique.isEmpty())
+        return refuser(u"--port PERIPHERIQUE est obligatoire"_s);
+
+    QFile f(fichier);
+    QByteArray octets;
+    if (f.open(QIODevice::ReadOnly))
+        octets = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        ecrire(u"ormel : impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString());
+        return SortieChargement::FichierIllisible;
+    }
+    Compilateur compilateur;
+    const QString code = compilateur.Compiler(finsDeLigneCrLf(Texte::depuisOctets(octets)), depart);
+    for (const Diagnostic& d : compilateur.Diagnostics)
+        ecrire(u"ligne %1 : "_s.arg(d.ligne) + d.message);
+    if (compilateur.capaciteDepassee()) {
+        ecrire(u"ormel : le programme dépasse une capacité du compilateur ; rien n'a été chargé."_s);
+        return SortieChargement::CapaciteDepassee;
+    }
+
+    // The program's own windows, hidden: the port number of the settings names DEVICE.
+    Variable::Parametres_Port = Variable::LireStore();
+    Liaison::definirPeripherique(Variable::Parametres_Port.Port, peripherique);
+    Attente::Fin_Programme = false;
+    auto* F = new frm_Analyse_Bas_Niveau;
+    F->Initialisation_Affichage_Page();
+    int sortie = SortieChargement::Reussi;
+    if (!F->MSComm1->PortOpen()) {
+        ecrire(u"ormel : impossible d'ouvrir « %1 » : %2"_s.arg(peripherique, F->MSComm1->derniereErreur()));
+        sortie = SortieChargement::PortIndisponible;
+    } else {
+        F->Text7->setText(depart);
+        F->Text6->definirTexte(code);
+        const bool terminal = isatty(fileno(stderr));
+        QObject::connect(F->chargeur, &Chargeur::progression, F, [terminal](int n, int total, const QString& a) {
+            const QByteArray ligne =
+                u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
+            std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
+            std::fflush(stderr);
+        });
+        QElapsedTimer chrono;
+        chrono.start();
+        const BilanChargement bilan = F->chargeur->Charger(false);
+        if (terminal)
+            std::fputc('\n', stderr);
+        const qint64 ms = chrono.elapsed();
+        ecrire(u"ormel : "_s + bilan.message);
+        ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(
+            bilan.ecrits > 0 ? double(ms) / bilan.ecrits : 0.0, 0, 'f', 1));
+        if (!bilan.reussi())
+            sortie = SortieChargement::Echec;
+        else if (verification && !verifier(F, depart, Chargeur::octetsDuCode(code)))
+            sortie = SortieChargement::Echec;
+    }
+    Demarrage::Arreter();
+    return sortie;
+}

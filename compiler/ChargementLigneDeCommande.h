@@ -1,0 +1,19 @@
+// The command-line load: ormel --load FILE --port DEVICE [--start HHHH] [--verify], without a display.
+#pragma once
+
+#include <QStringList>
+
+// Exit codes.
+namespace SortieChargement {
+inline constexpr int Reussi = 0;
+inline constexpr int Echec = 1;              // a byte was not echoed, an address not confirmed, or read back wrong
+inline constexpr int ArgumentsInvalides = 2;
+inline constexpr int FichierIllisible = 3;
+inline constexpr int PortIndisponible = 4;   // the device could not be opened
+inline constexpr int CapaciteDepassee = 5;   // the code is not what the text asks for: nothing loaded
+} // namespace SortieChargement
+
+// arguments is the whole command line, the program's name first. A QApplication must exist
+// (the load runs through the windows, hidden). Progress and every message go to standard error.
+// Returns the exit status.
+int chargerEnLigneDeCommande(const QStringList& arguments);

@@ -1,0 +1,90 @@
+// A program compiled in the main window and loaded into the simulated robot: what the robot's
+// EEPROM holds afterwards, on a clean line, a lossy one and a dead one.
+#include "Banc.h"
+#include "Chargeur.h"
+#include "SansMessages.h"
+#include "Compilateur.h"
+#include "frm_Analyse_Bas_Niveau.h"
+#include "frm_ICMD.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Programme = u"START:\r\nMR 1\r\nV1 300\r\nIF CD GOTO START\r\nV2 10\r\nEND\r\n"_s;
+
+// The bytes the compiler gives, read from its text independently of the loader's walk.
+QByteArray octetsCompiles(const QString& programme, const QString& depart) {
+    Compilateur c;
+    QByteArray octets;
+    const QStringList groupes = c.Compiler(programme, depart).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    for (const QString& g : groupes)
+        octets += char(g == u"XX"_s ? 0 : g.toInt(nullptr, 16));
+    return octets;
+}
+
+void compilerEtCharger(Banc& b, const QString& programme) {
+    frm_Analyse_Bas_Niveau* F = b.F();
+    F->Text3->definirTexte(programme);
+    F->Command11->click();
+    F->Command3->click();
+}
+
+} // namespace
+
+class TstChargeurBoutEnBout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { preparerEssais(); }
+
+    // A fifth of the echoes dropped (the command then does not reach the robot): the panel's
+    // attempts still put every byte in its place.
+    void ligne_data() {
+        QTest::addColumn<double>("perteEcho");
+        QTest::newRow("ligne propre") << 0.0;
+        QTest::newRow("20 % des echos perdus") << 0.2;
+    }
+    void ligne() {
+        QFETCH(double, perteEcho);
+        Banc b;
+        SansMessages sansMessages;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        RobotSimule::Fautes f;
+        f.graine = 7;
+        f.perteEcho = perteEcho;
+        b.robot.definirFautes(f);
+        const QByteArray attendu = octetsCompiles(Programme, u"0100"_s);
+        QVERIFY(attendu.size() > 10);
+        compilerEtCharger(b, Programme);
+        QCOMPARE(b.robot.eeprom().mid(0x0100, attendu.size()), attendu);
+        QCOMPARE(b.robot.eeprom().at(0x0100 + attendu.size()), char(0xFF));
+        QCOMPARE(b.F()->Etat->text(), u"Chargement terminé : %1 octets"_s.arg(attendu.size()));
+        if (perteEcho > 0)
+            QVERIFY(b.robot.echosSupprimes() > 0);
+    }
+
+    // A robot that says nothing: each operation uses its attempts and gives up, and the load
+    // says what failed instead of looking like a load that worked.
+    void robotMuet() {
+        Banc b;
+        SansMessages sansMessages;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        RobotSimule::Fautes f;
+        f.muet = true;
+        b.robot.definirFautes(f);
+        compilerEtCharger(b, u"MR 1\r\n"_s);
+        QList<QByteArray> budget = QList<QByteArray>(3, "AH 01") + QList<QByteArray>(3, "AL 00");
+        budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 01");
+        budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 02");
+        QCOMPARE(b.robot.lignesRecues(), budget);
+        QCOMPARE(b.F()->Etat->text(),
+                 u"Chargement terminé avec des erreurs : 2 octets envoyés ; 2 octets sans écho du robot (0100, "
+                 u"0101) ; adresse non confirmée par le robot à 0100, 0101, 0102."_s);
+    }
+};
+
+QTEST_MAIN(TstChargeurBoutEnBout)
+#include "tst_chargeur_bout_en_bout.moc"

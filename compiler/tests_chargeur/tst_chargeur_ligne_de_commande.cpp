@@ -1,0 +1,121 @@
+// ormel --load FILE --port DEVICE [--start HHHH] [--verify], run as a program against the
+// simulated robot.
+#include "Compilateur.h"
+#include "RobotSimule.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Resultat {
+    int sortie = -1;
+    QString erreurs;
+};
+
+class TstChargeurLigneDeCommande : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dossier;
+
+    QString fichier(const QString& nom, const QByteArray& contenu) {
+        const QString chemin = dossier.filePath(nom);
+        QFile f(chemin);
+        if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size())
+            return {};
+        return chemin;
+    }
+
+    // The settings store lives in the temporary folder: the line settings are its defaults.
+    Resultat lancer(const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"config"_s));
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORMEL_PROGRAMME), arguments);
+        Resultat r;
+        if (!p.waitForStarted())
+            return r;
+        // The child paces itself with the robot, which answers from its own thread.
+        if (!p.waitForFinished(60000))
+            return r;
+        r.sortie = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.erreurs = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    // The file has LF line ends, as written on Linux: they count as CR LF.
+    void chargerEtVerifier() {
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        const QByteArray source = "START:\nMR 1\nV1 300\nIF CD GOTO START\nEND\n";
+        const QString chemin = fichier(u"programme.txt"_s, source);
+        QVERIFY(!chemin.isEmpty());
+        const Resultat r = lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--start"_s, u"200"_s, u"--verify"_s});
+        QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
+        Compilateur c;
+        QByteArray attendu;
+        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0200"_s)
+                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
+            attendu += char(g.toInt(nullptr, 16));
+        QCOMPARE(attendu.size(), 14);
+        QCOMPARE(robot.eeprom().mid(0x0200, attendu.size()), attendu);
+        QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"chargement : 13/14 octets, adresse 020D"_s), qPrintable(r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s), qPrintable(r.erreurs));
+        // The robot was read back from the start address, one READ per byte.
+        const QList<QByteArray> lignes = robot.lignesRecues();
+        const qsizetype adr = lignes.indexOf("ADR H0200");
+        QVERIFY(adr > 0);
+        QCOMPARE(lignes.mid(adr + 1), QList<QByteArray>(14, "READ"));
+    }
+
+    void echecs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("muet");
+        QTest::addColumn<int>("sortie");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("robot muet") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s} << true << 1
+                                    << u"2 octets sans écho du robot (0100, 0101)"_s;
+        QTest::newRow("sans --port") << QStringList{u"--load"_s, u"@MR1"_s} << false << 2 << u"--port"_s;
+        QTest::newRow("depart invalide") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s, u"--start"_s, u"12345"_s}
+                                         << false << 2 << u"adresse de départ invalide"_s;
+        QTest::newRow("fichier absent") << QStringList{u"--load"_s, u"/nulle/part.txt"_s, u"--port"_s, u"@robot"_s}
+                                        << false << 3 << u"impossible de lire"_s;
+        QTest::newRow("port absent") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"/dev/nulle-part"_s}
+                                     << false << 4 << u"impossible d'ouvrir"_s;
+    }
+    void echecs() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, muet);
+        QFETCH(int, sortie);
+        QFETCH(QString, message);
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        if (muet) {
+            RobotSimule::Fautes f;
+            f.muet = true;
+            robot.definirFautes(f);
+        }
+        const QString programme = fichier(u"mr1.txt"_s, "MR 1\n");
+        for (QString& a : arguments)
+            a.replace(u"@MR1"_s, programme).replace(u"@robot"_s, robot.chemin());
+        const Resultat r = lancer(arguments);
+        QVERIFY2(r.sortie == sortie, qPrintable(u"sortie %1 : "_s.arg(r.sortie) + r.erreurs));
+        QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+    }
+};
+
+} // namespace
+
+QTEST_GUILESS_MAIN(TstChargeurLigneDeCommande)
+#include "tst_chargeur_ligne_de_commande.moc"
