@@ -30,6 +30,10 @@ bool ajouterDrapeaux(int fd, int drapeauxFd, int drapeauxStatut) {
            ::fcntl(fd, F_SETFL, stf | drapeauxStatut) == 0;
 }
 
+// Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
+// checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
+QByteArray copieProfonde(const QByteArray& octets) { return QByteArray(octets.constData(), octets.size()); }
+
 } // namespace
 
 RobotSimule::RobotSimule() : Dossier(QDir::tempPath() + QStringLiteral("/ormel-robot-XXXXXX")) {
@@ -142,18 +146,22 @@ void RobotSimule::envoyer(const QByteArray& octets) {
     std::lock_guard l(Verrou);
     if (Maitre < 0)
         return;
-    Sortie += octets;
+    Sortie += copieProfonde(octets);
     reveiller();
 }
 
 QList<QByteArray> RobotSimule::lignesRecues() const {
     std::lock_guard l(Verrou);
-    return Lignes;
+    QList<QByteArray> copie;
+    copie.reserve(Lignes.size());
+    for (const QByteArray& ligne : Lignes)
+        copie.append(copieProfonde(ligne));
+    return copie;
 }
 
 QByteArray RobotSimule::octetsRecus() const {
     std::lock_guard l(Verrou);
-    return Octets;
+    return copieProfonde(Octets);
 }
 
 void RobotSimule::effacerHistorique() {
@@ -164,12 +172,12 @@ void RobotSimule::effacerHistorique() {
 
 QByteArray RobotSimule::eeprom() const {
     std::lock_guard l(Verrou);
-    return Logique.eeprom();
+    return copieProfonde(Logique.eeprom());
 }
 
 void RobotSimule::ecrireEeprom(int adresse, const QByteArray& octets) {
     std::lock_guard l(Verrou);
-    Logique.ecrireEeprom(adresse, octets);
+    Logique.ecrireEeprom(adresse, octets); // copied byte by byte
 }
 
 int RobotSimule::adresseCourante() const {
@@ -351,9 +359,12 @@ void RobotSimule::boucle() {
         const int erreurPoll = errno;
         l.lock();
         if (r < 0) {
-            if (erreurPoll == EINTR)
-                continue;
-            return; // nothing sensible left to wait on
+            if (erreurPoll != EINTR) { // ENOMEM and the like: try again a little later, never spin
+                l.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                l.lock();
+            }
+            continue;
         }
         if (fds[0].revents & POLLIN) {
             char vidange[64];

@@ -56,7 +56,9 @@ public:
     // The device comes back: a new pty behind the same path, and a new "RESET" notice.
     bool revenir(QString* erreur = nullptr);
 
-    // Called from the robot's thread for every line received (standalone journal).
+    // Called from the robot's thread for every line received (standalone journal). The
+    // journal may call the getters and envoyer(), not raccrocher() or revenir(), which wait
+    // for that thread.
     void definirJournal(std::function<void(const QByteArray&)> journal);
 
     // A robot's line buffer is short: the bytes of a longer line past this are dropped.
