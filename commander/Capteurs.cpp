@@ -41,9 +41,19 @@ void Etape() {
     if (En_Pause) return;
     QPointer<frm_Analyse_Bas_Niveau> F = frm_Analyse_Bas_Niveau::Instance();
     if (!F) return;
+    // A zone searched in vain and not changed since holds no report: the tick has nothing to do.
+    static const void* zoneVue = nullptr;
+    static quint64 revisionVue = 0;
+    if (zoneVue == F->Text5 && revisionVue == F->Text5->revision())
+        return;
     const QString zone = F->Text5->texte();
     const RapportCapteur::Analyse a = RapportCapteur::Chercher(zone);
-    if (a.p < 0) return;
+    if (a.p < 0) {
+        zoneVue = F->Text5;
+        revisionVue = F->Text5->revision();
+        return;
+    }
+    zoneVue = nullptr;
     Sons::Jouer(QStringLiteral("/Bonk.wav"));
     // The byte and one more character have not all arrived: the next tick looks again.
     if (!a.complet) return;

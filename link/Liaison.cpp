@@ -14,6 +14,7 @@
 QMap<int, QString> Liaison::Forces;
 
 Liaison::Liaison(QObject* parent) : QObject(parent) {
+    Port.setReadBufferSize(Tampon_Lecture);
     TimerVie.setInterval(Intervalle_Vie_ms);
     TimerReconnexion.setInterval(Intervalle_Reconnexion_ms);
     connect(&TimerVie, &QTimer::timeout, this, &Liaison::verifierVie);
@@ -168,7 +169,7 @@ qint64 Liaison::InBufferCount() { return Port.isOpen() ? Port.bytesAvailable() :
 QString Liaison::Input() {
     if (!Port.isOpen())
         return {};
-    const QByteArray b = Port.readAll();
+    const QByteArray b = Port.read(Taille_Lecture_Max);
     OctetsLus += b.size();
     const QString t = Texte::depuisOctets(b);
     if (LeJournal && !t.isEmpty())

@@ -44,6 +44,12 @@ public:
     // How often a lost device is looked for again, and how often an open port is checked.
     static constexpr int Intervalle_Reconnexion_ms = 500;
     static constexpr int Intervalle_Vie_ms = 250;
+    // One read takes at most this much. A real line brings a few dozen bytes per tick; a flood
+    // (a virtual cable, a tick held up) is taken in slices, so no zone grows past its limit by
+    // more than one slice and the code zone's rebuild stays short.
+    static constexpr int Taille_Lecture_Max = 4096;
+    // What the port keeps for the program beyond that; the rest waits in the line.
+    static constexpr int Tampon_Lecture = 64 * 1024;
 
 signals:
     // One message per event, in French: a port that would not open, a link that was lost.

@@ -85,6 +85,7 @@ void ZoneTexte::definirTexte(const QString& t, bool immediat) {
         return;
     }
     Texte = t;
+    ++Revision;
     Sale = true;
     if (immediat)
         rafraichir();
@@ -115,6 +116,7 @@ void ZoneTexte::surChangement() {
         return;
     // The user typed or pasted: the state follows the widget.
     Texte = depuisAffichage(document()->toRawText());
+    ++Revision;
     Sale = false;
     emit modifieParUtilisateur();
 }

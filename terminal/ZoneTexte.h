@@ -12,6 +12,8 @@ public:
     explicit ZoneTexte(QWidget* parent = nullptr);
 
     const QString& texte() const { return Texte; }
+    // Grows with every change of the text, so a reader can tell an unchanged zone at once.
+    quint64 revision() const { return Revision; }
     // The program sets the text. The widget follows within a few milliseconds, or at once.
     void definirTexte(const QString& t, bool immediat = false);
     void rafraichir(); // shows the state now
@@ -41,6 +43,7 @@ private:
     void surChangement();
 
     QString Texte;
+    quint64 Revision = 0;
     bool Sale = false;
     bool CaretFin = false;
     bool Programme = false;

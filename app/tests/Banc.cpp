@@ -64,12 +64,13 @@ frm_ICMD* Banc::ICMD() const { return frm_ICMD::Instance(); }
 bool Banc::attendreLignes(int n, int ms) {
     QDeadlineTimer fin(ms);
     while (robot.lignesRecues().size() < n && !fin.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        patienter(2);
     return robot.lignesRecues().size() >= n;
 }
 
 void Banc::patienter(int ms) {
-    QDeadlineTimer fin(ms);
-    while (!fin.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, int(fin.remainingTime()));
+    // processEvents with a time limit never sleeps: an event loop and a timer do.
+    QEventLoop boucle;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &boucle, &QEventLoop::quit);
+    boucle.exec();
 }
