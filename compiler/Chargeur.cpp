@@ -1,6 +1,7 @@
 #include "Chargeur.h"
 
 #include "Attente.h"
+#include "Liaison.h"
 #include "Texte.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
@@ -190,6 +191,16 @@ BilanChargement Chargeur::Charger(bool montrer) {
     const QString depart = adresseDepart(F->Text7->text());
     const QStringList donnees = octetsDuCode(code);
     bilan.total = int(donnees.size());
+    // The 24C256 holds 32 KiB: past 7FFF its address wraps onto the option bytes at 0000,
+    // which a load must never overwrite by accident.
+    const int fin = int(Texte::valHexBrut(depart)) + bilan.total;
+    if (fin > Taille_Eeprom) {
+        bilan.refuse = true;
+        bilan.message = u"Chargement refusé : %1 octets à partir de %2 dépassent la fin de l'EEPROM (7FFF) "
+                        u"de %3 octets."_s.arg(bilan.total).arg(depart).arg(fin - Taille_Eeprom);
+        F->Signaler(bilan.message, true);
+        return bilan;
+    }
 
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
@@ -203,12 +214,19 @@ BilanChargement Chargeur::Charger(bool montrer) {
         icmd->show();
         icmd->raise();
     }
-    // The user may close the Instant Commander inside any wait; the program may end.
+    // The user may close the Instant Commander inside any wait; the program may end. A link lost
+    // meanwhile ends the load too: the lines went nowhere, and once the device is back the robot
+    // has restarted at address 0000, where the next "+" and Write would land.
+    const int pertes = F->MSComm1->pertes();
     auto arret = [&] {
         if (!moi)
             return true;
         if (!icmd || icmd->Fermeture_Demandee || Attente::Fin_Programme) {
             bilan.interrompu = true;
+            return true;
+        }
+        if (F->MSComm1->pertes() != pertes) {
+            bilan.liaisonPerdue = true;
             return true;
         }
         return false;
@@ -276,7 +294,11 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
     if (!bilan.adressesRefusees.isEmpty())
         erreurs << u"adresse non confirmée par le robot à %1"_s.arg(premieres(bilan.adressesRefusees));
     QString m;
-    if (bilan.annule)
+    if (bilan.liaisonPerdue)
+        m = u"Chargement interrompu : liaison perdue avec le robot avant l'adresse %1 (%2 sur %3 écrits). "
+            u"Rechargez le programme une fois la liaison rétablie"_s.arg(arretA, octets(bilan.ecrits))
+                .arg(bilan.total);
+    else if (bilan.annule)
         m = u"Chargement annulé avant l'adresse %1 : %2 sur %3 écrits"_s.arg(arretA, octets(bilan.ecrits)).arg(bilan.total);
     else if (bilan.interrompu)
         m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2 sur %3 écrits)"_s

@@ -15,6 +15,7 @@ struct BilanChargement {
     bool refuse = false;     // not started (no compiled code, bad start address, busy)
     bool annule = false;     // the user cancelled it between two bytes
     bool interrompu = false; // the Instant Commander was closed, or the program ended
+    bool liaisonPerdue = false; // the link was lost meanwhile: the load stopped there
     int total = 0;           // bytes in the code window
     int ecrits = 0;          // bytes for which Write and + were run
     QStringList sansEcho;    // addresses (as the address box showed them) of bytes never echoed
@@ -22,7 +23,7 @@ struct BilanChargement {
     QString message;         // what the user is told at the end, in French
 
     bool reussi() const {
-        return !refuse && !annule && !interrompu && ecrits == total && sansEcho.isEmpty() &&
+        return !refuse && !annule && !interrompu && !liaisonPerdue && ecrits == total && sansEcho.isEmpty() &&
                adressesRefusees.isEmpty();
     }
 };
@@ -30,6 +31,7 @@ struct BilanChargement {
 class Chargeur : public QObject {
     Q_OBJECT
 public:
+    static constexpr int Taille_Eeprom = 0x8000; // 24C256: 32 KiB
     explicit Chargeur(frm_Analyse_Bas_Niveau* fenetre);
     ~Chargeur() override;
 

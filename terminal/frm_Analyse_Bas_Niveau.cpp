@@ -517,7 +517,6 @@ void frm_Analyse_Bas_Niveau::Command5_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
-    Frame2->setAutoFillBackground(true); // it covers the status lines when shown
     Frame2->hide();
     for (int i = 0; i < 7; ++i) {
         Cmd_prog[i]->hide();

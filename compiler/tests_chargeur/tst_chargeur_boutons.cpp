@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("Load, pas hexadecimal") << u"01 "_s << u"01G0"_s << u"Command3"_s << u"Chargement refusé"_s;
         QTest::newRow("RUN_IN, vide") << u"01 "_s << QString() << u"Command13"_s << u"« RUN_IN » refusé"_s;
         QTest::newRow("RUN_IN, blanc") << u"01 "_s << u" 100"_s << u"Command13"_s << u"« RUN_IN » refusé"_s;
+        // Two bytes from 7FFF: the second would wrap onto the option bytes at 0000.
+        QTest::newRow("Load, passe la fin de l'EEPROM") << u"01 02 "_s << u"7FFF"_s << u"Command3"_s
+                                                         << u"Chargement refusé"_s;
+        QTest::newRow("Load, au-dela de 7FFF") << u"01 "_s << u"8000"_s << u"Command3"_s << u"Chargement refusé"_s;
     }
     void refus() {
         QFETCH(QString, code);

@@ -107,6 +107,30 @@ private slots:
         QVERIFY(!f->Timer3->isActive());
     }
 
+    // A compile or an END while a step wait is pending: the wait still ends on its own.
+    void compileEtEndPendantUnSleep_data() {
+        QTest::addColumn<QString>("bouton");
+        QTest::newRow("Compile") << "Command11";
+        QTest::newRow("END") << "Command12";
+    }
+    void compileEtEndPendantUnSleep() {
+        QFETCH(QString, bouton);
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Text3->definirTexte(QStringLiteral("MR 1\r\n"));
+        bool clique = false;
+        QTimer::singleShot(20, f, [&] {
+            f->findChild<QPushButton*>(bouton)->click();
+            clique = true;
+        });
+        f->sleep(300);
+        QVERIFY(clique);
+        QVERIFY(f->Fin_Attente);
+        if (bouton == QLatin1String("Command11"))
+            QCOMPARE(f->Text6->texte(), QStringLiteral("01 01 "));
+    }
+
     void delayCreeLeCommanderCache() {
         Banc b;
         QVERIFY(b.demarrer());
