@@ -1,4 +1,5 @@
 #include "ChargementLigneDeCommande.h"
+#include "LigneDeCommande.h"
 
 #include "Attente.h"
 #include "Chargeur.h"
@@ -47,20 +48,6 @@ int refuser(const QString& message) {
     ecrire(u"ormel : "_s + message);
     ecrire(usage());
     return SortieChargement::ArgumentsInvalides;
-}
-
-// A file written on Linux has LF alone; the editor, and so the compiler, expect CR LF.
-QString finsDeLigneCrLf(const QString& texte) {
-    QString resultat;
-    resultat.reserve(texte.size() + texte.size() / 16);
-    QChar precedent;
-    for (QChar c : texte) {
-        if (c == u'\n' && precedent != u'\r')
-            resultat.append(u'\r');
-        resultat.append(c);
-        precedent = c;
-    }
-    return resultat;
 }
 
 QString premieres(const QStringList& l) {
@@ -154,16 +141,13 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
     if (peripherique.isEmpty())
         return refuser(u"--port PERIPHERIQUE est obligatoire"_s);
 
-    QFile f(fichier);
-    QByteArray octets;
-    if (f.open(QIODevice::ReadOnly))
-        octets = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        ecrire(u"ormel : impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString());
+    QString programme, raison;
+    if (!lireProgramme(fichier, &programme, &raison)) {
+        ecrire(u"ormel : "_s + raison);
         return SortieChargement::FichierIllisible;
     }
     Compilateur compilateur;
-    const QString code = compilateur.Compiler(finsDeLigneCrLf(Texte::depuisOctets(octets)), depart);
+    const QString code = compilateur.Compiler(programme, depart);
     for (const Diagnostic& d : compilateur.Diagnostics)
         ecrire(u"ligne %1 : "_s.arg(d.ligne) + d.message);
     if (compilateur.capaciteDepassee()) {

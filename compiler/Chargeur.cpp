@@ -62,7 +62,7 @@ Chargeur::Chargeur(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetr
 
 Chargeur::~Chargeur() = default;
 
-QString Chargeur::texteInitialCode() { return u"CODE WIN"_s + CRLF; }
+QString Chargeur::texteInitialCode() { return frm_Analyse_Bas_Niveau::Texte_Initial_Code; }
 
 bool Chargeur::pointeurConfirme(const QString& reception, const QString& boite, bool accepte) {
     const qsizetype p = reception.indexOf(u'(');

@@ -49,6 +49,18 @@ QString finsDeLigneCrLf(const QString& texte) {
 
 } // namespace
 
+bool lireProgramme(const QString& fichier, QString* texte, QString* erreur) {
+    QFile f(fichier);
+    QByteArray octets;
+    if (f.open(QIODevice::ReadOnly)) octets = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        if (erreur) *erreur = u"impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString();
+        return false;
+    }
+    *texte = finsDeLigneCrLf(Texte::depuisOctets(octets));
+    return true;
+}
+
 int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs) {
     QString fichier;
     QString depart = u"0100"_s;
@@ -78,17 +90,14 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
     }
     if (fichier.isEmpty()) return refuser(erreurs, u"aucun fichier à compiler"_s);
 
-    QFile f(fichier);
-    QByteArray octets;
-    if (f.open(QIODevice::ReadOnly)) octets = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        ecrire(erreurs,
-               u"ormel : impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString());
+    QString programme, raison;
+    if (!lireProgramme(fichier, &programme, &raison)) {
+        ecrire(erreurs, u"ormel : "_s + raison);
         return SortieCompilation::FichierIllisible;
     }
 
     Compilateur compilateur;
-    const QString code = compilateur.Compiler(finsDeLigneCrLf(Texte::depuisOctets(octets)), depart);
+    const QString code = compilateur.Compiler(programme, depart);
 
     const QByteArray sortieOctets = Texte::versOctets(code);
     const bool ecrit = std::fwrite(sortieOctets.constData(), 1, size_t(sortieOctets.size()), sortie) ==

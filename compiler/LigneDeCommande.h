@@ -1,6 +1,7 @@
 // The command-line compile: ormel --compile FILE [--start HHHH] [--labels], without a display.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
@@ -17,3 +18,7 @@ inline constexpr int FichierIllisible = 3; // the program cannot be read, or the
 // sortie byte for byte (Windows-1252, CR LF) and nothing else; diagnostics, the label list and
 // messages go to erreurs, one per line. Returns the exit status.
 int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs);
+
+// Reads a robot program from a file as the editor would hold it: Windows-1252, and a line end
+// of LF alone (a file written on Linux) taken as CR LF. False, with the reason, when it cannot.
+bool lireProgramme(const QString& fichier, QString* texte, QString* erreur);

@@ -17,26 +17,8 @@ source_cmake=${ORMEL_FUZZ_SOURCE:-$racine}
 construction=${ORMEL_FUZZ_BUILD:-$racine/build-fuzz}
 harnais=(fuzz_compilateur fuzz_magasin fuzz_reception fuzz_nombres)
 
-# clang 14 and its runtime (libFuzzer, the sanitizers), installed the way outils/installer.sh does.
-paquets=(clang-14 libclang-rt-14-dev)
-manquants=()
-for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-    commande=(apt-get install -y --no-install-recommends "${manquants[@]}")
-    if [ "$(id -u)" -eq 0 ]; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${commande[@]}"
-    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-        sudo apt-get update -qq
-        sudo DEBIAN_FRONTEND=noninteractive "${commande[@]}"
-    else
-        echo "Paquets manquants. Lancez, en administrateur :" >&2
-        echo "  sudo apt-get update && sudo ${commande[*]}" >&2
-        exit 1
-    fi
-fi
+# clang 14 and its runtime (libFuzzer, the sanitizers).
+"$racine/outils/installer.sh" clang-14 libclang-rt-14-dev
 
 CC=clang-14 CXX=clang++-14 cmake -S "$source_cmake" -B "$construction" \
     -DCMAKE_CXX_COMPILER=clang++-14 \

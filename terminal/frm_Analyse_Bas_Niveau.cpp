@@ -234,7 +234,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text8 = nomme(new ZoneTexte(w), "Text8");
     Text8->setGeometry(tw(2880, 480, 2415, 7095));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text8->definirTexte(QStringLiteral("BACKUP WIN") + CRLF, true);
+    Text8->definirTexte(Texte_Initial_Sauvegarde, true);
     Text8->hide();
     Text6 = nomme(new ZoneTexte(w), "Text6");
     Text6->setGeometry(tw(1080, 3240, 5655, 3735));
@@ -242,7 +242,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text6->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text6->definirTexte(QStringLiteral("CODE WIN") + CRLF, true);
+    Text6->definirTexte(Texte_Initial_Code, true);
     Text6->hide();
     Text9 = nomme(new ZoneTexte(w), "Text9");
     Text9->setGeometry(tw(120, 120, 1815, 285));

@@ -40,6 +40,10 @@ public:
     ~frm_Analyse_Bas_Niveau() override;
     static frm_Analyse_Bas_Niveau* Instance(); // the one main window (null before start-up)
 
+    // What the side views hold before anything is written to them: not code, not a backup.
+    inline static const QString Texte_Initial_Code = QStringLiteral("CODE WIN\r\n");
+    inline static const QString Texte_Initial_Sauvegarde = QStringLiteral("BACKUP WIN\r\n");
+
     // Port and receive path
     void Initialisation_Affichage_Page();
     void Ferme_Port();
