@@ -3,6 +3,7 @@
 #include "frm_ICMD.h"
 
 #include "Attente.h"
+#include "Liaison.h"
 #include "Texte.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -27,7 +28,7 @@ QString texteOctet(const QString& caracteres) { return Texte::octetHex(Texte::va
 // The window goes once the last operation has returned.
 class Occupation {
 public:
-    explicit Occupation(frm_ICMD* f) : Fenetre(f) { ++Fenetre->Operations_En_Cours; }
+    explicit Occupation(frm_ICMD* f) : Fenetre(f), Pertes(pertesLiaison()) { ++Fenetre->Operations_En_Cours; }
     ~Occupation() {
         if (!Fenetre)
             return;
@@ -38,11 +39,21 @@ public:
     Occupation(const Occupation&) = delete;
     Occupation& operator=(const Occupation&) = delete;
 
-    // The user closed the window, or the program is ending: the attempts stop at once.
-    bool arret() const { return !Fenetre || Fenetre->Fermeture_Demandee || Attente::Fin_Programme; }
+    // The user closed the window, or the program is ending: the attempts stop at once. So they do
+    // when the link was lost meanwhile: a robot that comes back has restarted at address 0000, and
+    // one more attempt would write there.
+    bool arret() const {
+        return !Fenetre || Fenetre->Fermeture_Demandee || Attente::Fin_Programme || pertesLiaison() != Pertes;
+    }
 
 private:
+    static int pertesLiaison() {
+        const frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
+        return m && m->MSComm1 ? m->MSComm1->pertes() : 0;
+    }
+
     QPointer<frm_ICMD> Fenetre;
+    int Pertes;
 };
 
 // One attempt's first step: the robot's answer to this attempt alone is looked at.

@@ -202,6 +202,7 @@ void Liaison::perdue(const QString& raison) {
     const QString dev = Port.portName();
     TimerVie.stop();
     Port.close();
+    ++Pertes;
     PeripheriquePerdu = Port.portName().startsWith(QLatin1Char('/')) ? dev : peripherique(Numero);
     Erreur = QStringLiteral("Liaison perdue avec le robot sur le port Com %1 (%2) : %3. "
                             "Le port sera rouvert dès que le périphérique reviendra.")

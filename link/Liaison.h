@@ -38,6 +38,9 @@ public:
 
     QString derniereErreur() const { return Erreur; }
     qint64 octetsLus() const { return OctetsLus; } // since the object was made, for measurements
+    // How many times the link was lost since the object was made: a sequence of commands that
+    // sees this change knows its lines may have gone nowhere, or to a robot that restarted.
+    int pertes() const { return Pertes; }
     int CommPort() const { return Numero; }
     void definirJournal(Journal* journal) { LeJournal = journal; }
 
@@ -69,6 +72,7 @@ private:
     int Flux = 0;
     int InputLen = 0;
     qint64 OctetsLus = 0;
+    int Pertes = 0;
     QString Erreur;
     QString PeripheriquePerdu;      // the device to reopen when it comes back
     QTimer TimerVie;
