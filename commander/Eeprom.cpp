@@ -23,28 +23,16 @@ QString droite2(const QString& t) { return t.right(2); }
 // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
 QString texteOctet(const QString& caracteres) { return Texte::octetHex(Texte::valHexBrut(caracteres)); }
 
-// While one of the panel's operations runs, a close of the window only hides it (see closeEvent):
-// a GetAck in the middle of an attempt is not a Delay, and the window must not vanish under it.
-// The window goes once the last operation has returned.
-class Occupation {
+// While one of the panel's operations runs, a close of the window only hides it: a GetAck in
+// the middle of an attempt is not a Delay, and the window must not vanish under it.
+class OccupationPanneau {
 public:
-    explicit Occupation(frm_ICMD* f) : Fenetre(f), Pertes(pertesLiaison()) { ++Fenetre->Operations_En_Cours; }
-    ~Occupation() {
-        if (!Fenetre)
-            return;
-        --Fenetre->Operations_En_Cours;
-        if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0)
-            Fenetre->deleteLater();
-    }
-    Occupation(const Occupation&) = delete;
-    Occupation& operator=(const Occupation&) = delete;
+    explicit OccupationPanneau(frm_ICMD* f) : Garde(f), Pertes(pertesLiaison()) {}
 
     // The user closed the window, or the program is ending: the attempts stop at once. So they do
     // when the link was lost meanwhile: a robot that comes back has restarted at address 0000, and
     // one more attempt would write there.
-    bool arret() const {
-        return !Fenetre || Fenetre->Fermeture_Demandee || Attente::Fin_Programme || pertesLiaison() != Pertes;
-    }
+    bool arret() const { return Garde.fermee() || pertesLiaison() != Pertes; }
 
 private:
     static int pertesLiaison() {
@@ -52,7 +40,7 @@ private:
         return m && m->MSComm1 ? m->MSComm1->pertes() : 0;
     }
 
-    QPointer<frm_ICMD> Fenetre;
+    frm_ICMD::Occupation Garde;
     int Pertes;
 };
 
@@ -80,7 +68,7 @@ void frm_ICMD::connecterEeprom() {
 // new address in brackets; both commands are checked against the low byte of that address (the
 // third and fourth characters after "("), compared with the field exactly as it is typed.
 static void envoyerOctetAdresse(frm_ICMD* f, const QString& commande, bool haut) {
-    Occupation occupe(f);
+    OccupationPanneau occupe(f);
     f->Dernier_Accepte = false;
     for (int essai = 1; essai <= Essais_Adresse; ++essai) {
         QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
@@ -114,7 +102,7 @@ void frm_ICMD::Command20_Click() { envoyerOctetAdresse(this, QStringLiteral("AL 
 // The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
 // is waited for but not required: the echo alone shows the byte went in.
 void frm_ICMD::Command17_Click() {
-    Occupation occupe(this);
+    OccupationPanneau occupe(this);
     Dernier_Accepte = false;
     for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
         QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
@@ -142,7 +130,7 @@ void frm_ICMD::Command17_Click() {
 // "+" and "-": the field is rewritten as four capital digits, wrapping within 0000-FFFF; the high
 // byte is only sent again when it changed.
 static void pas(frm_ICMD* f, int sens) {
-    Occupation occupe(f);
+    OccupationPanneau occupe(f);
     QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
     const QString avant = gauche2(f->Text3->text());
     if (m)
@@ -167,7 +155,7 @@ void frm_ICMD::Command22_Click() { pas(this, -1); }
 
 // The two address buttons: the field is set, then both halves are sent 50 ms apart.
 static void allerA(frm_ICMD* f, const QString& adresse) {
-    Occupation occupe(f);
+    OccupationPanneau occupe(f);
     f->Text3->setText(adresse);
     f->Command19_Click();
     if (occupe.arret())

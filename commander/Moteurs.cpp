@@ -58,23 +58,6 @@ QPixmap imageBarre() {
     return {};
 }
 
-// Keeps the window alive while a sequence of lines runs: a close during its waits only hides
-// the window, which goes once the sequence has sent its last line.
-class Sequence {
-  public:
-    explicit Sequence(frm_ICMD* f) : Fenetre(f) { ++Fenetre->Operations_En_Cours; }
-    ~Sequence() {
-        if (!Fenetre) return;
-        --Fenetre->Operations_En_Cours;
-        if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0) Fenetre->deleteLater();
-    }
-    Sequence(const Sequence&) = delete;
-    Sequence& operator=(const Sequence&) = delete;
-    bool finie() const { return !Fenetre || Attente::Fin_Programme; }
-
-  private:
-    QPointer<frm_ICMD> Fenetre;
-};
 
 } // namespace
 
@@ -138,15 +121,15 @@ void frm_ICMD::Command7_Click() {
 }
 
 void frm_ICMD::Command8_Click() {
-    Sequence s(this);
-    for (int n = 0; n < Pas_Stop && !s.finie(); ++n) {
+    Occupation s(this); // a close during the waits only hides the window until the last line
+    for (int n = 0; n < Pas_Stop && s.fenetre() && !Attente::Fin_Programme; ++n) {
         Envoyer(QStringLiteral("S"));
         Delay(Pause_Stop_ms);
     }
 }
 
 void frm_ICMD::Command27_Click() {
-    Sequence s(this);
+    Occupation s(this); // a close during the waits only hides the window until the last line
     // What goes out is what the labels show, not Mot1 and Mot2.
     Envoyer(QStringLiteral("V1 ") + octetDeLibelle(Label12[0]->text()));
     QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
@@ -154,7 +137,7 @@ void frm_ICMD::Command27_Click() {
     // The second line waits in the send zone while the robot digests the first.
     m->Text1->definirTexte(QStringLiteral("V2 ") + octetDeLibelle(Label12[1]->text()) + QStringLiteral("\r"));
     Delay(Pause_Vitesse_ms);
-    if (s.finie() || !m) return;
+    if (!s.fenetre() || Attente::Fin_Programme || !m) return;
     m->Command2_Click();
 }
 

@@ -207,19 +207,30 @@ void frm_ICMD::Form_Load() {
     ChargerMoteurs();
 }
 
+frm_ICMD::Occupation::Occupation(frm_ICMD* f) : Fenetre(f) {
+    if (Fenetre)
+        ++Fenetre->Operations_En_Cours;
+}
+
+frm_ICMD::Occupation::~Occupation() {
+    if (!Fenetre)
+        return;
+    --Fenetre->Operations_En_Cours;
+    // The user closed the window meanwhile: it goes once the last holder has let go.
+    if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0)
+        Fenetre->deleteLater();
+}
+
+bool frm_ICMD::Occupation::fermee() const {
+    return !Fenetre || Fenetre->Fermeture_Demandee || Attente::Fin_Programme;
+}
+
 void frm_ICMD::Delay(int Count) {
     Attente_Delay = true;
     Timer1->setInterval(qBound(1, Count, 32767));
     Timer1->start();
-    ++Operations_En_Cours;
-    QPointer<frm_ICMD> moi(this);
-    Attente::Boucle([&] { return !moi || !moi->Attente_Delay; });
-    if (!moi)
-        return;
-    --Operations_En_Cours;
-    // The user closed the window during the wait: it goes once the last wait has returned.
-    if (Fermeture_Demandee && Operations_En_Cours == 0)
-        deleteLater();
+    Occupation occupe(this);
+    Attente::Boucle([&] { return !occupe.fenetre() || !occupe.fenetre()->Attente_Delay; });
 }
 
 void frm_ICMD::closeEvent(QCloseEvent* e) {

@@ -61,6 +61,22 @@ public:
     bool Fermeture_Demandee = false;
     int Operations_En_Cours = 0;
 
+    // Holds the window while one of its operations (or a caller's sequence) runs: a close
+    // meanwhile only hides it, and it goes once the last holder has let go.
+    class Occupation {
+    public:
+        explicit Occupation(frm_ICMD* f);
+        ~Occupation();
+        Occupation(const Occupation&) = delete;
+        Occupation& operator=(const Occupation&) = delete;
+        frm_ICMD* fenetre() const { return Fenetre.data(); }
+        // The window is gone, its close was asked for, or the program is ending.
+        bool fermee() const;
+
+    private:
+        QPointer<frm_ICMD> Fenetre;
+    };
+
     // --- outcome of the EEPROM operations, for the loader: the buttons themselves stay silent
     bool Dernier_Accepte = false; // the last AdrH, AdrL, Write or + was confirmed by the robot
     int Adresses_Refusees = 0;    // address bytes (AdrH, AdrL) given up after their last attempt

@@ -16,28 +16,6 @@ namespace {
 
 const QString CRLF = u"\r\n"_s;
 
-// While the loader drives the Instant Commander, closing that window only hides it: the loader
-// sees the request after its current wait, stops, and the window goes when the loader lets go.
-class Occupation {
-public:
-    explicit Occupation(frm_ICMD* f) : Fenetre(f) {
-        if (Fenetre)
-            ++Fenetre->Operations_En_Cours;
-    }
-    ~Occupation() {
-        if (!Fenetre)
-            return;
-        --Fenetre->Operations_En_Cours;
-        if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0)
-            Fenetre->deleteLater();
-    }
-    Occupation(const Occupation&) = delete;
-    Occupation& operator=(const Occupation&) = delete;
-
-private:
-    QPointer<frm_ICMD> Fenetre;
-};
-
 QString octets(int n) { return n <= 1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n); }
 
 // The first few failing addresses, enough to know where to look.
@@ -188,6 +166,14 @@ BilanChargement Chargeur::Charger(bool montrer) {
         bilan.message = F->Etat->text();
         return bilan;
     }
+    // With the port closed every byte would spend its whole attempt budget for nothing.
+    if (!F->MSComm1->PortOpen()) {
+        bilan.refuse = true;
+        bilan.message = u"Chargement refusé : le port est fermé. Ouvrez-le d'abord (« &Analyse du Port COM » "
+                        u"dans la fenêtre de paramètrage)."_s;
+        F->Signaler(bilan.message, true);
+        return bilan;
+    }
     const QString depart = adresseDepart(F->Text7->text());
     const QStringList donnees = octetsDuCode(code);
     bilan.total = int(donnees.size());
@@ -204,7 +190,9 @@ BilanChargement Chargeur::Charger(bool montrer) {
 
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
-    Occupation garde(icmd);
+    // Closing the Instant Commander during the load only hides it: the load sees the request
+    // after its current wait, stops, and the window goes when the load lets go.
+    frm_ICMD::Occupation garde(icmd);
     Sequence = EnCours::Chargement;
     Annulation_Demandee = false;
     qApp->installEventFilter(this);
@@ -321,7 +309,7 @@ void Chargeur::Command13_Click() {
         return;
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
-    Occupation garde(icmd);
+    frm_ICMD::Occupation garde(icmd);
     Sequence = EnCours::Lancement;
     auto arret = [&] { return !moi || !icmd || icmd->Fermeture_Demandee || Attente::Fin_Programme; };
     icmd->Text3->setText(adresseDepart(F->Text7->text()));
@@ -357,7 +345,7 @@ void Chargeur::Command12_Click() {
         return;
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
-    Occupation garde(icmd);
+    frm_ICMD::Occupation garde(icmd);
     Sequence = EnCours::Arret;
     // The stop lines all go out even when the Instant Commander is closed meanwhile: it is only
     // hidden until they are sent.

@@ -111,18 +111,5 @@ inline int boitesOuvertes() {
     return n;
 }
 
-// Removes the non-modal message boxes before a Banc goes: Demarrage::Arreter deletes the
-// top-level widgets from one list taken beforehand, and a box parented to the main window would
-// be visited after it went with that window. Declare it right after the Banc.
-struct SansMessages {
-    SansMessages() = default;
-    SansMessages(const SansMessages&) = delete;
-    SansMessages& operator=(const SansMessages&) = delete;
-    ~SansMessages() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w))
-                delete w;
-    }
-};
 
 } // namespace Fautes

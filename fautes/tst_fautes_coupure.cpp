@@ -32,7 +32,6 @@ private slots:
 
     void auRepos() {
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         QSignalSpy probleme(F->MSComm1, &Liaison::probleme);
@@ -70,7 +69,6 @@ private slots:
     void pendantUnChargement() {
         constexpr int N = 8, K = 3;
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         QSignalSpy probleme(F->MSComm1, &Liaison::probleme);

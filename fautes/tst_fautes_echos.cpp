@@ -25,7 +25,6 @@ private slots:
         QFETCH(quint32, graine);
         constexpr int N = 12;
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         RobotSimule::Fautes f;

@@ -109,7 +109,6 @@ private slots:
         QFETCH(Operation, operation);
         constexpr bool Quitter = ORMEL_QUITTER != 0;
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         const Fenetre cible = fenetreDe(operation);

@@ -20,7 +20,6 @@ private slots:
         constexpr qint64 Total = 1 << 20;
         constexpr int Morceau = 16 * 1024;
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         Liaison* L = F->MSComm1;

@@ -18,7 +18,6 @@ private slots:
     void robotMuetEnCoursDeChargement() {
         constexpr int N = 5, K = 2; // silent once the second byte is stored
         Banc b;
-        Fautes::SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         // The robot's own thread sees each line as it is executed: the k-th write is the last.

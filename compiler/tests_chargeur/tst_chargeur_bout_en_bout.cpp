@@ -2,7 +2,6 @@
 // EEPROM holds afterwards, on a clean line, a lossy one and a dead one.
 #include "Banc.h"
 #include "Chargeur.h"
-#include "SansMessages.h"
 #include "Compilateur.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
@@ -50,7 +49,6 @@ private slots:
     void ligne() {
         QFETCH(double, perteEcho);
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         RobotSimule::Fautes f;
         f.graine = 7;
@@ -70,7 +68,6 @@ private slots:
     // says what failed instead of looking like a load that worked.
     void robotMuet() {
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         RobotSimule::Fautes f;
         f.muet = true;

@@ -1,7 +1,6 @@
 // "Load", "RUN_IN", "END" and the start address field, against the simulated robot.
 #include "Banc.h"
 #include "Chargeur.h"
-#include "SansMessages.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
 
@@ -56,7 +55,6 @@ private slots:
         QFETCH(QString, fin);
         QFETCH(QString, message);
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text6->definirTexte(code);
@@ -99,7 +97,6 @@ private slots:
         QFETCH(QString, bouton);
         QFETCH(QString, debutMessage);
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text6->definirTexte(code);
@@ -111,9 +108,19 @@ private slots:
         QCOMPARE(F->Command3->text(), u"Load"_s);
     }
 
+    void portFerme() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        F->Text6->definirTexte(u"01 02 "_s);
+        F->Command4_Click(); // back to the settings: the port is closed
+        F->Command3->click();
+        QVERIFY2(F->Etat->text().startsWith(u"Chargement refusé : le port est fermé"_s), qPrintable(F->Etat->text()));
+        QCOMPARE(F->Command3->text(), u"Load"_s);
+    }
+
     void lancement() {
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text7->setText(u"0100"_s);
@@ -129,7 +136,6 @@ private slots:
     // its timer off for good).
     void arret() {
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         bool finForcee = false;
@@ -152,7 +158,6 @@ private slots:
     // opened later takes the field at its Load.
     void adresseDepart() {
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text7->setText(u"0300"_s);

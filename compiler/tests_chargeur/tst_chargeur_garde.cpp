@@ -2,7 +2,6 @@
 // the Instant Commander under it does.
 #include "Banc.h"
 #include "Chargeur.h"
-#include "SansMessages.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
 
@@ -30,7 +29,6 @@ private slots:
     void annulation() {
         QFETCH(QString, comment);
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text6->definirTexte(Six);
@@ -86,7 +84,6 @@ private slots:
     void fermeture() {
         QFETCH(bool, pendantUneAttente);
         Banc b;
-        SansMessages sansMessages;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         F->Text6->definirTexte(Six);
