@@ -18,31 +18,6 @@
 
 namespace Fautes {
 
-// Calls action once, from inside whatever wait runs at that moment, as soon as condition()
-// holds; the probe looks every millisecond.
-class Quand : public QObject {
-public:
-    Quand(std::function<bool()> condition, std::function<void()> action)
-        : Condition(std::move(condition)), Action(std::move(action)) {
-        Sonde.setInterval(1);
-        Sonde.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
-            if (!Fait && Condition()) {
-                Fait = true;
-                Sonde.stop();
-                Action();
-            }
-        });
-        Sonde.start();
-    }
-    bool Fait = false;
-
-private:
-    std::function<bool()> Condition;
-    std::function<void()> Action;
-    QTimer Sonde;
-};
-
 // Processes events as the program's own loop does, sleeping in the event dispatcher, until fini()
 // or the time runs out (QTRY's loop sleeps 10 ms between its looks, which would hide the stalls
 // a measurement looks for). The main window's receive tick wakes it every millisecond.

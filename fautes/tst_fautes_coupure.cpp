@@ -77,12 +77,12 @@ private slots:
         std::optional<Fautes::MesureCpu> mesure;
         double partApres = -1;
         qsizetype lignesAuRetour = -1;
-        Fautes::Quand coupure([&] { return Fautes::lignes(b, "WD ") >= K; },
+        Quand coupure([&] { return Fautes::lignes(b, "WD ") >= K; },
                               [&] {
                                   b.robot.raccrocher();
                                   mesure.emplace();
                               });
-        Fautes::Quand retour([&] { return mesure && mesure->horloge.elapsed() >= 1000; },
+        Quand retour([&] { return mesure && mesure->horloge.elapsed() >= 1000; },
                              [&] {
                                  partApres = mesure->part();
                                  lignesAuRetour = b.robot.lignesRecues().size();

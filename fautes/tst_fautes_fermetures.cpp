@@ -196,7 +196,7 @@ private slots:
                 n += (signe == "S" ? l == signe : l.startsWith(signe)) ? 1 : 0;
             return n >= combien;
         };
-        std::optional<Fautes::Quand> moment;
+        std::optional<Quand> moment;
         if (!signe.isEmpty())
             moment.emplace(signeRecu, agir);
         lancer();

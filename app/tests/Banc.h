@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class frm_Analyse_Bas_Niveau;
@@ -40,6 +41,31 @@ public:
 private:
     QTimer fermeBoites;
     bool demarre = false;
+};
+
+// Calls action once, from inside whatever wait runs at that moment, as soon as condition()
+// holds; the probe looks every millisecond.
+class Quand : public QObject {
+public:
+    Quand(std::function<bool()> condition, std::function<void()> action)
+        : Condition(std::move(condition)), Action(std::move(action)) {
+        Sonde.setInterval(1);
+        Sonde.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
+            if (!Fait && Condition()) {
+                Fait = true;
+                Sonde.stop();
+                Action();
+            }
+        });
+        Sonde.start();
+    }
+    bool Fait = false;
+
+private:
+    std::function<bool()> Condition;
+    std::function<void()> Action;
+    QTimer Sonde;
 };
 
 // To call once per test program, before any settings are read: settings go to a private folder.

@@ -49,29 +49,6 @@ inline std::optional<QStringList> toutesRecues(Banc& b) {
     return l;
 }
 
-// Calls action once, from inside the run's waits, as soon as condition() holds.
-class Quand : public QObject {
-public:
-    Quand(std::function<bool()> condition, std::function<void()> action)
-        : Condition(std::move(condition)), Action(std::move(action)) {
-        Sonde.setInterval(1);
-        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
-            if (!Fait && Condition()) {
-                Fait = true;
-                Sonde.stop();
-                Action();
-            }
-        });
-        Sonde.start();
-    }
-    bool Fait = false;
-
-private:
-    std::function<bool()> Condition;
-    std::function<void()> Action;
-    QTimer Sonde;
-};
-
 // The run is idle: flag down, caption "RUN", light red.
 inline bool auRepos(frm_Analyse_Bas_Niveau* f) {
     return f->automate->Run_Flag == 0 && f->Command8->text() == QLatin1String("RUN") &&
