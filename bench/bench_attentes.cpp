@@ -1,6 +1,7 @@
 // The program's waits measured in real time: sleep(10), Delay(100) and a GetAck that gets no
 // reply, each repeated, with their shortest, median and longest durations.
 #include "Banc.h"
+#include "Fenetres.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
 
@@ -61,12 +62,4 @@ static void BM_GetAckSansReponse(benchmark::State& etat) {
 }
 BENCHMARK(BM_GetAckSansReponse)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    preparerEssais();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORMEL_BENCHMARK_FENETRES_MAIN()

@@ -1,6 +1,7 @@
 // A load into the simulated robot, in real time: how much of it is the waits the panel's
 // operations prescribe (Delay, and sleep inside GetAck), and how long a read-back takes per byte.
 // One iteration each: a load is seconds of real time by design.
+#include "Fenetres.h"
 #include "Attente.h"
 #include "Chargeur.h"
 #include "Demarrage.h"
@@ -131,16 +132,4 @@ BENCHMARK(BM_Relecture)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir reglages;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, reglages.path());
-    Demarrage::Preparer(Demarrage::Options{});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORMEL_BENCHMARK_FENETRES_MAIN()

@@ -2,6 +2,7 @@
 // random bytes comes in, and how much of a core the main thread uses idle, before and after the
 // robot's end of the line hangs up.
 #include "Banc.h"
+#include "Fenetres.h"
 #include "Liaison.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -102,13 +103,4 @@ BENCHMARK(BM_ReposApresCoupure)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    preparerEssais();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORMEL_BENCHMARK_FENETRES_MAIN()

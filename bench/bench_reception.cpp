@@ -1,6 +1,7 @@
 // The receive path under a stream from the simulated robot: bytes absorbed per second with full
 // zones, bytes lost, the longest time the interface thread was blocked, CPU per byte, idle CPU.
 #include "Banc.h"
+#include "Fenetres.h"
 #include "Liaison.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
@@ -89,12 +90,4 @@ static void BM_Repos(benchmark::State& etat) {
 }
 BENCHMARK(BM_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    preparerEssais();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORMEL_BENCHMARK_FENETRES_MAIN()
