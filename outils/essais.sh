@@ -13,15 +13,13 @@ echo "== construction et essais"
 
 [ "${ORMEL_ESSAIS:-complet}" = rapide ] && exit 0
 
+echo "== fuzzing"
+"$racine/outils/fuzz.sh" "${ORMEL_FUZZ_SECONDES:-20}"
+
 echo "== essais sous AddressSanitizer et UndefinedBehaviorSanitizer"
 "$racine/outils/construire.sh" "$racine/build-asan" -DORMEL_SANITIZE=ON -DORMEL_BENCH=OFF
 # Leaks are not checked: the toolkit and fontconfig keep allocations until exit by design.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$racine/build-asan" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$coeurs" --timeout 600)
-unset ASAN_OPTIONS UBSAN_OPTIONS
-
-if [ -x "$racine/outils/fuzz.sh" ]; then
-    echo "== fuzzing"
-    "$racine/outils/fuzz.sh" "${ORMEL_FUZZ_SECONDES:-20}"
-fi
+cd "$racine/build-asan"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$coeurs" --timeout 600
