@@ -4,10 +4,10 @@
 #include "Variable.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
+#include "Texte.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include "Texte.h"
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -20,8 +20,7 @@ QPointer<Configuration> Unique;
 }
 
 Configuration* Configuration::Instance(bool creer) {
-    if (!Unique && creer)
-        new Configuration;
+    if (!Unique && creer) new Configuration;
     return Unique.data();
 }
 
@@ -85,7 +84,8 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
     Label6->setBuddy(Option1);
     Label7->setBuddy(Option2);
 
-    Analyse_Bas_Niveau = nomme(new QPushButton(QStringLiteral("&Analyse du Port COM"), this), "Analyse_Bas_Niveau");
+    Analyse_Bas_Niveau =
+        nomme(new QPushButton(QStringLiteral("&Analyse du Port COM"), this), "Analyse_Bas_Niveau");
     Analyse_Bas_Niveau->setGeometry(tw(2880, 2280, 2055, 375));
     Analyse_Bas_Niveau->setToolTip(QStringLiteral("Permet le transfert caractère par caractère"));
 
@@ -109,11 +109,13 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
     Text2->setGeometry(tw(3360, 720, 855, 285));
     Text2->setAlignment(Qt::AlignRight);
 
-    Sauver_Parametres = nomme(new QPushButton(QStringLiteral("&Sauvegarder les paramètres"), this), "Sauver_Parametres");
+    Sauver_Parametres =
+        nomme(new QPushButton(QStringLiteral("&Sauvegarder les paramètres"), this), "Sauver_Parametres");
     Sauver_Parametres->setGeometry(tw(360, 5400, 2415, 255));
     Sauver_Parametres->setToolTip(
         QStringLiteral("Enregistre la configuration du port série dans la base de registres"));
-    Parametres_Defaut = nomme(new QPushButton(QStringLiteral("&Paramètres par défaut"), this), "Parametres_Defaut");
+    Parametres_Defaut =
+        nomme(new QPushButton(QStringLiteral("&Paramètres par défaut"), this), "Parametres_Defaut");
     Parametres_Defaut->setGeometry(tw(360, 5760, 2415, 255));
     Parametres_Defaut->setToolTip(QStringLiteral("Restaure la configuration par défaut du port série"));
     Quitter = nomme(new QPushButton(QStringLiteral("&Quitter"), this), "Quitter");
@@ -132,19 +134,20 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
 
 QString Configuration::TexteAPropos() {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Ormel") + crlf + QString(9, QLatin1Char(' ')) + QString(29, QLatin1Char('-')) + crlf +
-           QStringLiteral("Communication via le port série.") + crlf + crlf +
+    return QStringLiteral("Ormel") + crlf + QString(9, QLatin1Char(' ')) + QString(29, QLatin1Char('-')) +
+           crlf + QStringLiteral("Communication via le port série.") + crlf + crlf +
            QStringLiteral("Pilotage du robot, compilation et chargement de ses programmes.") + crlf +
-           QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion().isEmpty()
-                                                 ? QStringLiteral("1.0")
-                                                 : QCoreApplication::applicationVersion()) +
+           QStringLiteral("Version %1")
+               .arg(QCoreApplication::applicationVersion().isEmpty()
+                        ? QStringLiteral("1.0")
+                        : QCoreApplication::applicationVersion()) +
            crlf + QStringLiteral("Logiciel libre, sans garantie.");
 }
 
 void Configuration::A_Propos_De_Click() {
     QMessageBox b(QMessageBox::Information, QStringLiteral("A propos d'Ormel"),
-                  QString(TexteAPropos()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
-                  isVisible() ? this : nullptr);
+                  QString(TexteAPropos()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                  QMessageBox::Ok, isVisible() ? this : nullptr);
     b.setObjectName(QStringLiteral("A_Propos"));
     b.exec();
 }
@@ -167,7 +170,9 @@ void Configuration::Affiche_Parametres() {
 void Configuration::Lit_Parametres() {
     Parametres& p = Variable::Parametres_Port;
     // A list with no selected item keeps the value the record already holds.
-    auto pos = [](QComboBox* c, qint16 actuel) { return c->currentIndex() >= 0 ? qint16(c->currentIndex()) : actuel; };
+    auto pos = [](QComboBox* c, qint16 actuel) {
+        return c->currentIndex() >= 0 ? qint16(c->currentIndex()) : actuel;
+    };
     p.Vitesse = pos(Combo1, p.Vitesse);
     p.Parite = pos(Combo2, p.Parite);
     p.Bit_Donnee = pos(Combo3, p.Bit_Donnee);

@@ -57,7 +57,9 @@ Options LireOptions(const QStringList& a) {
     return o;
 }
 
-RobotSimule* Simulateur() { return LeSimulateur.get(); }
+RobotSimule* Simulateur() {
+    return LeSimulateur.get();
+}
 
 bool DemarrerSimulateur(QString* erreur) {
     LeSimulateur = std::make_unique<RobotSimule>();
@@ -81,13 +83,11 @@ void Preparer(const Options& o) {
                                        "QComboBox::drop-down { width: 14px; } "
                                        "QCheckBox, QRadioButton { spacing: 3px; } "
                                        "QPushButton { padding: 0px; }"));
-    if (!o.magasin.isEmpty())
-        Magasin::DefinirChemin(o.magasin);
+    if (!o.magasin.isEmpty()) Magasin::DefinirChemin(o.magasin);
     if (!o.journal.isEmpty()) {
         LeJournal = new Journal(qApp);
         QString e;
-        if (!LeJournal->ouvrir(o.journal, &e))
-            qWarning("%s", qPrintable(e));
+        if (!LeJournal->ouvrir(o.journal, &e)) qWarning("%s", qPrintable(e));
     }
 }
 
@@ -103,7 +103,8 @@ void Demarrer() {
     }
     // The built-in simulated robot stands behind the port selected at start-up.
     if (AvecSimulateur && LeSimulateur)
-        Liaison::definirPeripherique(qBound<int>(1, Variable::Parametres_Port.Port, 4), LeSimulateur->chemin());
+        Liaison::definirPeripherique(qBound<int>(1, Variable::Parametres_Port.Port, 4),
+                                     LeSimulateur->chemin());
     Variable::Liste_Vitesse.clear();
     for (const QString& v : Variable::Vitesses()) {
         Variable::Liste_Vitesse << v;
@@ -129,11 +130,9 @@ void Arreter() {
     for (QWidget* w : QApplication::topLevelWidgets())
         fenetres << w;
     for (const QPointer<QWidget>& w : fenetres)
-        if (w && w->objectName() == QLatin1String("frm_Analyse_Bas_Niveau"))
-            delete w.data();
+        if (w && w->objectName() == QLatin1String("frm_Analyse_Bas_Niveau")) delete w.data();
     for (const QPointer<QWidget>& w : fenetres)
-        if (w)
-            delete w.data();
+        if (w) delete w.data();
     Attente::Fin_Programme = false;
 }
 

@@ -10,10 +10,10 @@ class Journal;
 namespace Demarrage {
 
 struct Options {
-    bool simulateur = false;      // start the built-in simulated robot and connect the port to it
-    QString journal;              // session journal file
-    QString magasin;              // the automaton store file
-    QStringList erreurs;          // unreadable options, in French
+    bool simulateur = false; // start the built-in simulated robot and connect the port to it
+    QString journal;         // session journal file
+    QString magasin;         // the automaton store file
+    QStringList erreurs;     // unreadable options, in French
 };
 
 // Reads --simulateur, --com N=DEVICE, --magasin FILE, --journal FILE.

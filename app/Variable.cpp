@@ -18,13 +18,13 @@ const QStringList& Vitesses() {
     return l;
 }
 const QStringList& Parites() {
-    static const QStringList l = {QStringLiteral("E"), QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("O"),
-                                  QStringLiteral("S")};
+    static const QStringList l = {QStringLiteral("E"), QStringLiteral("M"), QStringLiteral("N"),
+                                  QStringLiteral("O"), QStringLiteral("S")};
     return l;
 }
 const QStringList& BitsDonnee() {
-    static const QStringList l = {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                                  QStringLiteral("8")};
+    static const QStringList l = {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                                  QStringLiteral("7"), QStringLiteral("8")};
     return l;
 }
 const QStringList& BitsArret() {
@@ -32,12 +32,14 @@ const QStringList& BitsArret() {
     return l;
 }
 const QStringList& Flux() {
-    static const QStringList l = {QStringLiteral("comNone"), QStringLiteral("comXOnXOff"), QStringLiteral("comRTS"),
-                                  QStringLiteral("comRTSXOnXOff")};
+    static const QStringList l = {QStringLiteral("comNone"), QStringLiteral("comXOnXOff"),
+                                  QStringLiteral("comRTS"), QStringLiteral("comRTSXOnXOff")};
     return l;
 }
 
-static QString entree(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
+static QString entree(const QStringList& l, int i) {
+    return i >= 0 && i < l.size() ? l[i] : QString();
+}
 
 QString TexteReglages(const Parametres& p) {
     return entree(Vitesses(), p.Vitesse) + QLatin1Char(',') + entree(Parites(), p.Parite) + QLatin1Char(',') +
@@ -49,8 +51,7 @@ QString LireCle(const QString& cle, const QString& defaut) {
     QSettings s(Titre, Titre);
     s.beginGroup(Section);
     for (const QString& k : s.childKeys())
-        if (k.compare(cle, Qt::CaseInsensitive) == 0)
-            return s.value(k).toString();
+        if (k.compare(cle, Qt::CaseInsensitive) == 0) return s.value(k).toString();
     return defaut;
 }
 
@@ -58,15 +59,13 @@ void EcrireCle(const QString& cle, const QString& valeur) {
     QSettings s(Titre, Titre);
     s.beginGroup(Section);
     for (const QString& k : s.childKeys())
-        if (k.compare(cle, Qt::CaseInsensitive) == 0 && k != cle)
-            s.remove(k);
+        if (k.compare(cle, Qt::CaseInsensitive) == 0 && k != cle) s.remove(k);
     s.setValue(cle, valeur);
 }
 
 qint16 VersEntier16(const QString& texte) {
     const double v = Texte::arrondiPair(Texte::valDecimal(texte));
-    if (!(v == v))
-        return 0;
+    if (!(v == v)) return 0;
     return qint16(qBound(-32768.0, v, 32767.0));
 }
 
@@ -77,11 +76,9 @@ Parametres LireStore() {
     auto lire = [](const char* cle, qint16 defaut, int min, int max) -> qint16 {
         const QString t = LireCle(QString::fromLatin1(cle), QString::number(defaut));
         const double v = Texte::arrondiPair(Texte::valDecimal(t));
-        if (!(v >= -32768.0 && v <= 32767.0))
-            return defaut;
+        if (!(v >= -32768.0 && v <= 32767.0)) return defaut;
         const qint16 n = qint16(v);
-        if (n < min || n > max)
-            return defaut;
+        if (n < min || n > max) return defaut;
         return n;
     };
     p.Vitesse = lire("Vitesse", vide.Vitesse, 0, int(Vitesses().size()) - 1);

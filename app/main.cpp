@@ -36,9 +36,10 @@ int main(int argc, char* argv[]) {
     if (!o.erreurs.isEmpty()) {
         for (const QString& e : o.erreurs)
             std::fprintf(stderr, "%s\n", qPrintable(e));
-        std::fprintf(stderr, "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
-                             "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
-                             "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n");
+        std::fprintf(stderr,
+                     "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
+                     "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
+                     "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n");
         return 2;
     }
     Demarrage::Preparer(o);

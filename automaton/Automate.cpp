@@ -43,8 +43,7 @@ void Automate::Charger() {
         const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
         // The port steps that follow the load write the status line too: the file's problem is
         // shown after them, so it stays in sight.
-        if (!erreur.isEmpty())
-            QTimer::singleShot(0, F, [f = F, erreur] { f->Signaler(erreur, false); });
+        if (!erreur.isEmpty()) QTimer::singleShot(0, F, [f = F, erreur] { f->Signaler(erreur, false); });
         for (int i = 0; i < 7; ++i) {
             Prog_Text[i] = c.Prog_Text[i];
             if (c.recu[i]) {
@@ -94,8 +93,7 @@ void Automate::Command10_Click() {
     F->Timer2->stop();
     QString erreur;
     const bool ecrit = Magasin::Ecrire(Magasin::Chemin(), Prog_Text, &erreur);
-    if (ecrit)
-        definirFond(F->Label10, Vert);
+    if (ecrit) definirFond(F->Label10, Vert);
     F->Timer1->start();
     if (!ecrit) {
         // The old file is still there as it was, and the save light stays red: nothing is saved.
@@ -111,11 +109,12 @@ void Automate::Command7_Click() {
     F->Text3->setVisible(montrer);
     F->Frame2->setVisible(montrer);
     // The button sits over the frame's corner and must stay on top of it.
-    if (montrer)
-        F->Command7->raise();
+    if (montrer) F->Command7->raise();
 }
 
-void Automate::Command9_Click() { Frm_Aide::Ouvrir(); }
+void Automate::Command9_Click() {
+    Frm_Aide::Ouvrir();
+}
 
 // ---------------------------------------------------------------- input filters
 
@@ -146,6 +145,5 @@ bool Automate::eventFilter(QObject* o, QEvent* e) {
 
 void Automate::Text4_Change() {
     QString t = F->Text4->text();
-    if (Script::FiltreStepMs(t))
-        F->Text4->setText(t);
+    if (Script::FiltreStepMs(t)) F->Text4->setText(t);
 }

@@ -58,7 +58,7 @@ private:
     int attenteEtape() const;
 
     frm_Analyse_Bas_Niveau* F;
-    QObject* Editeur = nullptr;  // Text3, whose typed keys the filter sees
+    QObject* Editeur = nullptr; // Text3, whose typed keys the filter sees
     bool Renvoi_Touche = false; // a key event sent again by the editor's filter
     quint32 Numero_Run = 0;     // grows at each start, so an older run left nested below knows it
 };

@@ -16,7 +16,9 @@ QString Automate::MessageTropDAppels() {
     return QStringLiteral("Trop d'appels GOSUB imbriqués (%1 au plus) : arrêt.").arg(Profondeur_Max);
 }
 
-QString Automate::MessageRetourSansAppel() { return QStringLiteral("RETURN sans GOSUB : arrêt."); }
+QString Automate::MessageRetourSansAppel() {
+    return QStringLiteral("RETURN sans GOSUB : arrêt.");
+}
 
 QString Automate::MessageTropLong(int longueur) {
     return QStringLiteral("Programme trop long (%1 caractères, %2 au plus) : il n'est pas exécuté.")
@@ -25,7 +27,8 @@ QString Automate::MessageTropLong(int longueur) {
 }
 
 QString Automate::MessageBitInvalide(const QString& ligne) {
-    return ligne + QStringLiteral(" : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée.");
+    return ligne +
+           QStringLiteral(" : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée.");
 }
 
 void Automate::Arret() {
@@ -50,14 +53,15 @@ void Automate::arreterSurFaute(const QString& message) {
     F->Signaler(message, false);
 }
 
-int Automate::attenteEtape() const { return Script::DureeEtape(F->Text4->text()); }
+int Automate::attenteEtape() const {
+    return Script::DureeEtape(F->Text4->text());
+}
 
 bool Automate::attendre(int Temps, quint32 numero) {
     // The window (and this object with it) may be gone when the wait returns.
     QPointer<frm_Analyse_Bas_Niveau> fenetre(F);
     F->sleep(Temps);
-    if (!fenetre || Attente::Fin_Programme)
-        return false;
+    if (!fenetre || Attente::Fin_Programme) return false;
     return numero == Numero_Run;
 }
 
@@ -94,19 +98,17 @@ void Automate::Command8_Click() {
     const auto cible = [this](const QString& nom) -> int {
         const EtiquettesAutomate& e = F->AutoEtiquettes;
         for (int k = 0; k < e.NbAutoLabs; ++k)
-            if (e.AutoLabs[k] == nom)
-                return e.AutoLabPos[k] + 2;
+            if (e.AutoLabs[k] == nom) return e.AutoLabPos[k] + 2;
         return 0; // not found: the jump is not taken
     };
 
     QString ligne;
-    int p = 1;          // the next character to read, 1-based
-    int debutSel = 1;   // where the selection of the next line starts
+    int p = 1;        // the next character to read, 1-based
+    int debutSel = 1; // where the selection of the next line starts
     while (p <= L) {
         if (Run_Flag == 0 || numero != Numero_Run || Attente::Fin_Programme) {
             // No other wait is pending when the flag is set: only then is the timer free to stop.
-            if (F->Fin_Attente)
-                F->Timer3->stop();
+            if (F->Fin_Attente) F->Timer3->stop();
             return;
         }
         // The editor is not locked: the character is read from its text as it is now.
@@ -151,7 +153,8 @@ void Automate::Command8_Click() {
             } else {
                 F->Text1->definirTexte(ligne);
                 const int masque = 1 << bit;
-                sauter = genre == GenreLigne::BitTest ? (Port_Val & masque) == 0 : (Port_Val & masque) == masque;
+                sauter =
+                    genre == GenreLigne::BitTest ? (Port_Val & masque) == 0 : (Port_Val & masque) == masque;
             }
             if (sauter) {
                 const qsizetype prochainCR = texte.indexOf(u'\r', cr);
@@ -173,10 +176,8 @@ void Automate::Command8_Click() {
             Ret_Stack[Ret_Depth] = qint16(cr + 1);
             ++Ret_Depth;
             const QString nom = Script::NomCible(ligne, genre);
-            if (!attendre(attenteEtape(), numero))
-                return;
-            if (const int c = cible(nom))
-                suivant = c;
+            if (!attendre(attenteEtape(), numero)) return;
+            if (const int c = cible(nom)) suivant = c;
             break;
         }
 
@@ -189,17 +190,14 @@ void Automate::Command8_Click() {
             --Ret_Depth;
             suivant = Ret_Stack[Ret_Depth] + 1;
             F->Text1->definirTexte(ligne);
-            if (!attendre(attenteEtape(), numero))
-                return;
+            if (!attendre(attenteEtape(), numero)) return;
             break;
 
         case GenreLigne::Saut: {
             F->Text1->definirTexte(ligne, true);
             const QString nom = Script::NomCible(ligne, genre);
-            if (!attendre(attenteEtape(), numero))
-                return;
-            if (const int c = cible(nom))
-                suivant = c;
+            if (!attendre(attenteEtape(), numero)) return;
+            if (const int c = cible(nom)) suivant = c;
             break;
         }
 
@@ -209,8 +207,7 @@ void Automate::Command8_Click() {
 
         case GenreLigne::Pause:
             F->Text1->definirTexte(ligne, true);
-            if (!attendre(Script::DureePause(ligne), numero))
-                return;
+            if (!attendre(Script::DureePause(ligne), numero)) return;
             break;
 
         case GenreLigne::Effacer:
@@ -221,21 +218,17 @@ void Automate::Command8_Click() {
 
         case GenreLigne::Etiquette:
             F->Text1->definirTexte(ligne, true);
-            if (F->Text3->isVisible())
-                F->Text3->setFocus();
-            if (!attendre(attenteEtape(), numero))
-                return;
+            if (F->Text3->isVisible()) F->Text3->setFocus();
+            if (!attendre(attenteEtape(), numero)) return;
             break;
 
         case GenreLigne::Commande: {
             F->Text1->definirTexte(ligne + CRLF, true);
             F->Text9->definirTexte(QString());
             F->Command2_Click();
-            if (!attendre(attenteEtape(), numero))
-                return;
+            if (!attendre(attenteEtape(), numero)) return;
             // What the robot sent during the step is its answer to a port query.
-            if (Script::EstRequetePort(ligne))
-                Port_Val = qint16(Script::ValeurPort(F->Text9->texte()));
+            if (Script::EstRequetePort(ligne)) Port_Val = qint16(Script::ValeurPort(F->Text9->texte()));
             break;
         }
         }
@@ -243,6 +236,5 @@ void Automate::Command8_Click() {
         ligne.clear();
         p = suivant;
     }
-    if (Run_Flag == 1 && numero == Numero_Run)
-        finDeRun();
+    if (Run_Flag == 1 && numero == Numero_Run) finDeRun();
 }

@@ -7,14 +7,13 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#define ORMEL_BENCHMARK_FENETRES_MAIN()                                                            \
-    int main(int argc, char** argv) {                                                             \
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                              \
-        QApplication app(argc, argv);                                                             \
-        preparerEssais();                                                                         \
-        benchmark::Initialize(&argc, argv);                                                       \
-        benchmark::RunSpecifiedBenchmarks();                                                      \
-        benchmark::Shutdown();                                                                    \
-        return 0;                                                                                 \
+#define ORMEL_BENCHMARK_FENETRES_MAIN()                                                                      \
+    int main(int argc, char** argv) {                                                                        \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");          \
+        QApplication app(argc, argv);                                                                        \
+        preparerEssais();                                                                                    \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
     }

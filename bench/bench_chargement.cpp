@@ -1,10 +1,10 @@
 // A load into the simulated robot, in real time: how much of it is the waits the panel's
 // operations prescribe (Delay, and sleep inside GetAck), and how long a read-back takes per byte.
 // One iteration each: a load is seconds of real time by design.
-#include "Fenetres.h"
 #include "Attente.h"
 #include "Chargeur.h"
 #include "Demarrage.h"
+#include "Fenetres.h"
 #include "Liaison.h"
 #include "RobotSimule.h"
 #include "frm_Analyse_Bas_Niveau.h"
@@ -24,15 +24,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // One byte as the compiler writes it, with its blank.
-QString Texte_octet(int i) { return QString::number(i & 0xFF, 16).toUpper().rightJustified(2, u'0') + u' '; }
+QString Texte_octet(int i) {
+    return QString::number(i & 0xFF, 16).toUpper().rightJustified(2, u'0') + u' ';
+}
 
 // A code window of n bytes laid out as the compiler lays it out: sixteen a line.
 QString codeDe(int n) {
     QString t;
     for (int i = 0; i < n; ++i) {
         t += Texte_octet(i);
-        if (i % 16 == 15)
-            t += u"\r\n"_s;
+        if (i % 16 == 15) t += u"\r\n"_s;
     }
     return t;
 }
@@ -44,8 +45,7 @@ struct Programme {
 
     Programme() {
         QString e;
-        if (!robot.demarrer(&e))
-            return;
+        if (!robot.demarrer(&e)) return;
         for (int n = 1; n <= 4; ++n)
             Liaison::definirPeripherique(n, robot.chemin());
         Demarrage::Demarrer();
@@ -87,8 +87,7 @@ void BM_Chargement(benchmark::State& state) {
         const BilanChargement b = p.F->chargeur->Charger(false);
         reel = double(chrono.nsecsElapsed()) / 1e6;
         prescrit = c.ms;
-        if (!b.reussi())
-            state.SkipWithError(qPrintable(b.message));
+        if (!b.reussi()) state.SkipWithError(qPrintable(b.message));
         state.SetIterationTime(reel / 1000.0);
     }
     state.counters["octets"] = n;

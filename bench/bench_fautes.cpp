@@ -71,8 +71,7 @@ void BM_FlotAleatoire(benchmark::State& state) {
         sonde.start();
         tourner([&] { return F->MSComm1->octetsLus() - debut >= total; }, 60000);
         state.SetIterationTime(double(montre.nsecsElapsed()) / 1e9);
-        if (F->MSComm1->octetsLus() - debut < total)
-            state.SkipWithError("tout n'est pas arrivé");
+        if (F->MSComm1->octetsLus() - debut < total) state.SkipWithError("tout n'est pas arrivé");
     }
     state.SetBytesProcessed(state.iterations() * total);
     state.counters["attente_max_ms"] = double(plusLong) / 1e6;

@@ -70,7 +70,12 @@ static void BM_FluxZonesPleines(benchmark::State& etat) {
         etat.counters["zone_codes_car"] = double(f->Text2->texte().size());
     }
 }
-BENCHMARK(BM_FluxZonesPleines)->Arg(256 * 1024)->Arg(1024 * 1024)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FluxZonesPleines)
+    ->Arg(256 * 1024)
+    ->Arg(1024 * 1024)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_Repos(benchmark::State& etat) {
     for (auto _ : etat) {

@@ -18,7 +18,7 @@ constexpr int Pause_Choc_ms = 300;
 bool En_Pause = false;
 
 class Pause {
-  public:
+public:
     Pause() { En_Pause = true; }
     ~Pause() { En_Pause = false; }
     Pause(const Pause&) = delete;
@@ -44,8 +44,7 @@ void Etape() {
     // A zone searched in vain and not changed since holds no report: the tick has nothing to do.
     static const void* zoneVue = nullptr;
     static quint64 revisionVue = 0;
-    if (zoneVue == F->Text5 && revisionVue == F->Text5->revision())
-        return;
+    if (zoneVue == F->Text5 && revisionVue == F->Text5->revision()) return;
     const QString zone = F->Text5->texte();
     const RapportCapteur::Analyse a = RapportCapteur::Chercher(zone);
     if (a.p < 0) {
@@ -69,8 +68,7 @@ void Etape() {
         // The pause runs inside the receive tick's own handler, and a timer never fires inside
         // its own handler: restarted, the tick gets a fresh identity and goes on filling the
         // receive zone during the pause, as every other wait of the program lets it.
-        if (F->Timer1->isActive())
-            F->Timer1->start();
+        if (F->Timer1->isActive()) F->Timer1->start();
         I->Delay(Pause_Choc_ms);
         Sons::Jouer(QStringLiteral("/woodblk.wav"));
     }

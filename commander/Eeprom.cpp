@@ -17,11 +17,17 @@ constexpr int Pause_Echec_ms = 50;     // after an attempt the robot did not con
 constexpr int Pause_Ecriture_ms = 100; // the robot needs this long to store a byte and echo it
 
 // VB's Left$ and Right$: a field shorter than two characters is taken whole.
-QString gauche2(const QString& t) { return t.left(2); }
-QString droite2(const QString& t) { return t.right(2); }
+QString gauche2(const QString& t) {
+    return t.left(2);
+}
+QString droite2(const QString& t) {
+    return t.right(2);
+}
 
 // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
-QString texteOctet(const QString& caracteres) { return Texte::octetHex(Texte::valHexBrut(caracteres)); }
+QString texteOctet(const QString& caracteres) {
+    return Texte::octetHex(Texte::valHexBrut(caracteres));
+}
 
 // While one of the panel's operations runs, a close of the window only hides it: a GetAck in
 // the middle of an attempt is not a Delay, and the window must not vanish under it.
@@ -72,16 +78,13 @@ static void envoyerOctetAdresse(frm_ICMD* f, const QString& commande, bool haut)
     f->Dernier_Accepte = false;
     for (int essai = 1; essai <= Essais_Adresse; ++essai) {
         QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         viderReception(m);
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         const QString champ = f->Text3->text();
         f->Envoyer(commande + texteOctet(haut ? gauche2(champ) : droite2(champ)));
         const int ack = m->GetAck();
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         const QString& recu = m->Text5->texte();
         const qsizetype parenthese = recu.indexOf(QLatin1Char('('));
         if (ack == 1 && parenthese >= 0 && recu.mid(parenthese + 3, 2) == f->Text3->text().mid(2, 2)) {
@@ -89,15 +92,18 @@ static void envoyerOctetAdresse(frm_ICMD* f, const QString& commande, bool haut)
             return;
         }
         f->Delay(Pause_Echec_ms);
-        if (occupe.arret())
-            return;
+        if (occupe.arret()) return;
     }
     ++f->Adresses_Refusees;
 }
 
-void frm_ICMD::Command19_Click() { envoyerOctetAdresse(this, QStringLiteral("AH "), true); }
+void frm_ICMD::Command19_Click() {
+    envoyerOctetAdresse(this, QStringLiteral("AH "), true);
+}
 
-void frm_ICMD::Command20_Click() { envoyerOctetAdresse(this, QStringLiteral("AL "), false); }
+void frm_ICMD::Command20_Click() {
+    envoyerOctetAdresse(this, QStringLiteral("AL "), false);
+}
 
 // The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
 // is waited for but not required: the echo alone shows the byte went in.
@@ -106,19 +112,15 @@ void frm_ICMD::Command17_Click() {
     Dernier_Accepte = false;
     for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
         QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         viderReception(m);
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         const QString ligne = QStringLiteral("WD ") + texteOctet(droite2(Text4->text()));
         Envoyer(ligne);
         Delay(Pause_Ecriture_ms);
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         m->GetAck();
-        if (!m || occupe.arret())
-            return;
+        if (!m || occupe.arret()) return;
         if (m->Text5->texte().contains(ligne + QLatin1Char('('))) {
             Dernier_Accepte = true;
             return;
@@ -133,45 +135,52 @@ static void pas(frm_ICMD* f, int sens) {
     OccupationPanneau occupe(f);
     QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
     const QString avant = gauche2(f->Text3->text());
-    if (m)
-        m->Text5->definirTexte(QString());
+    if (m) m->Text5->definirTexte(QString());
     f->Text3->setText(Texte::adresseHex(Texte::valHexBrut(f->Text3->text()) + quint64(qint64(sens))));
     bool hautAccepte = true;
     if (gauche2(f->Text3->text()) != avant) {
         f->Command19_Click();
-        if (occupe.arret())
-            return;
+        if (occupe.arret()) return;
         hautAccepte = f->Dernier_Accepte;
     }
     f->Command20_Click();
-    if (occupe.arret())
-        return;
+    if (occupe.arret()) return;
     f->Dernier_Accepte = hautAccepte && f->Dernier_Accepte;
 }
 
-void frm_ICMD::Command21_Click() { pas(this, +1); }
+void frm_ICMD::Command21_Click() {
+    pas(this, +1);
+}
 
-void frm_ICMD::Command22_Click() { pas(this, -1); }
+void frm_ICMD::Command22_Click() {
+    pas(this, -1);
+}
 
 // The two address buttons: the field is set, then both halves are sent 50 ms apart.
 static void allerA(frm_ICMD* f, const QString& adresse) {
     OccupationPanneau occupe(f);
     f->Text3->setText(adresse);
     f->Command19_Click();
-    if (occupe.arret())
-        return;
+    if (occupe.arret()) return;
     f->Delay(Pause_Echec_ms);
-    if (occupe.arret())
-        return;
+    if (occupe.arret()) return;
     f->Command20_Click();
 }
 
-void frm_ICMD::Command24_Click() { allerA(this, QStringLiteral("0000")); }
+void frm_ICMD::Command24_Click() {
+    allerA(this, QStringLiteral("0000"));
+}
 
 // The start address as the main window holds it, unchanged.
-void frm_ICMD::Command18_Click() { allerA(this, Command18->text()); }
+void frm_ICMD::Command18_Click() {
+    allerA(this, Command18->text());
+}
 
 // The robot shows the byte in its answer; the receive zone is where the user reads it.
-void frm_ICMD::Command16_Click() { Envoyer(QStringLiteral("RD ") + texteOctet(droite2(Text3->text()))); }
+void frm_ICMD::Command16_Click() {
+    Envoyer(QStringLiteral("RD ") + texteOctet(droite2(Text3->text())));
+}
 
-void frm_ICMD::Command23_Click() { Envoyer(QStringLiteral("RU")); }
+void frm_ICMD::Command23_Click() {
+    Envoyer(QStringLiteral("RU"));
+}

@@ -58,7 +58,6 @@ QPixmap imageBarre() {
     return {};
 }
 
-
 } // namespace
 
 void frm_ICMD::connecterMoteurs() {

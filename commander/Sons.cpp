@@ -1,8 +1,8 @@
 #include "Sons.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QHash>
 #include <QMediaDevices>
 #include <QPointer>
@@ -23,22 +23,18 @@ struct Etat {
     QString Attendu;
 };
 
-Etat& Etat_Sons()
-{
+Etat& Etat_Sons() {
     static Etat etat;
     return etat;
 }
 
-QString Dans(const QString& dossier, const QString& nom)
-{
-    if (dossier.isEmpty())
-        return {};
+QString Dans(const QString& dossier, const QString& nom) {
+    if (dossier.isEmpty()) return {};
     const QString chemin = nom.startsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
     return QFileInfo(chemin).isFile() ? chemin : QString();
 }
 
-QSoundEffect* Effet(const QString& chemin)
-{
+QSoundEffect* Effet(const QString& chemin) {
     Etat& etat = Etat_Sons();
     QPointer<QSoundEffect>& effet = etat.Effets[chemin];
     if (!effet) {
@@ -46,8 +42,7 @@ QSoundEffect* Effet(const QString& chemin)
         QSoundEffect* cree = effet.data();
         QObject::connect(cree, &QSoundEffect::statusChanged, cree, [cree, chemin] {
             Etat& e = Etat_Sons();
-            if (e.Attendu != chemin)
-                return;
+            if (e.Attendu != chemin) return;
             if (cree->status() == QSoundEffect::Ready) {
                 e.Attendu.clear();
                 cree->play();
@@ -64,8 +59,7 @@ QSoundEffect* Effet(const QString& chemin)
 
 namespace Sons {
 
-QString Chemin(const QString& nom)
-{
+QString Chemin(const QString& nom) {
     QString chemin;
     if (QCoreApplication::instance()) {
         const QString programme = QCoreApplication::applicationDirPath();
@@ -74,31 +68,25 @@ QString Chemin(const QString& nom)
         if (chemin.isEmpty() && !programme.isEmpty())
             chemin = Dans(programme + QStringLiteral("/../share/ormel"), nom);
     }
-    if (chemin.isEmpty())
-        chemin = Dans(qEnvironmentVariable("ORMEL_RESSOURCES"), nom);
+    if (chemin.isEmpty()) chemin = Dans(qEnvironmentVariable("ORMEL_RESSOURCES"), nom);
     return chemin;
 }
 
-void Jouer(const QString& nom)
-{
+void Jouer(const QString& nom) {
     Etat& etat = Etat_Sons();
     etat.Dernier = nom;
     ++etat.Comptes[nom];
 
-    if (!QCoreApplication::instance())
-        return;
+    if (!QCoreApplication::instance()) return;
     const QString chemin = Chemin(nom);
-    if (chemin.isEmpty())
-        return;
+    if (chemin.isEmpty()) return;
     // Without an audio output QSoundEffect warns and then reports itself playing for ever;
     // such a machine simply stays silent.
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return;
+    if (QMediaDevices::audioOutputs().isEmpty()) return;
 
     QSoundEffect* effet = Effet(chemin);
     for (const QPointer<QSoundEffect>& autre : std::as_const(etat.Effets)) {
-        if (autre && autre != effet)
-            autre->stop();
+        if (autre && autre != effet) autre->stop();
     }
     etat.Attendu.clear();
     switch (effet->status()) {
@@ -115,18 +103,15 @@ void Jouer(const QString& nom)
     }
 }
 
-QString Dernier()
-{
+QString Dernier() {
     return Etat_Sons().Dernier;
 }
 
-int Compte(const QString& nom)
-{
+int Compte(const QString& nom) {
     return Etat_Sons().Comptes.value(nom);
 }
 
-void Oublier()
-{
+void Oublier() {
     Etat& etat = Etat_Sons();
     etat.Dernier.clear();
     etat.Comptes.clear();

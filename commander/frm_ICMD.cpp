@@ -21,7 +21,9 @@ template <class T> static T* nomme(T* w, const QString& nom) {
     w->setObjectName(nom);
     return w;
 }
-template <class T> static T* nomme(T* w, const char* nom) { return nomme(w, QString::fromLatin1(nom)); }
+template <class T> static T* nomme(T* w, const char* nom) {
+    return nomme(w, QString::fromLatin1(nom));
+}
 
 void ImageSouris::mousePressEvent(QMouseEvent* e) {
     emit appui(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
@@ -82,7 +84,6 @@ void frm_ICMD::construire() {
     Text4->setGeometry(tw(1200, 1200, 495, 375));
     Text4->setFont(policeSans(13.5, true));
 
-
     // --- motor area
     Command1 = bouton(this, "Command1", QStringLiteral("MF0"), tw(120, 120, 495, 195));
     Command2 = bouton(this, "Command2", QStringLiteral("MF1"), tw(120, 360, 495, 195));
@@ -140,21 +141,26 @@ void frm_ICMD::construire() {
     Timer2->setInterval(200);
 
     // --- sensor frames
-    const char* titres[] = {"IF Capt D", "IF CaptG", "IF Capt RadarD", "IF Capt RadarG", "IF Capt Choc",
-                            "IF Capt Balise"};
+    const char* titres[] = {"IF Capt D",      "IF CaptG",     "IF Capt RadarD",
+                            "IF Capt RadarG", "IF Capt Choc", "IF Capt Balise"};
     for (int i = 0; i < 6; ++i) {
-        Frame1[i] = nomme(new QGroupBox(QString::fromLatin1(titres[i]), this), QStringLiteral("Frame1(%1)").arg(i));
+        Frame1[i] =
+            nomme(new QGroupBox(QString::fromLatin1(titres[i]), this), QStringLiteral("Frame1(%1)").arg(i));
         Frame1[i]->setGeometry(tw(2520, 600 * i, 3495, 615));
-        Command10[i] = nomme(new QPushButton(QStringLiteral("go"), Frame1[i]), QStringLiteral("Command10(%1)").arg(i));
+        Command10[i] =
+            nomme(new QPushButton(QStringLiteral("go"), Frame1[i]), QStringLiteral("Command10(%1)").arg(i));
         Command10[i]->setGeometry(tw(120, 240, 495, 255));
         const int xo = i == 5 ? 1560 : 1320;
-        Option1[i] = nomme(new QRadioButton(QStringLiteral("goto"), Frame1[i]), QStringLiteral("Option1(%1)").arg(i));
+        Option1[i] =
+            nomme(new QRadioButton(QStringLiteral("goto"), Frame1[i]), QStringLiteral("Option1(%1)").arg(i));
         Option1[i]->setGeometry(tw(xo, 120, 615, 195));
-        Option2[i] = nomme(new QRadioButton(i == 5 ? QStringLiteral("Ssub") : QStringLiteral("gosub"), Frame1[i]),
-                           QStringLiteral("Option2(%1)").arg(i));
+        Option2[i] =
+            nomme(new QRadioButton(i == 5 ? QStringLiteral("Ssub") : QStringLiteral("gosub"), Frame1[i]),
+                  QStringLiteral("Option2(%1)").arg(i));
         Option2[i]->setGeometry(tw(xo, 360, (i == 2 || i == 3 || i == 5) ? 735 : 855, 195));
         Option2[i]->setChecked(true);
-        Text2[i] = nomme(new QLineEdit(QStringLiteral("START"), Frame1[i]), QStringLiteral("Text2(%1)").arg(i));
+        Text2[i] =
+            nomme(new QLineEdit(QStringLiteral("START"), Frame1[i]), QStringLiteral("Text2(%1)").arg(i));
         Text2[i]->setGeometry(tw(2400, 240, 855, 285));
     }
     Command4 = bouton(Frame1[5], "Command4", QStringLiteral("+"), tw(720, 240, 255, 315));
@@ -167,10 +173,8 @@ void frm_ICMD::construire() {
     auto lampe = [this](const char* nom, const QString& texte, QRect g, const QColor* c, bool cadre) {
         auto* l = nomme(new QLabel(texte, Frame3), nom);
         l->setGeometry(g);
-        if (cadre)
-            bordure(l);
-        if (c)
-            definirFond(l, *c);
+        if (cadre) bordure(l);
+        if (c) definirFond(l, *c);
         return l;
     };
     Label10 = lampe("Label10", QStringLiteral("bordure"), tw(120, 240, 855, 255), nullptr, true);
@@ -202,23 +206,19 @@ void frm_ICMD::construire() {
 void frm_ICMD::Form_Load() {
     Sons::Jouer(QStringLiteral("/son1.wav"));
     // The start-address button follows the main window's start address.
-    if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance())
-        Command18->setText(m->Text7->text());
+    if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance()) Command18->setText(m->Text7->text());
     ChargerMoteurs();
 }
 
 frm_ICMD::Occupation::Occupation(frm_ICMD* f) : Fenetre(f) {
-    if (Fenetre)
-        ++Fenetre->Operations_En_Cours;
+    if (Fenetre) ++Fenetre->Operations_En_Cours;
 }
 
 frm_ICMD::Occupation::~Occupation() {
-    if (!Fenetre)
-        return;
+    if (!Fenetre) return;
     --Fenetre->Operations_En_Cours;
     // The user closed the window meanwhile: it goes once the last holder has let go.
-    if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0)
-        Fenetre->deleteLater();
+    if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0) Fenetre->deleteLater();
 }
 
 bool frm_ICMD::Occupation::fermee() const {
@@ -246,9 +246,7 @@ void frm_ICMD::closeEvent(QCloseEvent* e) {
 
 void frm_ICMD::Envoyer(const QString& ligne) {
     frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
-    if (!m)
-        return;
+    if (!m) return;
     m->Text1->definirTexte(ligne + CR);
     m->Command2_Click();
 }
-

@@ -85,8 +85,8 @@ public:
     QGroupBox* Frame2;
     QLabel* Label1;
     QLineEdit* Text3; // address field
-    QPushButton *Command21, *Command22, *Command24, *Command18, *Command19, *Command20, *Command23, *Command16,
-        *Command17;
+    QPushButton *Command21, *Command22, *Command24, *Command18, *Command19, *Command20, *Command23,
+        *Command16, *Command17;
     QLabel* Label2;
     QLineEdit* Text4; // data field
 
@@ -96,13 +96,13 @@ public:
     QLineEdit* Text1;      // run field
     QPushButton *Command8, *Command9;
     QLabel* Label13;
-    std::array<ImageSouris*, 2> Image3; // speed bars
-    std::array<QLabel*, 2> Image2;      // their knobs
-    std::array<QLabel*, 2> Label12;     // speeds in decimal
+    std::array<ImageSouris*, 2> Image3;            // speed bars
+    std::array<QLabel*, 2> Image2;                 // their knobs
+    std::array<QLabel*, 2> Label12;                // speeds in decimal
     QLabel *Label14, *Label15, *Label16, *Label17; // limit indicators
-    ImageSouris* Image6; // direction bar
-    QLabel* Image5;      // direction cursor
-    QPushButton* Command27; // Vitesse
+    ImageSouris* Image6;                           // direction bar
+    QLabel* Image5;                                // direction cursor
+    QPushButton* Command27;                        // Vitesse
     QTimer* Timer2;
     qint16 Mot1 = 0, Mot2 = 0, Mot1Prec = 0, Mot2Prec = 0, Direction = 0;
     bool Dragging = false;
@@ -124,8 +124,8 @@ public:
     std::array<QRadioButton*, 6> Option2;
     std::array<QLineEdit*, 6> Text2;
     QPushButton *Command4, *Command5; // beacon + and -
-    QLineEdit* Text5;                  // beacon number
-    QGroupBox* Frame3;                 // "reception"
+    QLineEdit* Text5;                 // beacon number
+    QGroupBox* Frame3;                // "reception"
     QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
     QPushButton *Command25, *Command26; // Debug, Auto Run
 

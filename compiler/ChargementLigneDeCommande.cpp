@@ -52,8 +52,7 @@ int refuser(const QString& message) {
 
 QString premieres(const QStringList& l) {
     QString t = l.mid(0, Chargeur::Adresses_Citees).join(u", "_s);
-    if (l.size() > Chargeur::Adresses_Citees)
-        t += u", …"_s;
+    if (l.size() > Chargeur::Adresses_Citees) t += u", …"_s;
     return t;
 }
 
@@ -86,15 +85,15 @@ bool verifier(frm_Analyse_Bas_Niveau* F, const QString& depart, const QStringLis
         const QString lu = reponse.mid(9, 2);
         // Write sends the last two characters of the data box as a byte: "XX" goes in as 00.
         const QString attendu = Texte::octetHex(Texte::valHexBrut(donnees[i].right(2)));
-        if (lu != attendu)
-            differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
+        if (lu != attendu) differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
     }
     const qint64 ms = chrono.elapsed();
     ecrire(u"ormel : vérification de %1 octets en %2 ms (%3 ms par octet)."_s.arg(donnees.size())
                .arg(ms)
                .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
     if (!illisibles.isEmpty())
-        ecrire(u"ormel : %1 octets illisibles, d'abord aux adresses %2."_s.arg(illisibles.size()).arg(premieres(illisibles)));
+        ecrire(u"ormel : %1 octets illisibles, d'abord aux adresses %2."_s.arg(illisibles.size())
+                   .arg(premieres(illisibles)));
     if (!differents.isEmpty())
         ecrire(u"ormel : %1 octets différents : %2."_s.arg(differents.size()).arg(premieres(differents)));
     if (illisibles.isEmpty() && differents.isEmpty()) {
@@ -113,8 +112,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == u"--load" || a == u"--port" || a == u"--start") {
-            if (i + 1 >= arguments.size())
-                return refuser(a + u" attend une valeur"_s);
+            if (i + 1 >= arguments.size()) return refuser(a + u" attend une valeur"_s);
             const QString& valeur = arguments[++i];
             if (a == u"--start") {
                 static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
@@ -136,10 +134,8 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         } else
             return refuser(u"argument inconnu : « "_s + a + u" »"_s);
     }
-    if (fichier.isEmpty())
-        return refuser(u"aucun fichier à charger"_s);
-    if (peripherique.isEmpty())
-        return refuser(u"--port PERIPHERIQUE est obligatoire"_s);
+    if (fichier.isEmpty()) return refuser(u"aucun fichier à charger"_s);
+    if (peripherique.isEmpty()) return refuser(u"--port PERIPHERIQUE est obligatoire"_s);
 
     QString programme, raison;
     if (!lireProgramme(fichier, &programme, &raison)) {
@@ -169,17 +165,17 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         F->Text7->setText(depart);
         F->Text6->definirTexte(code);
         const bool terminal = isatty(fileno(stderr));
-        QObject::connect(F->chargeur, &Chargeur::progression, F, [terminal](int n, int total, const QString& a) {
-            const QByteArray ligne =
-                u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
-            std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
-            std::fflush(stderr);
-        });
+        QObject::connect(
+            F->chargeur, &Chargeur::progression, F, [terminal](int n, int total, const QString& a) {
+                const QByteArray ligne =
+                    u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
+                std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
+                std::fflush(stderr);
+            });
         QElapsedTimer chrono;
         chrono.start();
         const BilanChargement bilan = F->chargeur->Charger(false);
-        if (terminal)
-            std::fputc('\n', stderr);
+        if (terminal) std::fputc('\n', stderr);
         const qint64 ms = chrono.elapsed();
         ecrire(u"ormel : "_s + bilan.message);
         ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(

@@ -6,11 +6,11 @@
 // Exit codes.
 namespace SortieChargement {
 inline constexpr int Reussi = 0;
-inline constexpr int Echec = 1;              // a byte was not echoed, an address not confirmed, or read back wrong
+inline constexpr int Echec = 1; // a byte was not echoed, an address not confirmed, or read back wrong
 inline constexpr int ArgumentsInvalides = 2;
 inline constexpr int FichierIllisible = 3;
-inline constexpr int PortIndisponible = 4;   // the device could not be opened
-inline constexpr int CapaciteDepassee = 5;   // the code is not what the text asks for: nothing loaded
+inline constexpr int PortIndisponible = 4; // the device could not be opened
+inline constexpr int CapaciteDepassee = 5; // the code is not what the text asks for: nothing loaded
 } // namespace SortieChargement
 
 // arguments is the whole command line, the program's name first. A QApplication must exist

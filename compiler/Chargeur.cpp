@@ -16,13 +16,14 @@ namespace {
 
 const QString CRLF = u"\r\n"_s;
 
-QString octets(int n) { return n <= 1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n); }
+QString octets(int n) {
+    return n <= 1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n);
+}
 
 // The first few failing addresses, enough to know where to look.
 QString premieres(const QStringList& adresses) {
     QString t = adresses.mid(0, Chargeur::Adresses_Citees).join(u", "_s);
-    if (adresses.size() > Chargeur::Adresses_Citees)
-        t += u", …"_s;
+    if (adresses.size() > Chargeur::Adresses_Citees) t += u", …"_s;
     return t;
 }
 
@@ -40,14 +41,15 @@ Chargeur::Chargeur(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetr
 
 Chargeur::~Chargeur() = default;
 
-QString Chargeur::texteInitialCode() { return frm_Analyse_Bas_Niveau::Texte_Initial_Code; }
+QString Chargeur::texteInitialCode() {
+    return frm_Analyse_Bas_Niveau::Texte_Initial_Code;
+}
 
 bool Chargeur::pointeurConfirme(const QString& reception, const QString& boite, bool accepte) {
     const qsizetype p = reception.indexOf(u'(');
     const QString echo = p >= 0 ? reception.mid(p + 1, 4) : QString();
     static const QRegularExpression quatre(u"^[0-9A-Fa-f]{4}$"_s);
-    if (!reception.contains(u"OK"_s) || !quatre.match(echo).hasMatch())
-        return accepte;
+    if (!reception.contains(u"OK"_s) || !quatre.match(echo).hasMatch()) return accepte;
     // A 24C256 has fifteen address bits: the robot answers 7FF0 to FFF0.
     constexpr quint64 Masque = 0x7FFF;
     return (Texte::valHexBrut(echo) & Masque) == (Texte::valHexBrut(boite) & Masque);
@@ -73,11 +75,9 @@ QStringList Chargeur::octetsDuCode(const QString& code) {
                 break;
             }
         }
-        if (fin)
-            break;
+        if (fin) break;
         resultat << mid(s, 2);
-        if (mid(s + 2, 1) == u" "_s)
-            s += 2;
+        if (mid(s + 2, 1) == u" "_s) s += 2;
         s += 1;
     }
     return resultat;
@@ -86,8 +86,7 @@ QStringList Chargeur::octetsDuCode(const QString& code) {
 // A second sequence started inside the waits of a load would mix its lines with the load's and
 // leave bytes at the wrong addresses.
 bool Chargeur::refuserSiOccupe(const QString& quoi) {
-    if (Sequence == EnCours::Rien)
-        return false;
+    if (Sequence == EnCours::Rien) return false;
     QString message;
     if (Sequence == EnCours::Chargement)
         message = u"Un chargement est en cours : %1 est refusé. Attendez sa fin ou interrompez-le "
@@ -102,8 +101,7 @@ bool Chargeur::refuserSiOccupe(const QString& quoi) {
 // The compiler counted the label addresses from this field: a load elsewhere would break every jump.
 bool Chargeur::verifierAdresseDepart(const QString& quoi) {
     const QString t = F->Text7->text();
-    if (adresseDepartValide(t))
-        return true;
+    if (adresseDepartValide(t)) return true;
     F->Signaler(u"%1 refusé : l'adresse de départ « %2 » doit compter exactement quatre chiffres "
                 u"hexadécimaux (par exemple 0100)."_s.arg(quoi, t),
                 true);
@@ -119,8 +117,7 @@ void Chargeur::Command3_Click() {
 }
 
 void Chargeur::Annuler() {
-    if (Sequence != EnCours::Chargement)
-        return;
+    if (Sequence != EnCours::Chargement) return;
     Annulation_Demandee = true;
     F->Signaler(u"Annulation demandée : le chargement s'arrête après l'octet en cours."_s);
 }
@@ -142,8 +139,12 @@ bool Chargeur::eventFilter(QObject* o, QEvent* e) {
 void Chargeur::montrerProgression(frm_ICMD* icmd, int ecrits, int total) {
     const QString adresse = icmd ? icmd->Text3->text() : QString();
     if (icmd)
-        icmd->setWindowTitle(u"%1 — chargement %2/%3 octets, adresse %4"_s.arg(Titre_ICMD).arg(ecrits).arg(total).arg(adresse));
-    F->Signaler(u"Chargement : %1/%2 octets écrits, adresse %3 (%4)."_s.arg(ecrits).arg(total).arg(adresse, Comment_Annuler));
+        icmd->setWindowTitle(u"%1 — chargement %2/%3 octets, adresse %4"_s.arg(Titre_ICMD)
+                                 .arg(ecrits)
+                                 .arg(total)
+                                 .arg(adresse));
+    F->Signaler(u"Chargement : %1/%2 octets écrits, adresse %3 (%4)."_s.arg(ecrits).arg(total).arg(
+        adresse, Comment_Annuler));
     emit progression(ecrits, total, adresse);
 }
 
@@ -183,7 +184,9 @@ BilanChargement Chargeur::Charger(bool montrer) {
     if (fin > Taille_Eeprom) {
         bilan.refuse = true;
         bilan.message = u"Chargement refusé : %1 octets à partir de %2 dépassent la fin de l'EEPROM (7FFF) "
-                        u"de %3 octets."_s.arg(bilan.total).arg(depart).arg(fin - Taille_Eeprom);
+                        u"de %3 octets."_s.arg(bilan.total)
+                            .arg(depart)
+                            .arg(fin - Taille_Eeprom);
         F->Signaler(bilan.message, true);
         return bilan;
     }
@@ -207,8 +210,7 @@ BilanChargement Chargeur::Charger(bool montrer) {
     // has restarted at address 0000, where the next "+" and Write would land.
     const int pertes = F->MSComm1->pertes();
     auto arret = [&] {
-        if (!moi)
-            return true;
+        if (!moi) return true;
         if (!icmd || icmd->Fermeture_Demandee || Attente::Fin_Programme) {
             bilan.interrompu = true;
             return true;
@@ -225,8 +227,7 @@ BilanChargement Chargeur::Charger(bool montrer) {
     // take the high byte; what matters to the load is where the pointer stands once AdrL is done.
     auto adresse = [&](void (frm_ICMD::*operation)()) {
         (icmd->*operation)();
-        if (arret())
-            return false;
+        if (arret()) return false;
         if (!pointeurConfirme(F->Text5->texte(), icmd->Text3->text(), icmd->Dernier_Accepte) &&
             !bilan.adressesRefusees.contains(icmd->Text3->text()))
             bilan.adressesRefusees << icmd->Text3->text();
@@ -249,15 +250,12 @@ BilanChargement Chargeur::Charger(bool montrer) {
         const QString ici = icmd->Text3->text();
         montrerProgression(icmd, i, bilan.total);
         icmd->Command17_Click();
-        if (arret())
-            break;
+        if (arret()) break;
         ++bilan.ecrits;
-        if (!icmd->Dernier_Accepte)
-            bilan.sansEcho << ici;
+        if (!icmd->Dernier_Accepte) bilan.sansEcho << ici;
         suite = pause() && adresse(&frm_ICMD::Command21_Click) && pause();
     }
-    if (!moi)
-        return bilan;
+    if (!moi) return bilan;
     if (!bilan.annule && !bilan.interrompu && Annulation_Demandee && bilan.ecrits < bilan.total)
         bilan.annule = true;
     finir(bilan, icmd);
@@ -269,8 +267,7 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
     Annulation_Demandee = false;
     qApp->removeEventFilter(this);
     F->Command3->setText(Legende_Command3);
-    if (icmd)
-        icmd->setWindowTitle(Titre_ICMD);
+    if (icmd) icmd->setWindowTitle(Titre_ICMD);
     if (Attente::Fin_Programme) {
         bilan.message = u"Chargement interrompu : le programme se termine."_s;
         return;
@@ -278,7 +275,8 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
     const QString arretA = Texte::adresseHex(Texte::valHexBrut(F->Text7->text()) + quint64(bilan.ecrits));
     QStringList erreurs;
     if (!bilan.sansEcho.isEmpty())
-        erreurs << u"%1 sans écho du robot (%2)"_s.arg(octets(int(bilan.sansEcho.size())), premieres(bilan.sansEcho));
+        erreurs << u"%1 sans écho du robot (%2)"_s.arg(octets(int(bilan.sansEcho.size())),
+                                                       premieres(bilan.sansEcho));
     if (!bilan.adressesRefusees.isEmpty())
         erreurs << u"adresse non confirmée par le robot à %1"_s.arg(premieres(bilan.adressesRefusees));
     QString m;
@@ -287,7 +285,8 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
             u"Rechargez le programme une fois la liaison rétablie"_s.arg(arretA, octets(bilan.ecrits))
                 .arg(bilan.total);
     else if (bilan.annule)
-        m = u"Chargement annulé avant l'adresse %1 : %2 sur %3 écrits"_s.arg(arretA, octets(bilan.ecrits)).arg(bilan.total);
+        m = u"Chargement annulé avant l'adresse %1 : %2 sur %3 écrits"_s.arg(arretA, octets(bilan.ecrits))
+                .arg(bilan.total);
     else if (bilan.interrompu)
         m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2 sur %3 écrits)"_s
                 .arg(arretA, octets(bilan.ecrits))
@@ -296,17 +295,14 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
         m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
     else
         m = u"Chargement terminé avec des erreurs : %1 envoyés"_s.arg(octets(bilan.ecrits));
-    if (!erreurs.isEmpty())
-        m += u" ; "_s + erreurs.join(u" ; "_s);
-    if (!bilan.reussi())
-        m += u"."_s;
+    if (!erreurs.isEmpty()) m += u" ; "_s + erreurs.join(u" ; "_s);
+    if (!bilan.reussi()) m += u"."_s;
     bilan.message = m;
     F->Signaler(m, !bilan.reussi());
 }
 
 void Chargeur::Command13_Click() {
-    if (refuserSiOccupe(u"« RUN_IN »"_s) || !verifierAdresseDepart(u"« RUN_IN »"_s))
-        return;
+    if (refuserSiOccupe(u"« RUN_IN »"_s) || !verifierAdresseDepart(u"« RUN_IN »"_s)) return;
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
     frm_ICMD::Occupation garde(icmd);
@@ -325,24 +321,24 @@ void Chargeur::Command13_Click() {
             break;
         }
     }
-    if (!moi)
-        return;
+    if (!moi) return;
     Sequence = EnCours::Rien;
     if (!suite) {
         if (!Attente::Fin_Programme)
-            F->Signaler(u"« RUN_IN » interrompu : la fenêtre Instant Commander a été fermée ; le programme n'a "
-                        u"pas été lancé."_s,
-                        true);
+            F->Signaler(
+                u"« RUN_IN » interrompu : la fenêtre Instant Commander a été fermée ; le programme n'a "
+                u"pas été lancé."_s,
+                true);
         return;
     }
     icmd->Command23_Click();
-    F->Signaler(confirme ? u"Programme lancé à l'adresse %1."_s.arg(icmd->Text3->text())
-                         : u"« RU » envoyé, mais le robot n'a pas confirmé l'adresse %1."_s.arg(icmd->Text3->text()));
+    F->Signaler(
+        confirme ? u"Programme lancé à l'adresse %1."_s.arg(icmd->Text3->text())
+                 : u"« RU » envoyé, mais le robot n'a pas confirmé l'adresse %1."_s.arg(icmd->Text3->text()));
 }
 
 void Chargeur::Command12_Click() {
-    if (refuserSiOccupe(u"« END »"_s))
-        return;
+    if (refuserSiOccupe(u"« END »"_s)) return;
     QPointer<Chargeur> moi(this);
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
     frm_ICMD::Occupation garde(icmd);
@@ -352,21 +348,17 @@ void Chargeur::Command12_Click() {
     for (int i = 0; i < Lignes_Arret && moi && !Attente::Fin_Programme; ++i) {
         F->Text1->definirTexte(u"S\r"_s);
         F->Command2_Click();
-        if (!icmd)
-            icmd = frm_ICMD::Instance();
+        if (!icmd) icmd = frm_ICMD::Instance();
         icmd->Delay(Pause_Etape_ms);
     }
-    if (!moi)
-        return;
+    if (!moi) return;
     Sequence = EnCours::Rien;
     // The old END switched the wait timer off, which left a running script's step wait asleep for
     // ever; the timer is only stopped when no wait needs it.
-    if (F->Fin_Attente)
-        F->Timer3->stop();
+    if (F->Fin_Attente) F->Timer3->stop();
 }
 
 // Only a window that exists follows the field: its Load copies the field when it is created.
 void Chargeur::Text7_Change() {
-    if (frm_ICMD* i = frm_ICMD::Instance(false))
-        i->Command18->setText(F->Text7->text());
+    if (frm_ICMD* i = frm_ICMD::Instance(false)) i->Command18->setText(F->Text7->text());
 }

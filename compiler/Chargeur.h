@@ -12,15 +12,15 @@ class frm_ICMD;
 // How a load ended. The panel's operations give up silently after their last attempt; the
 // loader counts what they gave up so that a load that failed never looks like one that worked.
 struct BilanChargement {
-    bool refuse = false;     // not started (no compiled code, bad start address, busy)
-    bool annule = false;     // the user cancelled it between two bytes
-    bool interrompu = false; // the Instant Commander was closed, or the program ended
-    bool liaisonPerdue = false; // the link was lost meanwhile: the load stopped there
-    int total = 0;           // bytes in the code window
-    int ecrits = 0;          // bytes for which Write and + were run
-    QStringList sansEcho;    // addresses (as the address box showed them) of bytes never echoed
+    bool refuse = false;          // not started (no compiled code, bad start address, busy)
+    bool annule = false;          // the user cancelled it between two bytes
+    bool interrompu = false;      // the Instant Commander was closed, or the program ended
+    bool liaisonPerdue = false;   // the link was lost meanwhile: the load stopped there
+    int total = 0;                // bytes in the code window
+    int ecrits = 0;               // bytes for which Write and + were run
+    QStringList sansEcho;         // addresses (as the address box showed them) of bytes never echoed
     QStringList adressesRefusees; // addresses whose AdrH or AdrL was never confirmed
-    QString message;         // what the user is told at the end, in French
+    QString message;              // what the user is told at the end, in French
 
     bool reussi() const {
         return !refuse && !annule && !interrompu && !liaisonPerdue && ecrits == total && sansEcho.isEmpty() &&

@@ -72,8 +72,7 @@ inline std::array<QString, 7> programmesGros(char motif) {
 inline int lignes(const Banc& b, const QByteArray& debut) {
     int n = 0;
     for (const QByteArray& l : b.robot.lignesRecues())
-        if (l.startsWith(debut))
-            ++n;
+        if (l.startsWith(debut)) ++n;
     return n;
 }
 
@@ -81,10 +80,8 @@ inline int lignes(const Banc& b, const QByteArray& debut) {
 inline int boitesOuvertes() {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
-            ++n;
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++n;
     return n;
 }
-
 
 } // namespace Fautes

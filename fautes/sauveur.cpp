@@ -67,6 +67,7 @@ int main(int argc, char* argv[]) {
     ligne("etat", F->Etat->text());
     for (const QString& boite : b.boites)
         ligne("boite", boite);
-    ligne("voyant", Interface::fond(F->Label10) == Interface::Rouge ? QStringLiteral("rouge") : QStringLiteral("autre"));
+    ligne("voyant", Interface::fond(F->Label10) == Interface::Rouge ? QStringLiteral("rouge")
+                                                                    : QStringLiteral("autre"));
     return 0;
 }

@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(probleme.count(), 1);
         QVERIFY2(F->Etat->text().startsWith(u"Liaison rétablie"_s), qPrintable(F->Etat->text()));
         QVERIFY(acquitte(F));
-        qInfo("au repos : fil principal %.1f %% d'un cœur port ouvert, %.1f %% dans la seconde après la coupure",
+        qInfo("au repos : fil principal %.1f %% d'un cœur port ouvert, %.1f %% dans la seconde après la "
+              "coupure",
               100 * partRepos, 100 * partApres);
     }
 
@@ -78,16 +79,16 @@ private slots:
         double partApres = -1;
         qsizetype lignesAuRetour = -1;
         Quand coupure([&] { return Fautes::lignes(b, "WD ") >= K; },
-                              [&] {
-                                  b.robot.raccrocher();
-                                  mesure.emplace();
-                              });
+                      [&] {
+                          b.robot.raccrocher();
+                          mesure.emplace();
+                      });
         Quand retour([&] { return mesure && mesure->horloge.elapsed() >= 1000; },
-                             [&] {
-                                 partApres = mesure->part();
-                                 lignesAuRetour = b.robot.lignesRecues().size();
-                                 b.robot.revenir();
-                             });
+                     [&] {
+                         partApres = mesure->part();
+                         lignesAuRetour = b.robot.lignesRecues().size();
+                         b.robot.revenir();
+                     });
 
         F->Text6->definirTexte(Fautes::codeDe(N));
         BilanChargement bilan;
@@ -106,8 +107,9 @@ private slots:
         QCOMPARE(Fautes::boitesOuvertes(), 1);
         QVERIFY(bilan.liaisonPerdue);
         QVERIFY(!bilan.reussi());
-        QCOMPARE(bilan.message, u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102 (2 "
-                                u"octets sur 8 écrits). Rechargez le programme une fois la liaison rétablie."_s);
+        QCOMPARE(bilan.message,
+                 u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102 (2 "
+                 u"octets sur 8 écrits). Rechargez le programme une fois la liaison rétablie."_s);
         QVERIFY2(F->Etat->text().startsWith(u"Liaison rétablie"_s), qPrintable(F->Etat->text()));
         QVERIFY(!F->chargeur->chargementEnCours());
         // The third byte went in just before the hang-up; nothing went anywhere after it.

@@ -79,8 +79,7 @@ bool acquitte(frm_Analyse_Bas_Niveau* F) {
 QStringList fenetresVisibles() {
     QStringList l;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QMessageBox*>(w))
-            l << w->objectName();
+        if (w->isVisible() && !qobject_cast<QMessageBox*>(w)) l << w->objectName();
     return l;
 }
 
@@ -197,11 +196,9 @@ private slots:
             return n >= combien;
         };
         std::optional<Quand> moment;
-        if (!signe.isEmpty())
-            moment.emplace(signeRecu, agir);
+        if (!signe.isEmpty()) moment.emplace(signeRecu, agir);
         lancer();
-        if (signe.isEmpty())
-            agir();
+        if (signe.isEmpty()) agir();
         const qint64 retour = depuis.isValid() ? depuis.elapsed() : -1;
         qInfo("%s pendant « %s » : l'opération est revenue %lld ms après", Quitter ? "Quitter" : "fermeture",
               QTest::currentDataTag(), retour);

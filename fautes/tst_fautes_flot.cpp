@@ -82,7 +82,8 @@ private slots:
         qInfo("1 Mio reçu en %lld ms ; plus longue attente de la fenêtre %lld ms ; zone de réception au plus "
               "%lld caractères, zone cachée au plus %lld, plus grande lecture au plus %lld octets ; "
               "mémoire résidente maximale du processus %ld Kio",
-              ms, plusLongMs, qint64(plusGrandeZone), qint64(plusGrandeCachee), plusGrandeArrivee, u.ru_maxrss);
+              ms, plusLongMs, qint64(plusGrandeZone), qint64(plusGrandeCachee), plusGrandeArrivee,
+              u.ru_maxrss);
     }
 };
 

@@ -53,14 +53,16 @@ private slots:
             attendu += QList<QByteArray>(3, "AL " + bas);
         }
         QCOMPARE(b.robot.lignesRecues(), attendu);
-        QCOMPARE(b.robot.eeprom().mid(0x0100, N + 1), Fautes::octetsDe(K) + QByteArray(N + 1 - K, char(0xFF)));
+        QCOMPARE(b.robot.eeprom().mid(0x0100, N + 1),
+                 Fautes::octetsDe(K) + QByteArray(N + 1 - K, char(0xFF)));
 
         QVERIFY(!bilan.reussi());
         QCOMPARE(bilan.sansEcho.value(0), u"0102"_s); // where the robot stopped answering
         QCOMPARE(F->Etat->text(), bilan.message);
-        QCOMPARE(bilan.message,
-                 u"Chargement terminé avec des erreurs : 5 octets envoyés ; 3 octets sans écho du robot (0102, "
-                 u"0103, 0104) ; adresse non confirmée par le robot à 0102, 0103, 0104, 0105."_s);
+        QCOMPARE(
+            bilan.message,
+            u"Chargement terminé avec des erreurs : 5 octets envoyés ; 3 octets sans écho du robot (0102, "
+            u"0103, 0104) ; adresse non confirmée par le robot à 0102, 0103, 0104, 0105."_s);
         QVERIFY(!F->chargeur->chargementEnCours());
         qInfo("robot muet après %d octets sur %d : %d lignes envoyées, chargement fini en %lld ms, "
               "message : %s",

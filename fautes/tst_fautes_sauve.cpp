@@ -17,8 +17,7 @@ namespace {
 
 QByteArray lireOctets(const QString& chemin) {
     QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<illisible>");
+    if (!f.open(QIODevice::ReadOnly)) return QByteArrayLiteral("<illisible>");
     return f.readAll();
 }
 
@@ -78,7 +77,8 @@ private slots:
             QVERIFY(enfant.p.waitForFinished(5000));
             QCOMPARE(enfant.p.exitStatus(), QProcess::CrashExit);
             const QByteArray vu = lireOctets(chemin);
-            QVERIFY2(vu == octetsA || vu == octetsB, qPrintable(u"tour %1 : %2 octets"_s.arg(tour).arg(vu.size())));
+            QVERIFY2(vu == octetsA || vu == octetsB,
+                     qPrintable(u"tour %1 : %2 octets"_s.arg(tour).arg(vu.size())));
             (vu == avant ? anciens : nouveaux) += 1;
             // Where the system has no anonymous temporary files, a save killed half-way leaves
             // its named one behind; clear it for the next round.
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(etat.size(), 1);
         const QString debut = u"Impossible d'enregistrer les programmes dans « %1 »"_s.arg(chemin);
         QVERIFY2(etat[0].startsWith(debut), qPrintable(etat[0]));
-        QCOMPARE(boites, etat); // the same words in the box
+        QCOMPARE(boites, etat);                    // the same words in the box
         QCOMPARE(voyant, QStringList{u"rouge"_s}); // nothing saved: the light stays red
         qInfo("disque plein : « %s »", qPrintable(etat[0]));
     }

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "illisible : %s\n", fichier.c_str());
                 return 1;
             }
-            const std::string octets((std::istreambuf_iterator<char>(flux)), std::istreambuf_iterator<char>());
+            const std::string octets((std::istreambuf_iterator<char>(flux)),
+                                     std::istreambuf_iterator<char>());
             // Named before the run, so that a crash says which input caused it.
             std::fprintf(stderr, "%s\n", fichier.c_str());
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(octets.data()), octets.size());

@@ -69,7 +69,8 @@ void verifierSauts(const Compilateur& c, const Index& index, const QString& code
     }
 }
 
-void verifierEtiquettes(const Compilateur& c, const Index& index, const QString& depart, quint64 valeurDepart) {
+void verifierEtiquettes(const Compilateur& c, const Index& index, const QString& depart,
+                        quint64 valeurDepart) {
     qint16 precedente = 0;
     for (int i = 0; i < c.NbLabs; ++i) {
         EXIGER(!c.Labs[i].contains(u':'), "nom d'étiquette avec ':'");
@@ -97,7 +98,8 @@ void verifierGetLabs(const QString& texte) {
     qint32 precedente = -1;
     for (int k = 0; k < e.NbAutoLabs; ++k) {
         const QString& nom = e.AutoLabs[k];
-        EXIGER(!nom.isEmpty() && !nom.contains(u':') && !nom.contains(u'\r'), "étiquette d'automate mal coupée");
+        EXIGER(!nom.isEmpty() && !nom.contains(u':') && !nom.contains(u'\r'),
+               "étiquette d'automate mal coupée");
         const qint32 pos = e.AutoLabPos[k];
         if (pos == -1) {
             EXIGER(k == 0, "-1 ailleurs que sur la première étiquette");

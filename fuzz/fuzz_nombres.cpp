@@ -21,7 +21,9 @@ bool hexMajuscules(const QString& t) {
     return true;
 }
 
-bool blanc(QChar c) { return c == u' ' || c == u'\t'; }
+bool blanc(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 void verifierEcritures(quint64 v) {
     const QString o = Texte::octetHex(v);
@@ -83,7 +85,8 @@ void verifierTexte(const QString& t) {
         EXIGER(bit >= -1 && bit <= 9, "bit de test hors de 0..9");
     else
         EXIGER(bit == -1, "bit lu sur une ligne qui n'est pas un test");
-    if (g != GenreLigne::Appel && g != GenreLigne::Saut) EXIGER(Script::NomCible(t, g).isEmpty(), "cible hors saut");
+    if (g != GenreLigne::Appel && g != GenreLigne::Saut)
+        EXIGER(Script::NomCible(t, g).isEmpty(), "cible hors saut");
     (void)Script::EstRequetePort(t);
 
     const int pause = Script::DureePause(t);

@@ -37,8 +37,7 @@ constexpr int Marge_Twips = 120;
 constexpr int Reste_Largeur_Twips = 300;
 constexpr int Reste_Hauteur_Twips = 500;
 
-QFont Police(qreal points)
-{
+QFont Police(qreal points) {
     QFont police(QStringLiteral("MS Sans Serif"));
     police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                         QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
@@ -48,17 +47,15 @@ QFont Police(qreal points)
 }
 
 // Twips to pixels, to the nearest pixel, kept between 0 and the largest size a widget takes.
-int VersPixels(qint64 twips)
-{
-    const qint64 pixels = (twips + (twips >= 0 ? 1 : -1) * (Frm_Aide::Twips_Par_Pixel / 2))
-        / Frm_Aide::Twips_Par_Pixel;
+int VersPixels(qint64 twips) {
+    const qint64 pixels =
+        (twips + (twips >= 0 ? 1 : -1) * (Frm_Aide::Twips_Par_Pixel / 2)) / Frm_Aide::Twips_Par_Pixel;
     return static_cast<int>(std::clamp<qint64>(pixels, 0, QWIDGETSIZE_MAX));
 }
 
 // Lines of the file without their line ends. A line ends at CR LF; a lone CR or LF (a file
 // edited on Linux) ends one too, and a line end at the very end opens no further line.
-QStringList Lignes(const QString& contenu)
-{
+QStringList Lignes(const QString& contenu) {
     QStringList lignes;
     QString ligne;
     bool ouverte = false;
@@ -68,32 +65,26 @@ QStringList Lignes(const QString& contenu)
             lignes.append(ligne);
             ligne.clear();
             ouverte = false;
-            if (c == u'\r' && i + 1 < contenu.size() && contenu.at(i + 1) == u'\n')
-                ++i;
+            if (c == u'\r' && i + 1 < contenu.size() && contenu.at(i + 1) == u'\n') ++i;
         } else {
             ligne.append(c);
             ouverte = true;
         }
     }
-    if (ouverte)
-        lignes.append(ligne);
+    if (ouverte) lignes.append(ligne);
     return lignes;
 }
 
-void Ajouter(QStringList& liste, const QString& chemin)
-{
+void Ajouter(QStringList& liste, const QString& chemin) {
     const QString propre = QDir::cleanPath(chemin);
-    if (!liste.contains(propre))
-        liste.append(propre);
+    if (!liste.contains(propre)) liste.append(propre);
 }
 
 } // namespace
 
 QString Frm_Aide::CheminForce;
 
-Frm_Aide::Frm_Aide(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+Frm_Aide::Frm_Aide(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Frm_Aide"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Aide"));
@@ -117,15 +108,12 @@ Frm_Aide::Frm_Aide(QWidget* parent)
 
 Frm_Aide::~Frm_Aide() = default;
 
-Frm_Aide* Frm_Aide::Instance(bool creer)
-{
-    if (!Fenetre_Aide && creer)
-        Fenetre_Aide = new Frm_Aide();
+Frm_Aide* Frm_Aide::Instance(bool creer) {
+    if (!Fenetre_Aide && creer) Fenetre_Aide = new Frm_Aide();
     return Fenetre_Aide.data();
 }
 
-void Frm_Aide::Ouvrir()
-{
+void Frm_Aide::Ouvrir() {
     Frm_Aide* fenetre = Instance();
     if (fenetre->isVisible()) {
         // Already open behind other windows: bring it to the front.
@@ -136,16 +124,14 @@ void Frm_Aide::Ouvrir()
     }
 }
 
-QStringList Frm_Aide::CheminsCandidats()
-{
+QStringList Frm_Aide::CheminsCandidats() {
     QStringList chemins;
     if (!CheminForce.isEmpty()) {
         chemins.append(CheminForce);
         return chemins;
     }
     const QString ressources = qEnvironmentVariable(Variable_Ressources.toLatin1().constData());
-    if (!ressources.isEmpty())
-        Ajouter(chemins, ressources + u'/' + Nom_Fichier);
+    if (!ressources.isEmpty()) Ajouter(chemins, ressources + u'/' + Nom_Fichier);
 #ifdef Q_OS_WIN
     // The help file's place on the robot's original PC.
     chemins.append(QStringLiteral("C:\\PIC\\Pirou\\Halden\\HLD_AIDE.TXT"));
@@ -160,13 +146,11 @@ QStringList Frm_Aide::CheminsCandidats()
     for (const QString& dossier : donnees)
         Ajouter(chemins, dossier + u'/' + Nom_Fichier);
     const QString installe = QStringLiteral(ORMEL_DOSSIER_DONNEES);
-    if (!installe.isEmpty())
-        Ajouter(chemins, installe + u'/' + Nom_Fichier);
+    if (!installe.isEmpty()) Ajouter(chemins, installe + u'/' + Nom_Fichier);
     return chemins;
 }
 
-QRect Frm_Aide::GeometrieTexte(QSize exterieur)
-{
+QRect Frm_Aide::GeometrieTexte(QSize exterieur) {
     const qint64 largeur = qint64(exterieur.width()) * Twips_Par_Pixel;
     const qint64 hauteur = qint64(exterieur.height()) * Twips_Par_Pixel;
     const int marge = VersPixels(Marge_Twips);
@@ -174,23 +158,21 @@ QRect Frm_Aide::GeometrieTexte(QSize exterieur)
                  VersPixels(hauteur - Reste_Hauteur_Twips));
 }
 
-void Frm_Aide::Form_Load()
-{
+void Frm_Aide::Form_Load() {
     const QStringList chemins = CheminsCandidats();
     QStringList echecs;
     for (const QString& chemin : chemins) {
-        if (!QFileInfo::exists(chemin))
-            continue;
+        if (!QFileInfo::exists(chemin)) continue;
         QFile fichier(chemin);
         if (!fichier.open(QIODevice::ReadOnly)) {
-            echecs.append(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin),
-                                                       fichier.errorString()));
+            echecs.append(
+                QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
             continue;
         }
         const QByteArray octets = fichier.readAll();
         if (fichier.error() != QFileDevice::NoError) {
-            echecs.append(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin),
-                                                       fichier.errorString()));
+            echecs.append(
+                QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
             continue;
         }
         QString texte;
@@ -224,27 +206,22 @@ void Frm_Aide::Form_Load()
 
 // The box follows the window: its size is taken from the window's outer size, so it also
 // follows when the frame's size becomes known after the first show.
-void Frm_Aide::Form_Paint()
-{
+void Frm_Aide::Form_Paint() {
     const QRect voulue = GeometrieTexte(frameGeometry().size());
-    if (Text1->geometry() != voulue)
-        Text1->setGeometry(voulue);
+    if (Text1->geometry() != voulue) Text1->setGeometry(voulue);
 }
 
-void Frm_Aide::paintEvent(QPaintEvent* evenement)
-{
+void Frm_Aide::paintEvent(QPaintEvent* evenement) {
     Form_Paint();
     QWidget::paintEvent(evenement);
 }
 
-void Frm_Aide::resizeEvent(QResizeEvent* evenement)
-{
+void Frm_Aide::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);
     Form_Paint();
 }
 
-void Frm_Aide::showEvent(QShowEvent* evenement)
-{
+void Frm_Aide::showEvent(QShowEvent* evenement) {
     QWidget::showEvent(evenement);
     // The drawn size is the outer size; once the window manager's frame is known, take it off
     // the inner size so the whole window is 9210 x 6600 twips.

@@ -23,14 +23,17 @@ Liaison::Liaison(QObject* parent) : QObject(parent) {
         // A hung-up line makes Qt report a read error tens of thousands of times a second while
         // the port still claims to be open: the port is closed at the first one. Modem-line calls
         // fail on virtual cables (pty, socat) and mean nothing for this link.
-        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError)
-            perdue(Port.errorString());
+        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) perdue(Port.errorString());
     });
 }
 
-Liaison::~Liaison() { fermer(); }
+Liaison::~Liaison() {
+    fermer();
+}
 
-void Liaison::definirPeripherique(int numero, const QString& chemin) { Forces[numero] = chemin; }
+void Liaison::definirPeripherique(int numero, const QString& chemin) {
+    Forces[numero] = chemin;
+}
 
 QString Liaison::peripheriqueParDefaut(int numero) {
 #ifdef Q_OS_WIN
@@ -41,16 +44,14 @@ QString Liaison::peripheriqueParDefaut(int numero) {
 }
 
 QString Liaison::peripherique(int numero) const {
-    if (Forces.contains(numero))
-        return Forces.value(numero);
+    if (Forces.contains(numero)) return Forces.value(numero);
     QSettings s(QStringLiteral("Ormel"), QStringLiteral("Ormel"));
     s.beginGroup(QStringLiteral("Settings"));
     const QString cle = QStringLiteral("Com%1").arg(numero);
     for (const QString& k : s.childKeys())
         if (k.compare(cle, Qt::CaseInsensitive) == 0) {
             const QString v = s.value(k).toString().trimmed();
-            if (!v.isEmpty())
-                return v;
+            if (!v.isEmpty()) return v;
         }
     return peripheriqueParDefaut(numero);
 }
@@ -62,14 +63,18 @@ QStringList Liaison::portsExistants() {
     return l;
 }
 
-void Liaison::setCommPort(int numero) { Numero = numero; }
+void Liaison::setCommPort(int numero) {
+    Numero = numero;
+}
 
 bool Liaison::setSettings(const QString& reglages) {
     Reglages = reglages;
     return reglages.split(QLatin1Char(',')).size() == 4;
 }
 
-void Liaison::setHandshaking(int code) { Flux = code; }
+void Liaison::setHandshaking(int code) {
+    Flux = code;
+}
 
 bool Liaison::appliquerEtOuvrir(QString* raison) {
     const QStringList r = Reglages.split(QLatin1Char(','));
@@ -84,8 +89,10 @@ bool Liaison::appliquerEtOuvrir(QString* raison) {
         return false;
     }
     static const QMap<QString, QSerialPort::Parity> parites = {
-        {QStringLiteral("E"), QSerialPort::EvenParity}, {QStringLiteral("M"), QSerialPort::MarkParity},
-        {QStringLiteral("N"), QSerialPort::NoParity},   {QStringLiteral("O"), QSerialPort::OddParity},
+        {QStringLiteral("E"), QSerialPort::EvenParity},
+        {QStringLiteral("M"), QSerialPort::MarkParity},
+        {QStringLiteral("N"), QSerialPort::NoParity},
+        {QStringLiteral("O"), QSerialPort::OddParity},
         {QStringLiteral("S"), QSerialPort::SpaceParity}};
     if (!parites.contains(r[1])) {
         *raison = QStringLiteral("parité « %1 » inconnue").arg(r[1]);
@@ -93,8 +100,9 @@ bool Liaison::appliquerEtOuvrir(QString* raison) {
     }
     const int donnees = r[2].toInt();
     if (donnees < 5 || donnees > 8) {
-        *raison = QStringLiteral("%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)")
-                      .arg(r[2]);
+        *raison =
+            QStringLiteral("%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)")
+                .arg(r[2]);
         return false;
     }
     QSerialPort::StopBits arret = QSerialPort::OneStop;
@@ -117,7 +125,7 @@ bool Liaison::appliquerEtOuvrir(QString* raison) {
     Port.setParity(parites.value(r[1]));
     Port.setDataBits(QSerialPort::DataBits(donnees));
     Port.setStopBits(arret);
-    Port.setFlowControl(Flux == 1 ? QSerialPort::SoftwareControl
+    Port.setFlowControl(Flux == 1   ? QSerialPort::SoftwareControl
                         : Flux >= 2 ? QSerialPort::HardwareControl
                                     : QSerialPort::NoFlowControl);
     if (!Port.open(QIODevice::ReadWrite)) {
@@ -130,8 +138,7 @@ bool Liaison::appliquerEtOuvrir(QString* raison) {
 bool Liaison::ouvrir() {
     TimerReconnexion.stop();
     PeripheriquePerdu.clear();
-    if (Port.isOpen())
-        Port.close();
+    if (Port.isOpen()) Port.close();
     const QString dev = peripherique(Numero);
     Port.setPortName(dev);
     QString raison;
@@ -142,8 +149,7 @@ bool Liaison::ouvrir() {
                      .arg(Numero)
                      .arg(dev, Reglages, raison,
                           presents.isEmpty() ? QStringLiteral("aucun") : presents.join(QStringLiteral(", ")));
-        if (LeJournal)
-            LeJournal->note(Erreur);
+        if (LeJournal) LeJournal->note(Erreur);
         emit probleme(Erreur);
         return false;
     }
@@ -162,24 +168,25 @@ void Liaison::fermer() {
     }
 }
 
-bool Liaison::PortOpen() const { return Port.isOpen(); }
+bool Liaison::PortOpen() const {
+    return Port.isOpen();
+}
 
-qint64 Liaison::InBufferCount() { return Port.isOpen() ? Port.bytesAvailable() : 0; }
+qint64 Liaison::InBufferCount() {
+    return Port.isOpen() ? Port.bytesAvailable() : 0;
+}
 
 QString Liaison::Input() {
-    if (!Port.isOpen())
-        return {};
+    if (!Port.isOpen()) return {};
     const QByteArray b = Port.read(Taille_Lecture_Max);
     OctetsLus += b.size();
     const QString t = Texte::depuisOctets(b);
-    if (LeJournal && !t.isEmpty())
-        LeJournal->recu(t);
+    if (LeJournal && !t.isEmpty()) LeJournal->recu(t);
     return t;
 }
 
 void Liaison::ViderEntree() {
-    if (!Port.isOpen())
-        return;
+    if (!Port.isOpen()) return;
     Port.clear(QSerialPort::Input);
     Port.readAll();
 }
@@ -187,18 +194,15 @@ void Liaison::ViderEntree() {
 bool Liaison::Output(const QString& texte) {
     if (LeJournal)
         LeJournal->envoye(Port.isOpen() ? texte : QStringLiteral("(port fermé, rien d'envoyé) ") + texte);
-    if (!Port.isOpen())
-        return false;
+    if (!Port.isOpen()) return false;
     const QByteArray b = Texte::versOctets(texte);
-    if (Port.write(b) != b.size())
-        return false;
+    if (Port.write(b) != b.size()) return false;
     Port.flush(); // out at once: the robot's answer is waited for in real time
     return true;
 }
 
 void Liaison::perdue(const QString& raison) {
-    if (!Port.isOpen())
-        return;
+    if (!Port.isOpen()) return;
     const QString dev = Port.portName();
     TimerVie.stop();
     Port.close();
@@ -208,8 +212,7 @@ void Liaison::perdue(const QString& raison) {
                             "Le port sera rouvert dès que le périphérique reviendra.")
                  .arg(Numero)
                  .arg(PeripheriquePerdu, raison);
-    if (LeJournal)
-        LeJournal->note(Erreur);
+    if (LeJournal) LeJournal->note(Erreur);
     TimerReconnexion.start();
     emit probleme(Erreur);
 }
@@ -220,26 +223,22 @@ void Liaison::verifierVie() {
     // be read from a line whose other end went away.
     if (Port.isOpen()) {
         termios t;
-        if (::tcgetattr(int(Port.handle()), &t) != 0)
-            perdue(QStringLiteral("la ligne a été raccrochée"));
+        if (::tcgetattr(int(Port.handle()), &t) != 0) perdue(QStringLiteral("la ligne a été raccrochée"));
     }
 #endif
 }
 
 void Liaison::essayerReconnexion() {
-    if (PeripheriquePerdu.isEmpty() || !QFile::exists(PeripheriquePerdu))
-        return;
+    if (PeripheriquePerdu.isEmpty() || !QFile::exists(PeripheriquePerdu)) return;
     Port.setPortName(PeripheriquePerdu);
     QString raison;
-    if (!appliquerEtOuvrir(&raison))
-        return;
+    if (!appliquerEtOuvrir(&raison)) return;
     const QString dev = PeripheriquePerdu;
     PeripheriquePerdu.clear();
     TimerReconnexion.stop();
     TimerVie.start();
     Erreur.clear();
     const QString m = QStringLiteral("Liaison rétablie sur le port Com %1 (%2).").arg(Numero).arg(dev);
-    if (LeJournal)
-        LeJournal->note(m);
+    if (LeJournal) LeJournal->note(m);
     emit retablie(m);
 }

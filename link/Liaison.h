@@ -17,17 +17,17 @@ public:
     ~Liaison() override;
 
     // The operations the program needs of a serial port, named after the old control's properties.
-    void setCommPort(int numero);                 // CommPort: 1 = COM1 ...
-    bool setSettings(const QString& reglages);    // Settings: "9600,N,8,1"; false when unreadable
-    void setHandshaking(int code);                // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+    void setCommPort(int numero);              // CommPort: 1 = COM1 ...
+    bool setSettings(const QString& reglages); // Settings: "9600,N,8,1"; false when unreadable
+    void setHandshaking(int code);             // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
     void setInputLen(int taille) { InputLen = taille; }
-    bool ouvrir();                                // PortOpen = True; false, with a message, on failure
-    void fermer();                                // PortOpen = False
+    bool ouvrir(); // PortOpen = True; false, with a message, on failure
+    void fermer(); // PortOpen = False
     bool PortOpen() const;
     qint64 InBufferCount();
-    QString Input();                              // everything waiting (InputLen 0), one char per byte
-    bool Output(const QString& texte);            // false when the port is closed or the write failed
-    void ViderEntree();                           // drops what arrived before the port was opened
+    QString Input();                   // everything waiting (InputLen 0), one char per byte
+    bool Output(const QString& texte); // false when the port is closed or the write failed
+    void ViderEntree();                // drops what arrived before the port was opened
 
     // Which device a port number names: the command line first, then the settings store
     // (keys "Com1" to "Com4" of the "Settings" section), then the platform's default.
@@ -74,7 +74,7 @@ private:
     qint64 OctetsLus = 0;
     int Pertes = 0;
     QString Erreur;
-    QString PeripheriquePerdu;      // the device to reopen when it comes back
+    QString PeripheriquePerdu; // the device to reopen when it comes back
     QTimer TimerVie;
     QTimer TimerReconnexion;
     QPointer<Journal> LeJournal;

@@ -7,12 +7,10 @@ namespace RapportCapteur {
 Analyse Chercher(const QString& zone) {
     Analyse a;
     const qsizetype i = zone.indexOf(QLatin1String("CAPTEUR"));
-    if (i < 0)
-        return a;
+    if (i < 0) return a;
     a.p = i + 1;
     // Four characters that are not read, the two digits of the byte, then at least one more.
-    if (zone.size() <= a.p + 12)
-        return a;
+    if (zone.size() <= a.p + 12) return a;
     a.complet = true;
     a.octet = int(Texte::valHexBrut(zone.mid(a.p + 10, 2)));
     return a;

@@ -6,9 +6,9 @@
 namespace RapportCapteur {
 
 struct Analyse {
-    qsizetype p = -1;      // position of the "C", counted from 1; -1 when there is no report
-    bool complet = false;  // the byte and at least one more character have arrived
-    int octet = 0;         // the sensor byte, when complete
+    qsizetype p = -1;     // position of the "C", counted from 1; -1 when there is no report
+    bool complet = false; // the byte and at least one more character have arrived
+    int octet = 0;        // the sensor byte, when complete
 };
 
 Analyse Chercher(const QString& zone);

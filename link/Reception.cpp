@@ -5,10 +5,8 @@
 namespace Reception {
 
 bool Ajouter(QString& zone, QString& cachee, QString& sauvegarde, const QString& entree) {
-    if (cachee.size() > Limite_Cachee)
-        cachee.clear();
-    if (zone.size() > Limite_Zone)
-        zone.clear();
+    if (cachee.size() > Limite_Cachee) cachee.clear();
+    if (zone.size() > Limite_Zone) zone.clear();
     bool reset = false;
     // The robot announces a restart with "RESET"; it counts only when the five letters come in one read.
     if (entree.contains(QLatin1String("RESET"))) {
@@ -40,10 +38,8 @@ QString CodesAscii(const QString& zone) {
         const int code = codeDe(c);
         int n = 0;
         tampon[n++] = ' ';
-        if (code >= 100)
-            tampon[n++] = char('0' + code / 100);
-        if (code >= 10)
-            tampon[n++] = char('0' + (code / 10) % 10);
+        if (code >= 100) tampon[n++] = char('0' + code / 100);
+        if (code >= 10) tampon[n++] = char('0' + (code / 10) % 10);
         tampon[n++] = char('0' + code % 10);
         tampon[n++] = ' ';
         s.append(QLatin1String(tampon, n));

@@ -5,8 +5,8 @@
 
 namespace Reception {
 
-constexpr int Limite_Zone = 5000;   // receive zone Text5
-constexpr int Limite_Cachee = 500;  // hidden reply zone Text9
+constexpr int Limite_Zone = 5000;  // receive zone Text5
+constexpr int Limite_Cachee = 500; // hidden reply zone Text9
 
 // Appends one read to the receive zone and the hidden reply zone. A read that holds "RESET"
 // moves the receive zone's previous text to the backup zone. Returns true when it did.

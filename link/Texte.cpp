@@ -7,28 +7,27 @@ namespace Texte {
 
 namespace {
 // 0x80..0x9F of Windows-1252; the undefined codes keep their own value.
-constexpr char16_t table80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t table80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool estBlanc(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool estBlanc(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 } // namespace
 
 QChar depuisCode(int code) {
     code &= 0xFF;
-    if (code >= 0x80 && code < 0xA0)
-        return QChar(table80[code - 0x80]);
+    if (code >= 0x80 && code < 0xA0) return QChar(table80[code - 0x80]);
     return QChar(char16_t(code));
 }
 
 int codeOctet(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
     for (int i = 0; i < 32; ++i)
-        if (table80[i] == u)
-            return 0x80 + i;
+        if (table80[i] == u) return 0x80 + i;
     return -1;
 }
 
@@ -54,8 +53,7 @@ double valDecimal(const QString& texte) {
     QString s;
     s.reserve(texte.size());
     for (QChar c : texte)
-        if (!estBlanc(c))
-            s.append(c);
+        if (!estBlanc(c)) s.append(c);
     qsizetype i = 0;
     const qsizetype n = s.size();
     if (n >= 2 && s[0] == QLatin1Char('&')) {
@@ -64,13 +62,12 @@ double valDecimal(const QString& texte) {
         if (base) {
             double v = 0;
             for (i = 2; i < n; ++i) {
-                const int d = QChar(s[i]).isDigit() ? s[i].unicode() - '0'
-                              : (base == 16 && s[i].toUpper() >= QLatin1Char('A') &&
-                                 s[i].toUpper() <= QLatin1Char('F'))
-                                  ? s[i].toUpper().unicode() - 'A' + 10
-                                  : -1;
-                if (d < 0 || d >= base)
-                    break;
+                const int d =
+                    QChar(s[i]).isDigit() ? s[i].unicode() - '0'
+                    : (base == 16 && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
+                        ? s[i].toUpper().unicode() - 'A' + 10
+                        : -1;
+                if (d < 0 || d >= base) break;
                 v = v * base + d;
             }
             return v;
@@ -92,8 +89,7 @@ double valDecimal(const QString& texte) {
             chiffres = true;
         }
     }
-    if (!chiffres)
-        return 0;
+    if (!chiffres) return 0;
     if (i < n && (s[i] == QLatin1Char('E') || s[i] == QLatin1Char('e') || s[i] == QLatin1Char('D') ||
                   s[i] == QLatin1Char('d'))) {
         qsizetype j = i + 1;
@@ -105,8 +101,7 @@ double valDecimal(const QString& texte) {
             exp.append(char(s[j++].unicode()));
             expChiffres = true;
         }
-        if (expChiffres)
-            nombre.append(exp);
+        if (expChiffres) nombre.append(exp);
     }
     return std::strtod(nombre.constData(), nullptr);
 }
@@ -122,8 +117,7 @@ qint64 valEntier(const QString& texte) {
     qint64 v = 0;
     constexpr qint64 plafond = std::numeric_limits<qint64>::max() / 10 - 10;
     while (i < n && texte[i] >= QLatin1Char('0') && texte[i] <= QLatin1Char('9')) {
-        if (v < plafond)
-            v = v * 10 + (texte[i].unicode() - '0');
+        if (v < plafond) v = v * 10 + (texte[i].unicode() - '0');
         ++i;
     }
     return negatif ? -v : v;
@@ -152,14 +146,17 @@ quint64 valHexBrut(const QString& texte) {
         else
             break;
         v = (v << 4) | quint64(d); // long runs keep their last digits: "F0100" is address 0100
-
     }
     return v;
 }
 
-double arrondiPair(double valeur) { return std::nearbyint(valeur); } // FE_TONEAREST is ties-to-even
+double arrondiPair(double valeur) {
+    return std::nearbyint(valeur);
+} // FE_TONEAREST is ties-to-even
 
-bool estFini(double valeur) { return std::isfinite(valeur); }
+bool estFini(double valeur) {
+    return std::isfinite(valeur);
+}
 
 QString octetHex(quint64 valeur) {
     return QString::number(valeur & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));

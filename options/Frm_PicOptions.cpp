@@ -35,7 +35,7 @@ template <class T> T* nomme(T* w, const QString& nom) {
 // Keeps the "Envoie" button off while a sequence of this window runs, and gives it back when
 // the sequence ends, unless the window went away meanwhile.
 class Sequence {
-  public:
+public:
     explicit Sequence(Frm_PicOptions* f, bool* occupe) : Fenetre(f), Occupe(occupe) {
         *Occupe = true;
         f->Command1->setEnabled(false);
@@ -48,7 +48,7 @@ class Sequence {
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
 
-  private:
+private:
     QPointer<Frm_PicOptions> Fenetre;
     bool* Occupe;
 };

@@ -11,7 +11,7 @@
 
 class Frm_PicOptions : public QWidget {
     Q_OBJECT
-  public:
+public:
     // The one window. Creating it here loads it (reading the robot) while it is still hidden;
     // null when it does not exist and creer is false, or when it was closed during its load.
     static Frm_PicOptions* Instance(bool creer = true);
@@ -34,10 +34,10 @@ class Frm_PicOptions : public QWidget {
     // The line end of every line this window sends.
     static constexpr char16_t Fin_Ligne[] = u"\r\n";
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* e) override;
 
-  private:
+private:
     Frm_PicOptions();
     static Frm_PicOptions* creer(bool montrer);
     void construire();

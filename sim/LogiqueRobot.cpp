@@ -4,8 +4,12 @@
 
 namespace {
 
-QByteArray octet2(int valeur) { return Texte::octetHex(quint64(valeur)).toLatin1(); }
-QByteArray adresse4(int valeur) { return Texte::adresseHex(quint64(valeur)).toLatin1(); }
+QByteArray octet2(int valeur) {
+    return Texte::octetHex(quint64(valeur)).toLatin1();
+}
+QByteArray adresse4(int valeur) {
+    return Texte::adresseHex(quint64(valeur)).toLatin1();
+}
 
 // The number the rest of a command line begins with, hexadecimal digits of either case.
 int hexDe(const QByteArray& reste) {
@@ -36,15 +40,12 @@ void LogiqueRobot::ecrireEeprom(int adresse, const QByteArray& octets) {
 }
 
 void LogiqueRobot::definirPort(char lettre, int valeur) {
-    if (lettre >= 'a' && lettre <= 'c')
-        lettre = char(lettre - 'a' + 'A');
-    if (lettre >= 'A' && lettre <= 'C')
-        Ports[size_t(lettre - 'A')] = valeur & 0xFF;
+    if (lettre >= 'a' && lettre <= 'c') lettre = char(lettre - 'a' + 'A');
+    if (lettre >= 'A' && lettre <= 'C') Ports[size_t(lettre - 'A')] = valeur & 0xFF;
 }
 
 int LogiqueRobot::port(char lettre) const {
-    if (lettre >= 'A' && lettre <= 'C')
-        return Ports[size_t(lettre - 'A')];
+    if (lettre >= 'A' && lettre <= 'C') return Ports[size_t(lettre - 'A')];
     return 0;
 }
 
@@ -76,8 +77,7 @@ QByteArray LogiqueRobot::ok() {
 
 QByteArray LogiqueRobot::changerCapteur(int octet) {
     octet &= 0xFF;
-    if (octet == Capteur)
-        return {};
+    if (octet == Capteur) return {};
     Capteur = octet;
     // The byte's digits stand 11 and 12 characters after the "C"; the line end follows them.
     return QByteArrayLiteral("CAPTEUR = $") + octet2(octet) + Fin;
@@ -128,8 +128,7 @@ QByteArray LogiqueRobot::commandeAvecEcho(const QByteArray& ligne) {
 }
 
 QByteArray LogiqueRobot::traiterLigne(const QByteArray& ligneRecue) {
-    if (Fautes.muet)
-        return {};
+    if (Fautes.muet) return {};
     const QByteArray ligne = sansBlancsFinaux(ligneRecue);
 
     if (ligne.startsWith("ADR H")) {
@@ -154,8 +153,8 @@ QByteArray LogiqueRobot::traiterLigne(const QByteArray& ligneRecue) {
         // Reads within the current 256-byte page; the address register is left alone.
         const int valeur = hexDe(ligne.mid(3)) & 0xFF;
         const int lue = (Adresse & 0x7F00) | valeur;
-        return QByteArrayLiteral("RD ") + octet2(valeur) + '(' + adresse4(lue) + ")=" +
-               octet2(quint8(Eeprom[lue])) + Fin + ok();
+        return QByteArrayLiteral("RD ") + octet2(valeur) + '(' + adresse4(lue) +
+               ")=" + octet2(quint8(Eeprom[lue])) + Fin + ok();
     }
     if (ligne == "RU") {
         Marche = true;

@@ -18,8 +18,7 @@ QString raisonSysteme(const char* quoi) {
 }
 
 void fermerFd(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
@@ -32,7 +31,9 @@ bool ajouterDrapeaux(int fd, int drapeauxFd, int drapeauxStatut) {
 
 // Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
 // checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
-QByteArray copieProfonde(const QByteArray& octets) { return QByteArray(octets.constData(), octets.size()); }
+QByteArray copieProfonde(const QByteArray& octets) {
+    return QByteArray(octets.constData(), octets.size());
+}
 
 } // namespace
 
@@ -49,8 +50,7 @@ RobotSimule::~RobotSimule() {
         Arret = true;
         reveiller();
     }
-    if (Fil.joinable())
-        Fil.join();
+    if (Fil.joinable()) Fil.join();
     std::lock_guard l(Verrou);
     fermerPty();
     fermerFd(Tube[0]);
@@ -61,33 +61,27 @@ bool RobotSimule::ouvrirPty(QString* erreur) {
     auto echec = [&](const QString& raison) {
         fermerFd(Maitre);
         fermerFd(Esclave);
-        if (erreur)
-            *erreur = QStringLiteral("Robot simulé : %1").arg(raison);
+        if (erreur) *erreur = QStringLiteral("Robot simulé : %1").arg(raison);
         return false;
     };
     if (!Dossier.isValid())
         return echec(QStringLiteral("dossier temporaire impossible à créer (%1)").arg(Dossier.errorString()));
-    if (::openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr) != 0)
-        return echec(raisonSysteme("openpty"));
+    if (::openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr) != 0) return echec(raisonSysteme("openpty"));
     termios t{};
-    if (::tcgetattr(Esclave, &t) != 0)
-        return echec(raisonSysteme("tcgetattr"));
+    if (::tcgetattr(Esclave, &t) != 0) return echec(raisonSysteme("tcgetattr"));
     ::cfmakeraw(&t);
-    if (::tcsetattr(Esclave, TCSANOW, &t) != 0)
-        return echec(raisonSysteme("tcsetattr"));
+    if (::tcsetattr(Esclave, TCSANOW, &t) != 0) return echec(raisonSysteme("tcsetattr"));
     if (!ajouterDrapeaux(Maitre, FD_CLOEXEC, O_NONBLOCK) || !ajouterDrapeaux(Esclave, FD_CLOEXEC, 0))
         return echec(raisonSysteme("fcntl"));
     const char* nom = ::ptsname(Maitre);
-    if (!nom)
-        return echec(raisonSysteme("ptsname"));
+    if (!nom) return echec(raisonSysteme("ptsname"));
 
     // The link is replaced in one step, so a program looking for the device never sees a
     // half-made one.
     const QByteArray lien = QFile::encodeName(Lien);
     const QByteArray provisoire = lien + ".nouveau";
     ::unlink(provisoire.constData());
-    if (::symlink(nom, provisoire.constData()) != 0)
-        return echec(raisonSysteme("symlink"));
+    if (::symlink(nom, provisoire.constData()) != 0) return echec(raisonSysteme("symlink"));
     if (::rename(provisoire.constData(), lien.constData()) != 0) {
         ::unlink(provisoire.constData());
         return echec(raisonSysteme("rename"));
@@ -98,8 +92,7 @@ bool RobotSimule::ouvrirPty(QString* erreur) {
 }
 
 void RobotSimule::fermerPty() {
-    if (Maitre < 0)
-        return;
+    if (Maitre < 0) return;
     fermerFd(Maitre);
     fermerFd(Esclave);
     ::unlink(QFile::encodeName(Lien).constData());
@@ -118,13 +111,11 @@ void RobotSimule::reveiller() {
 bool RobotSimule::demarrer(QString* erreur) {
     std::lock_guard l(Verrou);
     if (Fil.joinable()) {
-        if (erreur)
-            *erreur = QStringLiteral("Robot simulé : déjà démarré");
+        if (erreur) *erreur = QStringLiteral("Robot simulé : déjà démarré");
         return false;
     }
     if (::pipe2(Tube, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (erreur)
-            *erreur = QStringLiteral("Robot simulé : %1").arg(raisonSysteme("pipe"));
+        if (erreur) *erreur = QStringLiteral("Robot simulé : %1").arg(raisonSysteme("pipe"));
         return false;
     }
     if (!ouvrirPty(erreur)) {
@@ -144,8 +135,7 @@ QString RobotSimule::chemin() const {
 
 void RobotSimule::envoyer(const QByteArray& octets) {
     std::lock_guard l(Verrou);
-    if (Maitre < 0)
-        return;
+    if (Maitre < 0) return;
     Sortie += copieProfonde(octets);
     reveiller();
 }
@@ -241,8 +231,7 @@ void RobotSimule::definirJournal(std::function<void(const QByteArray&)> journal)
 
 void RobotSimule::raccrocher() {
     std::unique_lock l(Verrou);
-    if (Maitre < 0)
-        return;
+    if (Maitre < 0) return;
     if (!Fil.joinable()) {
         fermerPty();
         return;
@@ -257,14 +246,12 @@ bool RobotSimule::revenir(QString* erreur) {
     raccrocher();
     std::lock_guard l(Verrou);
     if (!Fil.joinable()) {
-        if (erreur)
-            *erreur = QStringLiteral("Robot simulé : pas démarré");
+        if (erreur) *erreur = QStringLiteral("Robot simulé : pas démarré");
         return false;
     }
     if (Maitre >= 0) // another thread brought it back in between
         return true;
-    if (!ouvrirPty(erreur))
-        return false;
+    if (!ouvrirPty(erreur)) return false;
     Logique.redemarrer();
     Sortie += QByteArrayLiteral("RESET\r\n");
     reveiller();
@@ -274,16 +261,13 @@ bool RobotSimule::revenir(QString* erreur) {
 // Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
 void RobotSimule::recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal) {
     Octets.append(octets, n);
-    if (Octets.size() > Octets_Gardes)
-        Octets.remove(0, Octets.size() - Octets_Gardes / 2);
+    if (Octets.size() > Octets_Gardes) Octets.remove(0, Octets.size() - Octets_Gardes / 2);
     for (qsizetype i = 0; i < n; ++i) {
         const char c = octets[i];
         if (c == '\r') {
             Lignes.append(LigneEnCours);
-            if (Lignes.size() > Lignes_Gardees)
-                Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
-            if (Journal)
-                pourJournal->append(LigneEnCours);
+            if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
+            if (Journal) pourJournal->append(LigneEnCours);
             repondre(Logique.traiterLigne(LigneEnCours));
             LigneEnCours.clear();
         } else if (c == '\n' && LigneEnCours.isEmpty()) {
@@ -295,8 +279,7 @@ void RobotSimule::recevoir(const char* octets, qsizetype n, QList<QByteArray>* p
 }
 
 void RobotSimule::repondre(const QByteArray& reponse) {
-    if (reponse.isEmpty())
-        return;
+    if (reponse.isEmpty()) return;
     const int retard = Logique.fautes().retardMs;
     if (retard <= 0 && File.empty()) {
         Sortie += reponse;
@@ -304,8 +287,7 @@ void RobotSimule::repondre(const QByteArray& reponse) {
     }
     // Answers leave in the order of their lines, even when the delay was shortened meanwhile.
     auto depart = Horloge::now() + std::chrono::milliseconds(std::max(retard, 0));
-    if (!File.empty() && File.back().depart > depart)
-        depart = File.back().depart;
+    if (!File.empty() && File.back().depart > depart) depart = File.back().depart;
     File.push_back({depart, reponse});
 }
 
@@ -333,8 +315,7 @@ void RobotSimule::boucle() {
             DemandeRaccrocher = false;
             Fait.notify_all();
         }
-        if (Arret)
-            return;
+        if (Arret) return;
 
         const auto maintenant = Horloge::now();
         while (!File.empty() && File.front().depart <= maintenant) {
@@ -345,8 +326,7 @@ void RobotSimule::boucle() {
 
         pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
         const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
-        if (maitre >= 0)
-            fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
+        if (maitre >= 0) fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
         int attente = -1;
         if (!File.empty()) {
             const auto reste = File.front().depart - maintenant;
@@ -371,8 +351,7 @@ void RobotSimule::boucle() {
             while (::read(Tube[0], vidange, sizeof vidange) > 0) {
             }
         }
-        if (maitre < 0 || maitre != Maitre)
-            continue; // hung up meanwhile
+        if (maitre < 0 || maitre != Maitre) continue; // hung up meanwhile
         QList<QByteArray> pourJournal;
         bool lu = false;
         if (fds[1].revents & POLLIN) {
@@ -385,16 +364,14 @@ void RobotSimule::boucle() {
                 } else if (n < 0 && errno == EINTR) {
                     continue;
                 } else {
-                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                        LigneMorte = true;
+                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) LigneMorte = true;
                     break;
                 }
             }
         }
         // We hold the slave open, so this should not happen; if it does, stop watching the
         // master rather than wake up on it forever.
-        if (!lu && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
-            LigneMorte = true;
+        if (!lu && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LigneMorte = true;
         if (!pourJournal.isEmpty()) {
             const auto journal = Journal;
             l.unlock();

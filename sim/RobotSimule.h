@@ -74,13 +74,13 @@ private:
         QByteArray octets;
     };
 
-    bool ouvrirPty(QString* erreur);  // under the lock
-    void fermerPty();                 // under the lock, on the worker (or with no worker)
+    bool ouvrirPty(QString* erreur); // under the lock
+    void fermerPty();                // under the lock, on the worker (or with no worker)
     void reveiller();
     void boucle();
     void recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal); // under the lock
-    void repondre(const QByteArray& reponse);                                      // under the lock
-    void ecrireSortie();                                                           // under the lock
+    void repondre(const QByteArray& reponse);                                       // under the lock
+    void ecrireSortie();                                                            // under the lock
 
     mutable std::mutex Verrou;
     std::condition_variable Fait;
@@ -95,8 +95,8 @@ private:
     QString Lien;
 
     LogiqueRobot Logique;
-    QByteArray Sortie;          // bytes waiting for room in the pty
-    std::deque<Reponse> File;   // answers waiting for their time (retardMs)
+    QByteArray Sortie;        // bytes waiting for room in the pty
+    std::deque<Reponse> File; // answers waiting for their time (retardMs)
     QByteArray LigneEnCours;
     QList<QByteArray> Lignes;
     QByteArray Octets;

@@ -62,8 +62,7 @@ void erreur(const QString& texte) {
 bool lireOctet(const QString& texte, int* valeur) {
     bool ok = false;
     const uint v = texte.toUInt(&ok, 16);
-    if (!ok || texte.isEmpty() || texte.size() > 2)
-        return false;
+    if (!ok || texte.isEmpty() || texte.size() > 2) return false;
     *valeur = int(v);
     return true;
 }
@@ -76,8 +75,7 @@ bool lireProbabilite(QString texte, double* valeur) {
     }
     bool ok = false;
     const double v = texte.toDouble(&ok) / echelle;
-    if (!ok || !(v >= 0 && v <= 1))
-        return false;
+    if (!ok || !(v >= 0 && v <= 1)) return false;
     *valeur = v;
     return true;
 }
@@ -85,23 +83,22 @@ bool lireProbabilite(QString texte, double* valeur) {
 bool lireRetard(const QString& texte, int* ms) {
     bool ok = false;
     const int v = texte.toInt(&ok);
-    if (!ok || v < 0 || v > 60000)
-        return false;
+    if (!ok || v < 0 || v > 60000) return false;
     *ms = v;
     return true;
 }
 
 bool lirePort(const QString& lettre, const QString& valeur, char* l, int* v) {
-    if (lettre.size() != 1)
-        return false;
+    if (lettre.size() != 1) return false;
     const char c = lettre.toUpper().at(0).toLatin1();
-    if (c < 'A' || c > 'C' || !lireOctet(valeur, v))
-        return false;
+    if (c < 'A' || c > 'C' || !lireOctet(valeur, v)) return false;
     *l = c;
     return true;
 }
 
-bool estHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool estHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // The text of "envoyer", with its escapes, in the line's code page.
 QByteArray decoderTexte(const QString& texte) {
@@ -148,8 +145,7 @@ private:
         while ((fin = Tampon.indexOf('\n')) >= 0) {
             QByteArray ligne = Tampon.left(fin);
             Tampon.remove(0, fin + 1);
-            if (ligne.endsWith('\r'))
-                ligne.chop(1);
+            if (ligne.endsWith('\r')) ligne.chop(1);
             executer(QString::fromUtf8(ligne));
         }
     }
@@ -160,8 +156,7 @@ private:
         const QStringList mots = reste.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         int v = 0;
         char lettre = 0;
-        if (commande.isEmpty())
-            return;
+        if (commande.isEmpty()) return;
         if (commande == u"capteur" && mots.size() == 1 && lireOctet(mots[0], &v)) {
             Robot.definirCapteur(v);
         } else if (commande == u"port" && mots.size() == 2 && lirePort(mots[0], mots[1], &lettre, &v)) {
@@ -178,8 +173,7 @@ private:
             Robot.raccrocher();
         } else if (commande == u"revenir" && mots.isEmpty()) {
             QString raison;
-            if (!Robot.revenir(&raison))
-                erreur(raison);
+            if (!Robot.revenir(&raison)) erreur(raison);
         } else if (commande == u"envoyer") {
             // Everything after the one blank that follows the command, blanks included.
             Robot.envoyer(decoderTexte(ligne.mid(ligne.indexOf(u"envoyer") + 8)) + "\r\n");
@@ -228,7 +222,8 @@ int main(int argc, char* argv[]) {
     parseur.addOptions({aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal});
     if (!parseur.parse(QCoreApplication::arguments())) {
         if (!parseur.unknownOptionNames().isEmpty())
-            erreur(QStringLiteral("option inconnue : %1 (voir --help)").arg(parseur.unknownOptionNames().join(u", ")));
+            erreur(QStringLiteral("option inconnue : %1 (voir --help)")
+                       .arg(parseur.unknownOptionNames().join(u", ")));
         else
             erreur(QStringLiteral("ligne de commande invalide : %1 (voir --help)").arg(parseur.errorText()));
         return 2;
@@ -238,7 +233,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!parseur.positionalArguments().isEmpty()) {
-        erreur(QStringLiteral("argument inattendu : %1 (voir --help)").arg(parseur.positionalArguments().join(u" ")));
+        erreur(QStringLiteral("argument inattendu : %1 (voir --help)")
+                   .arg(parseur.positionalArguments().join(u" ")));
         return 2;
     }
 
@@ -250,8 +246,7 @@ int main(int argc, char* argv[]) {
     if (parseur.isSet(graine)) {
         bool ok = false;
         fautes.graine = parseur.value(graine).toUInt(&ok);
-        if (!ok)
-            return invalide(graine.names().constFirst(), parseur.value(graine));
+        if (!ok) return invalide(graine.names().constFirst(), parseur.value(graine));
     }
     const std::pair<const QCommandLineOption*, double*> probabilites[] = {
         {&perteOk, &fautes.perteOk}, {&perteEcho, &fautes.perteEcho}, {&corruption, &fautes.corruptionEcho}};
@@ -285,7 +280,8 @@ int main(int argc, char* argv[]) {
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
     QSocketNotifier notificationSignal(TubeSignal[0], QSocketNotifier::Read);
-    QObject::connect(&notificationSignal, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&notificationSignal, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::quit(); });
 
     RobotSimule robot;
     robot.definirFautes(fautes);
@@ -302,8 +298,7 @@ int main(int argc, char* argv[]) {
         erreur(raison);
         return 1;
     }
-    if (octetCapteur >= 0)
-        robot.definirCapteur(octetCapteur);
+    if (octetCapteur >= 0) robot.definirCapteur(octetCapteur);
     std::printf("%s\n", QFile::encodeName(robot.chemin()).constData());
     std::fflush(stdout);
 

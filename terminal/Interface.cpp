@@ -27,8 +27,12 @@ QFont police(const QString& famille, double points, bool gras, bool souligne) {
 QFont policeTimes(double points, bool gras, bool souligne) {
     return police(QStringLiteral("Times New Roman"), points, gras, souligne);
 }
-QFont policeCourier(double points) { return police(QStringLiteral("Courier New"), points); }
-QFont policeSans(double points, bool gras) { return police(QStringLiteral("MS Sans Serif"), points, gras); }
+QFont policeCourier(double points) {
+    return police(QStringLiteral("Courier New"), points);
+}
+QFont policeSans(double points, bool gras) {
+    return police(QStringLiteral("MS Sans Serif"), points, gras);
+}
 
 void definirFond(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -39,7 +43,9 @@ void definirFond(QWidget* w, const QColor& c) {
     w->setAutoFillBackground(true);
 }
 
-QColor fond(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor fond(const QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
 
 void fondNormal(QWidget* w) {
     const QColor c = QWidget().palette().color(QPalette::Button);
@@ -53,7 +59,9 @@ void definirTexte(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-void bordure(QLabel* l) { l->setFrameStyle(QFrame::Box | QFrame::Plain); }
+void bordure(QLabel* l) {
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+}
 
 void information(QWidget* parent, const QString& titre, const QString& texte) {
     QMessageBox b(QMessageBox::Information, titre, texte, QMessageBox::Ok, parent);

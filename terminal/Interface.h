@@ -12,8 +12,12 @@ class QLabel;
 namespace Interface {
 
 constexpr int Twips_Par_Pixel = 15;
-constexpr int px(int twips) { return (twips + Twips_Par_Pixel / 2) / Twips_Par_Pixel; }
-inline QRect tw(int x, int y, int l, int h) { return QRect(px(x), px(y), px(l), px(h)); }
+constexpr int px(int twips) {
+    return (twips + Twips_Par_Pixel / 2) / Twips_Par_Pixel;
+}
+inline QRect tw(int x, int y, int l, int h) {
+    return QRect(px(x), px(y), px(l), px(h));
+}
 
 // Fonts named by the robot's old tools, with their metric-compatible Linux twins.
 QFont police(const QString& famille, double points, bool gras = false, bool souligne = false);

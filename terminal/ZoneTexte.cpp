@@ -57,7 +57,8 @@ int ZoneTexte::versPositionAffichage(int position) const {
     const int n = int(Texte.size());
     position = qBound(0, position, n);
     for (int i = 0; i < position; ++i, ++p)
-        if (Texte[i] == QLatin1Char('\r') && i + 1 < n && Texte[i + 1] == QLatin1Char('\n') && i + 1 < position)
+        if (Texte[i] == QLatin1Char('\r') && i + 1 < n && Texte[i + 1] == QLatin1Char('\n') &&
+            i + 1 < position)
             ++i;
     return p;
 }
@@ -67,21 +68,18 @@ int ZoneTexte::depuisPositionAffichage(int position) const {
     const int n = int(Texte.size());
     int i = 0;
     for (; i < n && p < position; ++i, ++p)
-        if (Texte[i] == QLatin1Char('\r') && i + 1 < n && Texte[i + 1] == QLatin1Char('\n'))
-            ++i;
+        if (Texte[i] == QLatin1Char('\r') && i + 1 < n && Texte[i + 1] == QLatin1Char('\n')) ++i;
     return i;
 }
 
 void ZoneTexte::planifier() {
     Sale = true;
-    if (!Rafraichissement.isActive())
-        Rafraichissement.start();
+    if (!Rafraichissement.isActive()) Rafraichissement.start();
 }
 
 void ZoneTexte::definirTexte(const QString& t, bool immediat) {
     if (t == Texte && !Sale) {
-        if (immediat)
-            repaint();
+        if (immediat) repaint();
         return;
     }
     Texte = t;
@@ -112,8 +110,7 @@ void ZoneTexte::rafraichir() {
 }
 
 void ZoneTexte::surChangement() {
-    if (Programme)
-        return;
+    if (Programme) return;
     // The user typed or pasted: the state follows the widget.
     Texte = depuisAffichage(document()->toRawText());
     ++Revision;
@@ -122,35 +119,30 @@ void ZoneTexte::surChangement() {
 }
 
 int ZoneTexte::caret() {
-    if (Sale)
-        rafraichir();
+    if (Sale) rafraichir();
     return depuisPositionAffichage(textCursor().position());
 }
 
 void ZoneTexte::placerCaret(int position) {
-    if (Sale)
-        rafraichir();
+    if (Sale) rafraichir();
     QTextCursor c = textCursor();
     c.setPosition(versPositionAffichage(position));
     setTextCursor(c);
 }
 
 int ZoneTexte::debutSelection() {
-    if (Sale)
-        rafraichir();
+    if (Sale) rafraichir();
     return depuisPositionAffichage(textCursor().selectionStart());
 }
 
 int ZoneTexte::longueurSelection() {
-    if (Sale)
-        rafraichir();
+    if (Sale) rafraichir();
     const QTextCursor c = textCursor();
     return depuisPositionAffichage(c.selectionEnd()) - depuisPositionAffichage(c.selectionStart());
 }
 
 void ZoneTexte::selectionner(int debut, int longueur) {
-    if (Sale)
-        rafraichir();
+    if (Sale) rafraichir();
     QTextCursor c = textCursor();
     c.setPosition(versPositionAffichage(debut));
     c.setPosition(versPositionAffichage(debut + longueur), QTextCursor::KeepAnchor);

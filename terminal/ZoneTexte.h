@@ -21,7 +21,10 @@ public:
     // Positions are counted in the program's text (a CR LF is two characters).
     int caret();
     void placerCaret(int position);
-    void placerCaretFin() { CaretFin = true; planifier(); }
+    void placerCaretFin() {
+        CaretFin = true;
+        planifier();
+    }
     int debutSelection();
     int longueurSelection();
     void selectionner(int debut, int longueur);

@@ -29,11 +29,12 @@ const QString CRLF = QStringLiteral("\r\n");
 
 void LabelCliquable::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        emit clicked();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
-frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance() { return Unique.data(); }
+frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance() {
+    return Unique.data();
+}
 
 frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget* parent) : QMainWindow(parent) {
     Unique = this;
@@ -61,8 +62,9 @@ template <class T> static T* nomme(T* w, const char* nom) {
 
 void frm_Analyse_Bas_Niveau::construire() {
     setWindowTitle(QStringLiteral("Kelvo Robot Commander"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("centre"));
     centre->setFixedSize(px(10920), px(8055));
@@ -155,16 +157,15 @@ void frm_Analyse_Bas_Niveau::construire() {
 
     Command2 = nomme(new QPushButton(QStringLiteral("Envoyer"), w), "Command2");
     Command2->setGeometry(tw(5280, 3840, 5415, 375));
-    Command2->setToolTip(
-        QStringLiteral("La chaîne de carctères définie dans la zone d'envoi est envoyée vers le port série."));
+    Command2->setToolTip(QStringLiteral(
+        "La chaîne de carctères définie dans la zone d'envoi est envoyée vers le port série."));
 
     const char* nomsEtat[] = {"Label2", "Label3", "Label4", "Label5", "Label6", "Label9"};
     QLabel** etats[] = {&Label2, &Label3, &Label4, &Label5, &Label6, &Label9};
     for (int i = 0; i < 6; ++i) {
         *etats[i] = nomme(new QLabel(w), nomsEtat[i]);
         (*etats[i])->setGeometry(tw(6480, 4680 + 360 * i, 4215, 255));
-        if (i < 5)
-            (*etats[i])->setFont(policeTimes(9.75));
+        if (i < 5) (*etats[i])->setFont(policeTimes(9.75));
     }
 
     // The "Automate" frame, hidden until "COM" shows it.
@@ -304,7 +305,8 @@ void frm_Analyse_Bas_Niveau::ouvrirPort() {
     MSComm1->setHandshaking(p.Flux);
     MSComm1->setInputLen(0);
     if (MSComm1->ouvrir()) {
-        Etat->setText(QStringLiteral("Port Com %1 ouvert (%2).").arg(p.Port).arg(MSComm1->peripherique(p.Port)));
+        Etat->setText(
+            QStringLiteral("Port Com %1 ouvert (%2).").arg(p.Port).arg(MSComm1->peripherique(p.Port)));
         // Whatever the robot said before the port was opened is not shown.
         MSComm1->ViderEntree();
     }
@@ -322,8 +324,7 @@ void frm_Analyse_Bas_Niveau::Timer1_Timer() {
         QString zone = Text5->texte();
         QString sauvegarde;
         const QString entree = MSComm1->Input();
-        if (Reception::Ajouter(zone, cachee, sauvegarde, entree))
-            Text8->definirTexte(sauvegarde);
+        if (Reception::Ajouter(zone, cachee, sauvegarde, entree)) Text8->definirTexte(sauvegarde);
         Text9->definirTexte(cachee);
         Text5->definirTexte(zone);
         Text5->placerCaretFin();
@@ -340,9 +341,9 @@ void frm_Analyse_Bas_Niveau::Command2_Click() {
         Signaler(MSComm1->PortOpen()
                      ? QStringLiteral("L'écriture sur le port a échoué : « %1 » n'a pas été envoyé.")
                            .arg(Texte::visible(Text1->texte()))
-                     : QStringLiteral("Port fermé : « %1 » n'a pas été envoyé.").arg(Texte::visible(Text1->texte())));
-    if (Check2->isChecked())
-        Text1->definirTexte(QString());
+                     : QStringLiteral("Port fermé : « %1 » n'a pas été envoyé.")
+                           .arg(Texte::visible(Text1->texte())));
+    if (Check2->isChecked()) Text1->definirTexte(QString());
     Compteur_Ack = 0;
 }
 
@@ -355,15 +356,13 @@ int frm_Analyse_Bas_Niveau::GetAck() {
         if (Text5->texte().contains(QLatin1String("OK")))
             etat = 1;
         else {
-            if (Compteur_Ack < 32767)
-                ++Compteur_Ack;
+            if (Compteur_Ack < 32767) ++Compteur_Ack;
             if (Compteur_Ack > 20)
                 etat = 3;
             else
                 sleep(10);
         }
-        if (Attente::Fin_Programme && etat == 2)
-            etat = 3;
+        if (Attente::Fin_Programme && etat == 2) etat = 3;
     }
     return etat;
 }
@@ -388,8 +387,7 @@ void frm_Analyse_Bas_Niveau::Label13_Click() {
 // ---------------------------------------------------------------- terminal window
 
 void frm_Analyse_Bas_Niveau::Text1_Change() {
-    if (Garde_Saisie == 170)
-        return;
+    if (Garde_Saisie == 170) return;
     Garde_Saisie = 170;
     const QString t = Text1->texte();
     const int n = int(t.size());
@@ -402,15 +400,13 @@ void frm_Analyse_Bas_Niveau::Text1_Change() {
             Text1->definirTexte(nouveau, true);
         }
     }
-    if (n > 0)
-        Text1->placerCaret(s);
+    if (n > 0) Text1->placerCaret(s);
     Garde_Saisie = 0;
 }
 
 void frm_Analyse_Bas_Niveau::Text5_MouseUp() {
     const int L = Text5->longueurSelection();
-    if (L <= 0)
-        return;
+    if (L <= 0) return;
     const int a = Text5->debutSelection() + 1;
     int debut = 0, longueur = 0;
     const QString& t = Text5->texte();
@@ -464,8 +460,7 @@ void frm_Analyse_Bas_Niveau::Check5_Click() {
 void frm_Analyse_Bas_Niveau::Command14_Click() {
     QCheckBox* cases[] = {Check3, Check4, Check5, Check6, Check7};
     for (QCheckBox* c : cases) {
-        if (!c->isChecked())
-            continue;
+        if (!c->isChecked()) continue;
         c->setChecked(false);
         if (c == Check3)
             Check3_Click();
@@ -483,7 +478,9 @@ void frm_Analyse_Bas_Niveau::Command15_Click() {
     f->activateWindow();
 }
 
-void frm_Analyse_Bas_Niveau::A_Propos_De_Click() { Configuration::Instance()->A_Propos_De_Click(); }
+void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {
+    Configuration::Instance()->A_Propos_De_Click();
+}
 
 void frm_Analyse_Bas_Niveau::Command4_Click() {
     automate->Arret();
@@ -501,8 +498,7 @@ void frm_Analyse_Bas_Niveau::Command5_Click() {
     Timer2->stop();
     Timer1->stop();
     Ferme_Port();
-    if (MSComm1->PortOpen())
-        MSComm1->fermer();
+    if (MSComm1->PortOpen()) MSComm1->fermer();
     if (Configuration* c = Configuration::Instance(false)) {
         c->FermetureParProgramme = true;
         c->close();
@@ -533,12 +529,9 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
     Ferme_Port();
     // Closing the main window ends the program: the Instant Commander, the options and the
     // help window go with it, rather than living on hidden.
-    if (frm_ICMD* f = frm_ICMD::Instance(false))
-        f->close();
-    if (Frm_PicOptions* f = Frm_PicOptions::Instance(false))
-        f->close();
-    if (Frm_Aide* f = Frm_Aide::Instance(false))
-        f->close();
+    if (frm_ICMD* f = frm_ICMD::Instance(false)) f->close();
+    if (Frm_PicOptions* f = Frm_PicOptions::Instance(false)) f->close();
+    if (Frm_Aide* f = Frm_Aide::Instance(false)) f->close();
     e->accept();
 }
 
@@ -550,24 +543,27 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
     Check4_Click();
     // The old compile switched the wait timer off, which left a pending step wait of a running
     // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (Fin_Attente)
-        Timer3->stop();
+    if (Fin_Attente) Timer3->stop();
 }
 
-QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const { return Compil.GetAdr(label, Text7->text()); }
+QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
+    return Compil.GetAdr(label, Text7->text());
+}
 
-void frm_Analyse_Bas_Niveau::GetLabs() { AutoEtiquettes.GetLabs(Text3->texte()); }
+void frm_Analyse_Bas_Niveau::GetLabs() {
+    AutoEtiquettes.GetLabs(Text3->texte());
+}
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
     Etat->setText(message);
     Etat->setToolTip(message);
-    if (LeJournal)
-        LeJournal->note(message);
+    if (LeJournal) LeJournal->note(message);
     if (boite && isVisible() && !QCoreApplication::closingDown()) {
         // Never modal: a lost link must not stop a load or a script in the middle of a wait.
         static QPointer<QMessageBox> b;
         if (!b) {
-            b = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ormel"), message, QMessageBox::Ok, this);
+            b = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ormel"), message, QMessageBox::Ok,
+                                this);
             b->setObjectName(QStringLiteral("Message_Liaison"));
             b->setAttribute(Qt::WA_DeleteOnClose);
             b->setWindowModality(Qt::NonModal);

@@ -128,7 +128,7 @@ public:
     qint16 Compteur_Ack = 0;
     bool Fin_Attente = false;
     qint16 Garde_Saisie = 0;
-    Compilateur Compil;   // the label table of the last compile, behind GetAdr
+    Compilateur Compil; // the label table of the last compile, behind GetAdr
     EtiquettesAutomate AutoEtiquettes;
     Automate* automate = nullptr;
     Chargeur* chargeur = nullptr;

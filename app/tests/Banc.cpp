@@ -38,11 +38,12 @@ Banc::Banc() {
     fermeBoites.start();
 }
 
-Banc::~Banc() { arreter(); }
+Banc::~Banc() {
+    arreter();
+}
 
 bool Banc::demarrer() {
-    if (!robot.demarrer(&erreur))
-        return false;
+    if (!robot.demarrer(&erreur)) return false;
     for (int n = 1; n <= 4; ++n)
         Liaison::definirPeripherique(n, robot.chemin());
     Demarrage::Demarrer();
@@ -51,15 +52,18 @@ bool Banc::demarrer() {
 }
 
 void Banc::arreter() {
-    if (!demarre)
-        return;
+    if (!demarre) return;
     demarre = false;
     Demarrage::Arreter();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-frm_Analyse_Bas_Niveau* Banc::F() const { return frm_Analyse_Bas_Niveau::Instance(); }
-frm_ICMD* Banc::ICMD() const { return frm_ICMD::Instance(); }
+frm_Analyse_Bas_Niveau* Banc::F() const {
+    return frm_Analyse_Bas_Niveau::Instance();
+}
+frm_ICMD* Banc::ICMD() const {
+    return frm_ICMD::Instance();
+}
 
 bool Banc::attendreLignes(int n, int ms) {
     QDeadlineTimer fin(ms);

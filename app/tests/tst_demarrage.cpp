@@ -9,7 +9,9 @@
 #include <QTest>
 
 namespace {
-QSettings store() { return QSettings(QStringLiteral("Ormel"), QStringLiteral("Ormel")); }
+QSettings store() {
+    return QSettings(QStringLiteral("Ormel"), QStringLiteral("Ormel"));
+}
 void ecrire(const QString& cle, const QString& valeur) {
     QSettings s = store();
     s.setValue(QStringLiteral("Settings/") + cle, valeur);
@@ -55,9 +57,9 @@ private slots:
             QVERIFY(store().childKeys().isEmpty() && store().allKeys().isEmpty()); // nothing written yet
             c->Sauver_Parametres_Click();
             QSettings s = store();
-            const QStringList cles = {QStringLiteral("Vitesse"),   QStringLiteral("Parite"),
-                                      QStringLiteral("Bit_Donnee"), QStringLiteral("Bit_Arret"),
-                                      QStringLiteral("Flux"),      QStringLiteral("Port"),
+            const QStringList cles = {QStringLiteral("Vitesse"),        QStringLiteral("Parite"),
+                                      QStringLiteral("Bit_Donnee"),     QStringLiteral("Bit_Arret"),
+                                      QStringLiteral("Flux"),           QStringLiteral("Port"),
                                       QStringLiteral("Time_Out_Debut"), QStringLiteral("Time_Out_Fin")};
             const QStringList valeurs = {QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("4"),
                                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
@@ -76,15 +78,33 @@ private slots:
         QTest::addColumn<QString>("valeur");
         QTest::addColumn<QString>("reglages");
         QTest::addColumn<int>("port");
-        QTest::newRow("casse de la cle") << "Bit_Donnee" << "3" << "4800,N,7,1" << 1;
-        QTest::newRow("cle en minuscules") << "vitesse" << "6" << "9600,N,8,1" << 1;
-        QTest::newRow("port 9 devient Com4") << "Port" << "9" << "4800,N,8,1" << 4;
-        QTest::newRow("port 0 devient Com4") << "Port" << "0" << "4800,N,8,1" << 4;
-        QTest::newRow("port 3") << "Port" << "3" << "4800,N,8,1" << 3;
-        QTest::newRow("vitesse hors liste") << "Vitesse" << "20" << "4800,N,8,1" << 1;
-        QTest::newRow("vitesse au-dela de 16 bits") << "Vitesse" << "70000" << "4800,N,8,1" << 1;
-        QTest::newRow("texte sans nombre") << "Parite" << "abc" << "4800,E,8,1" << 1;
-        QTest::newRow("blancs devant") << "Bit_Arret" << "  2" << "4800,N,8,2" << 1;
+        QTest::newRow("casse de la cle") << "Bit_Donnee"
+                                         << "3"
+                                         << "4800,N,7,1" << 1;
+        QTest::newRow("cle en minuscules") << "vitesse"
+                                           << "6"
+                                           << "9600,N,8,1" << 1;
+        QTest::newRow("port 9 devient Com4") << "Port"
+                                             << "9"
+                                             << "4800,N,8,1" << 4;
+        QTest::newRow("port 0 devient Com4") << "Port"
+                                             << "0"
+                                             << "4800,N,8,1" << 4;
+        QTest::newRow("port 3") << "Port"
+                                << "3"
+                                << "4800,N,8,1" << 3;
+        QTest::newRow("vitesse hors liste") << "Vitesse"
+                                            << "20"
+                                            << "4800,N,8,1" << 1;
+        QTest::newRow("vitesse au-dela de 16 bits") << "Vitesse"
+                                                    << "70000"
+                                                    << "4800,N,8,1" << 1;
+        QTest::newRow("texte sans nombre") << "Parite"
+                                           << "abc"
+                                           << "4800,E,8,1" << 1;
+        QTest::newRow("blancs devant") << "Bit_Arret"
+                                       << "  2"
+                                       << "4800,N,8,2" << 1;
     }
     void lectureDuStore() {
         QFETCH(QString, cle);
@@ -131,7 +151,8 @@ private slots:
         QTEST(int(Variable::Parametres_Port.Time_Out_Debut), "valeur");
         QTEST(int(Variable::Parametres_Port.Time_Out_Fin), "valeur");
         QFETCH(int, valeur);
-        QCOMPARE(store().value(QStringLiteral("Settings/Time_Out_Debut")).toString(), QString::number(valeur));
+        QCOMPARE(store().value(QStringLiteral("Settings/Time_Out_Debut")).toString(),
+                 QString::number(valeur));
     }
 
     void vitesseChangeeSansSauver() {

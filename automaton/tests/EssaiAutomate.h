@@ -18,11 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace EssaiAutomate {
 
-inline QString crlf(QStringList lignes) { return lignes.join(QStringLiteral("\r\n")); }
+inline QString crlf(QStringList lignes) {
+    return lignes.join(QStringLiteral("\r\n"));
+}
 
 // The editor gets the script, "Step ms" the step, and "RUN" is clicked; the whole run takes place
 // inside the click, so the script has ended (or been stopped) when this returns.
-inline void lancer(frm_Analyse_Bas_Niveau* f, const QString& script, const QString& pas = QStringLiteral("5")) {
+inline void lancer(frm_Analyse_Bas_Niveau* f, const QString& script,
+                   const QString& pas = QStringLiteral("5")) {
     f->Text3->definirTexte(script);
     f->Text4->setText(pas);
     f->Command8->click();

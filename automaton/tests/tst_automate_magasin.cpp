@@ -44,8 +44,7 @@ QByteArray fichier(int n, const QByteArray& contenu) {
     QByteArray o;
     for (int i = 1; i <= 7; ++i) {
         o += "#PROG " + QByteArray::number(i) + " \r\n";
-        if (i == n)
-            o += contenu;
+        if (i == n) o += contenu;
     }
     return o;
 }
@@ -91,8 +90,7 @@ private slots:
     void chargementImpossible() {
         QFETCH(bool, dossier);
         Banc b;
-        if (dossier)
-            QVERIFY(QDir().mkpath(Magasin::Chemin()));
+        if (dossier) QVERIFY(QDir().mkpath(Magasin::Chemin()));
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
         for (const QString& t : f->automate->Prog_Text)
@@ -141,7 +139,7 @@ private slots:
         f->Command10->click();
         // Unsaved changes are lost at the next opening, which reads the file again.
         memoriser(f, 7, u"PERDU"_s);
-        const std::array<QString, 7> attendu = {QString(), u"A\r\nB\r\n"_s, QString(), QString(),
+        const std::array<QString, 7> attendu = {QString(),  u"A\r\nB\r\n"_s,       QString(), QString(),
                                                 u"X\r\n"_s, u"L1\r\n\r\nL3\r\n"_s, QString()};
         for (int fois = 0; fois < 2; ++fois) {
             rouvrir(f);
@@ -187,11 +185,11 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &petite);
         }
         f->Command10->click();
-        if (disquePlein)
-            setrlimit(RLIMIT_FSIZE, &ancienne);
+        if (disquePlein) setrlimit(RLIMIT_FSIZE, &ancienne);
 
         QCOMPARE(b.boites.size(), 1);
-        QVERIFY2(b.boites[0].startsWith(u"Impossible d'enregistrer les programmes"_s), qPrintable(b.boites[0]));
+        QVERIFY2(b.boites[0].startsWith(u"Impossible d'enregistrer les programmes"_s),
+                 qPrintable(b.boites[0]));
         QCOMPARE(f->Etat->text(), b.boites[0]);
         QCOMPARE(fond(f->Label10), Rouge);
         QCOMPARE(f->automate->Prog_Text, avant);
@@ -211,8 +209,7 @@ private slots:
         seize << f->Command8 << f->Command9;
         const auto tousVisibles = [&](bool v) {
             for (QWidget* w : seize)
-                if (w->isVisible() != v)
-                    return false;
+                if (w->isVisible() != v) return false;
             return f->Frame2->isVisible() == v && f->Text3->isVisible() == v;
         };
         QVERIFY(tousVisibles(false));

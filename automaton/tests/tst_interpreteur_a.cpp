@@ -27,15 +27,16 @@ private slots:
         QTest::newRow("END arrete le script") << u"MF1\r\nEND\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide;
         QTest::newRow("commentaire avec deux-points")
             << u"'NOTE: MF9\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
-        QTest::newRow("etiquettes non envoyees") << u"A:\r\n:B\r\nX:Y\r\nMF1\r\n"_s << QStringList{u"MF1"_s}
-                                                 << vide;
+        QTest::newRow("etiquettes non envoyees")
+            << u"A:\r\n:B\r\nX:Y\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
         QTest::newRow("deux etiquettes du meme nom: la premiere")
             << u"GOTO L\r\nMF0\r\nL:\r\nMF1\r\nEND\r\nL:\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide;
-        QTest::newRow("nom avec blanc") << u"GOTO  L\r\nMF1\r\n L:\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << vide;
+        QTest::newRow("nom avec blanc")
+            << u"GOTO  L\r\nMF1\r\n L:\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << vide;
         QTest::newRow("etiquette absente: ligne suivante")
             << u"GOTO NULLE\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
-        QTest::newRow("GOSUB et RETURN")
-            << u"GOSUB SP\r\nMF2\r\nEND\r\nSP:\r\nMF1\r\nRETURN\r\n"_s << QStringList{u"MF1"_s, u"MF2"_s} << vide;
+        QTest::newRow("GOSUB et RETURN") << u"GOSUB SP\r\nMF2\r\nEND\r\nSP:\r\nMF1\r\nRETURN\r\n"_s
+                                         << QStringList{u"MF1"_s, u"MF2"_s} << vide;
         QTest::newRow("GOSUB imbriques")
             << u"GOSUB A\r\nMF3\r\nEND\r\nA:\r\nGOSUB B\r\nMF2\r\nRETURN\r\nB:\r\nMF1\r\nRETURN\r\n"_s
             << QStringList{u"MF1"_s, u"MF2"_s, u"MF3"_s} << vide;
@@ -44,21 +45,24 @@ private slots:
         QTest::newRow("GOSUB absent puis RETURN")
             << u"GOSUB NULLE\r\nMF1\r\nRETURN\r\nMF2\r\n"_s << QStringList{u"MF1"_s, u"MF1"_s}
             << Automate::MessageRetourSansAppel();
-        QTest::newRow("RETURN sans GOSUB") << u"RETURN\r\nMF1\r\n"_s << QStringList()
-                                           << Automate::MessageRetourSansAppel();
+        QTest::newRow("RETURN sans GOSUB")
+            << u"RETURN\r\nMF1\r\n"_s << QStringList() << Automate::MessageRetourSansAppel();
         QTest::newRow("douzieme GOSUB, etiquette en premiere ligne")
-            << u"S:\r\nMF1\r\nGOSUB S\r\n"_s << QStringList(11 + 1, u"MF1"_s) << Automate::MessageTropDAppels();
+            << u"S:\r\nMF1\r\nGOSUB S\r\n"_s << QStringList(11 + 1, u"MF1"_s)
+            << Automate::MessageTropDAppels();
         QTest::newRow("IFBIT 0 avant toute requete")
             << u"IFBIT 0\r\nMF1\r\nMF2\r\nIFNBIT 0\r\nMF3\r\n"_s << QStringList{u"MF2"_s, u"MF3"_s} << vide;
-        QTest::newRow("test de bit en derniere ligne") << u"MF1\r\nIFBIT 0\r\n"_s << QStringList{u"MF1"_s}
-                                                       << u"IFBIT 0"_s;
-        QTest::newRow("test inverse en derniere ligne") << u"IFNBIT 3\r\n"_s << QStringList() << u"IFNBIT 3"_s;
+        QTest::newRow("test de bit en derniere ligne")
+            << u"MF1\r\nIFBIT 0\r\n"_s << QStringList{u"MF1"_s} << u"IFBIT 0"_s;
+        QTest::newRow("test inverse en derniere ligne")
+            << u"IFNBIT 3\r\n"_s << QStringList() << u"IFNBIT 3"_s;
         // A test whose bit cannot be read never lets its line run.
         QTest::newRow("numero de bit absent")
             << u"IFNBIT \r\nMF1\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << u"MF2\r\n"_s;
         QTest::newRow("numero de bit non chiffre")
             << u"IFNBIT X\r\nMF1\r\n"_s << QStringList() << Automate::MessageBitInvalide(u"IFNBIT X"_s);
-        QTest::newRow("chiffres suivants ignores") << u"IFNBIT 12\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
+        QTest::newRow("chiffres suivants ignores")
+            << u"IFNBIT 12\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
     }
 
     void lignesEnvoyees() {
@@ -71,8 +75,7 @@ private slots:
         b.robot.effacerHistorique();
         lancer(f, script);
         QVERIFY(auRepos(f));
-        if (!envoiFinal.isNull())
-            QCOMPARE(f->Text1->texte(), envoiFinal);
+        if (!envoiFinal.isNull()) QCOMPARE(f->Text1->texte(), envoiFinal);
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, attendu);
@@ -210,8 +213,8 @@ private slots:
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
-        const QStringList lignes = {u"GOTO M"_s, u"S:"_s, u"MF2"_s, u"RETURN"_s,
-                                    u"M:"_s,     u"GOSUB S"_s, u"IFBIT 0"_s, u"MF9"_s, u"END"_s};
+        const QStringList lignes = {u"GOTO M"_s,  u"S:"_s,      u"MF2"_s, u"RETURN"_s, u"M:"_s,
+                                    u"GOSUB S"_s, u"IFBIT 0"_s, u"MF9"_s, u"END"_s};
         const QString script = crlf(lignes) + u"\r\n"_s;
         // Where each line starts and where its CR stands, 0-based.
         QList<int> debut, cr;
@@ -223,8 +226,7 @@ private slots:
         QList<Plage> vues;
         connect(f->Text3, &QPlainTextEdit::selectionChanged, this, [&] {
             const QTextCursor c = f->Text3->textCursor();
-            if (!c.hasSelection())
-                return;
+            if (!c.hasSelection()) return;
             const int a = f->Text3->depuisPositionAffichage(c.selectionStart());
             const int z = f->Text3->depuisPositionAffichage(c.selectionEnd());
             const int premiere = int(debut.indexOf(a)) + 1, derniere = int(cr.indexOf(z - 2)) + 1;

@@ -32,7 +32,8 @@ private slots:
             << u"PRA\r\nIFBIT 0\r\nMF1\r\nIFNBIT 0\r\nMF2\r\nIFBIT 7\r\nMF3\r\nIFNBIT 7\r\nMF4\r\nIFBIT 5\r\nMF5\r\n"_s
             << QStringList{u"PRA"_s, u"MF1"_s, u"MF4"_s, u"MF5"_s} << 63;
         QTest::newRow("PRB 80: bit 7 pose, bits 8 et 9 toujours clairs")
-            << 'B' << 0x80 << u"PRB\r\nIFBIT 7\r\nMF1\r\nIFNBIT 0\r\nMF2\r\nIFBIT 8\r\nMF3\r\nIFNBIT 9\r\nMF4\r\n"_s
+            << 'B' << 0x80
+            << u"PRB\r\nIFBIT 7\r\nMF1\r\nIFNBIT 0\r\nMF2\r\nIFBIT 8\r\nMF3\r\nIFNBIT 9\r\nMF4\r\n"_s
             << QStringList{u"PRB"_s, u"MF1"_s, u"MF2"_s, u"MF4"_s} << 128;
         QTest::newRow("PRC suivi d'autres caracteres")
             << 'C' << 0x0A << u"PRC 12\r\nIFBIT 1\r\nMF1\r\nIFBIT 0\r\nMF2\r\n"_s
@@ -120,8 +121,7 @@ private slots:
         lancer(f, ligne + u"\r\n"_s, u"7"_s);
         QCOMPARE(f->Timer3->interval(), ms);
         QCOMPARE(f->Text1->texte(), ligne);
-        if (ms >= 40)
-            QVERIFY(montree);
+        if (ms >= 40) QVERIFY(montree);
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, QStringList());
@@ -137,7 +137,8 @@ private slots:
                           attentes << f->Timer3->interval();
                           f->Text4->setText(u"200"_s);
                       });
-        Quand second([&] { return f->Text1->texte() == u"MF2\r\n"_s; }, [&] { attentes << f->Timer3->interval(); });
+        Quand second([&] { return f->Text1->texte() == u"MF2\r\n"_s; },
+                     [&] { attentes << f->Timer3->interval(); });
         lancer(f, u"MF1\r\nMF2\r\n"_s, u"60"_s);
         QCOMPARE(attentes, (QList<int>{60, 200}));
         QCOMPARE(f->Timer3->interval(), 200);
@@ -166,16 +167,13 @@ private slots:
         QVERIFY(clic.Fait);
         QVERIFY(auRepos(f));
         QCOMPARE(f->Text1->texte(), QString());
-        if (bouton == u"Cmd_prog(2)"_s)
-            QCOMPARE(f->Text3->texte(), u"MF7\r\nMF7\r\n"_s);
-        if (bouton == u"Com_mem(0)"_s)
-            QCOMPARE(f->automate->Prog_Text[0], Boucle);
+        if (bouton == u"Cmd_prog(2)"_s) QCOMPARE(f->Text3->texte(), u"MF7\r\nMF7\r\n"_s);
+        if (bouton == u"Com_mem(0)"_s) QCOMPARE(f->automate->Prog_Text[0], Boucle);
         if (bouton == u"Command10"_s) {
             QCOMPARE(Interface::fond(f->Label10), Interface::Vert);
             QVERIFY(QFile::exists(Magasin::Chemin()));
         }
-        if (bouton == u"Command4"_s)
-            QVERIFY(!f->isVisible() && !f->MSComm1->PortOpen());
+        if (bouton == u"Command4"_s) QVERIFY(!f->isVisible() && !f->MSComm1->PortOpen());
         // Nothing more is sent once the run stopped, and never a line of the new editor text.
         Banc::patienter(30);
         const QStringList l = recues(b);

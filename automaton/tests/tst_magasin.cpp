@@ -67,7 +67,7 @@ const QByteArray septEnTetes =
 class TestMagasin : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void analyser_data();
     void analyser();
     void composer_data();

@@ -10,7 +10,7 @@ Q_DECLARE_METATYPE(GenreLigne)
 class TestScript : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void classer_data();
     void classer();
     void requetePort_data();

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 class TstBranches : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
 
     void ligneIf_data() {

@@ -29,7 +29,7 @@ QString lampes(frm_ICMD* I) {
 
 // Runs action once, from inside whatever wait is running, as soon as a report is in its pause.
 class PendantLaPause {
-  public:
+public:
     explicit PendantLaPause(std::function<void()> action) : Action(std::move(action)) {
         Guet.setInterval(5);
         QObject::connect(&Guet, &QTimer::timeout, [this] {
@@ -42,7 +42,7 @@ class PendantLaPause {
     }
     bool Fait = false;
 
-  private:
+private:
     std::function<void()> Action;
     QTimer Guet;
 };
@@ -51,7 +51,7 @@ class PendantLaPause {
 
 class TstCapteurs : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
     void init() { Sons::Oublier(); }
 
@@ -163,8 +163,7 @@ class TstCapteurs : public QObject {
         QTimer guet;
         guet.setInterval(2);
         QObject::connect(&guet, &QTimer::timeout, [&] {
-            if (Capteurs::EnPause() && F->Text5->texte().contains(u"abc"_s))
-                vuPendantLaPause = true;
+            if (Capteurs::EnPause() && F->Text5->texte().contains(u"abc"_s)) vuPendantLaPause = true;
         });
         guet.start();
         PendantLaPause envoi([&] { b.robot.envoyer("abc"); });

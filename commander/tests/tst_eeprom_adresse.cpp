@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(Lignes)
 
 class TstEepromAdresse : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
 
     // The robot starts at address 0000. Its echo "AH hh(aaaa)" carries its new address, and both

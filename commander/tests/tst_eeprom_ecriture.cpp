@@ -11,7 +11,7 @@ using Lignes = QList<QByteArray>;
 
 class TstEepromEcriture : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
 
     // The last two characters of the data field, read as hexadecimal; anything else is 00.

@@ -55,7 +55,7 @@ double gaucheCurseur(int direction) {
 
 class TstMoteurs : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
     void init() { Sons::Oublier(); }
 

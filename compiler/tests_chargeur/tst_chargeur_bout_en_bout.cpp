@@ -19,7 +19,8 @@ const QString Programme = u"START:\r\nMR 1\r\nV1 300\r\nIF CD GOTO START\r\nV2 1
 QByteArray octetsCompiles(const QString& programme, const QString& depart) {
     Compilateur c;
     QByteArray octets;
-    const QStringList groupes = c.Compiler(programme, depart).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    const QStringList groupes =
+        c.Compiler(programme, depart).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
     for (const QString& g : groupes)
         octets += char(g == u"XX"_s ? 0 : g.toInt(nullptr, 16));
     return octets;
@@ -60,8 +61,7 @@ private slots:
         QCOMPARE(b.robot.eeprom().mid(0x0100, attendu.size()), attendu);
         QCOMPARE(b.robot.eeprom().at(0x0100 + attendu.size()), char(0xFF));
         QCOMPARE(b.F()->Etat->text(), u"Chargement terminé : %1 octets"_s.arg(attendu.size()));
-        if (perteEcho > 0)
-            QVERIFY(b.robot.echosSupprimes() > 0);
+        if (perteEcho > 0) QVERIFY(b.robot.echosSupprimes() > 0);
     }
 
     // A robot that says nothing: each operation uses its attempts and gives up, and the load
@@ -77,9 +77,10 @@ private slots:
         budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 01");
         budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 02");
         QCOMPARE(b.robot.lignesRecues(), budget);
-        QCOMPARE(b.F()->Etat->text(),
-                 u"Chargement terminé avec des erreurs : 2 octets envoyés ; 2 octets sans écho du robot (0100, "
-                 u"0101) ; adresse non confirmée par le robot à 0100, 0101, 0102."_s);
+        QCOMPARE(
+            b.F()->Etat->text(),
+            u"Chargement terminé avec des erreurs : 2 octets envoyés ; 2 octets sans écho du robot (0100, "
+            u"0101) ; adresse non confirmée par le robot à 0100, 0101, 0102."_s);
     }
 };
 

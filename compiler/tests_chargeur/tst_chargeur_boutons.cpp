@@ -26,15 +26,16 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("fin de ligne au milieu")
-            << u"01 02 \r\n03 04 "_s << u"0100"_s
-            << Lignes{"AH 01", "AL 00", "WD 01", "AL 01", "WD 02", "AL 02", "WD 03", "AL 03", "WD 04", "AL 04"}
+            << u"01 02 \r\n03 04 "_s << u"0100"_s << Lignes{"AH 01", "AL 00", "WD 01", "AL 01", "WD 02",
+                                                            "AL 02", "WD 03", "AL 03", "WD 04", "AL 04"}
             << "\x01\x02\x03\x04"_ba << u"0104"_s << u"Chargement terminé : 4 octets"_s;
         QTest::newRow("fin de ligne a la fin, puis deux de suite")
-            << u"01 \r\n\r\n02 \r\n"_s << u"0100"_s << Lignes{"AH 01", "AL 00", "WD 01", "AL 01", "WD 02", "AL 02"}
-            << "\x01\x02"_ba << u"0102"_s << u"Chargement terminé : 2 octets"_s;
+            << u"01 \r\n\r\n02 \r\n"_s << u"0100"_s
+            << Lignes{"AH 01", "AL 00", "WD 01", "AL 01", "WD 02", "AL 02"} << "\x01\x02"_ba << u"0102"_s
+            << u"Chargement terminé : 2 octets"_s;
         QTest::newRow("XX ecrit 00") << u"XX 05 "_s << u"0100"_s
-                                     << Lignes{"AH 01", "AL 00", "WD 00", "AL 01", "WD 05", "AL 02"} << "\x00\x05"_ba
-                                     << u"0102"_s << u"Chargement terminé : 2 octets"_s;
+                                     << Lignes{"AH 01", "AL 00", "WD 00", "AL 01", "WD 05", "AL 02"}
+                                     << "\x00\x05"_ba << u"0102"_s << u"Chargement terminé : 2 octets"_s;
         QTest::newRow("fenetre de code vide: les deux octets d'adresse")
             << QString() << u"0100"_s << Lignes{"AH 01", "AL 00"} << QByteArray() << u"0100"_s
             << u"Chargement terminé : 0 octet"_s;
@@ -42,10 +43,11 @@ private slots:
         // robot took the byte, and AdrL puts the pointer right. That is not a failed load.
         QTest::newRow("changement de page")
             << u"0A 0B "_s << u"01FF"_s
-            << Lignes{"AH 01", "AH 01", "AH 01", "AL FF", "WD 0A", "AH 02", "AL 00", "WD 0B", "AL 01"} << "\x0A\x0B"_ba
-            << u"0201"_s << u"Chargement terminé : 2 octets"_s;
-        QTest::newRow("depart en minuscules") << u"7E "_s << u"02ab"_s << Lignes{"AH 02", "AH 02", "AH 02", "AL AB", "WD 7E", "AL AC"}
-                                             << "\x7E"_ba << u"02AC"_s << u"Chargement terminé : 1 octet"_s;
+            << Lignes{"AH 01", "AH 01", "AH 01", "AL FF", "WD 0A", "AH 02", "AL 00", "WD 0B", "AL 01"}
+            << "\x0A\x0B"_ba << u"0201"_s << u"Chargement terminé : 2 octets"_s;
+        QTest::newRow("depart en minuscules")
+            << u"7E "_s << u"02ab"_s << Lignes{"AH 02", "AH 02", "AH 02", "AL AB", "WD 7E", "AL AC"}
+            << "\x7E"_ba << u"02AC"_s << u"Chargement terminé : 1 octet"_s;
     }
     void chargement() {
         QFETCH(QString, code);
@@ -80,16 +82,21 @@ private slots:
         QTest::addColumn<QString>("depart");
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("debutMessage");
-        QTest::newRow("pas encore compile") << u"CODE WIN\r\n"_s << u"0100"_s << u"Command3"_s << u"Rien à charger"_s;
-        QTest::newRow("Load, trois chiffres") << u"01 "_s << u"100"_s << u"Command3"_s << u"Chargement refusé"_s;
-        QTest::newRow("Load, cinq chiffres") << u"01 "_s << u"F0100"_s << u"Command3"_s << u"Chargement refusé"_s;
-        QTest::newRow("Load, pas hexadecimal") << u"01 "_s << u"01G0"_s << u"Command3"_s << u"Chargement refusé"_s;
+        QTest::newRow("pas encore compile")
+            << u"CODE WIN\r\n"_s << u"0100"_s << u"Command3"_s << u"Rien à charger"_s;
+        QTest::newRow("Load, trois chiffres")
+            << u"01 "_s << u"100"_s << u"Command3"_s << u"Chargement refusé"_s;
+        QTest::newRow("Load, cinq chiffres")
+            << u"01 "_s << u"F0100"_s << u"Command3"_s << u"Chargement refusé"_s;
+        QTest::newRow("Load, pas hexadecimal")
+            << u"01 "_s << u"01G0"_s << u"Command3"_s << u"Chargement refusé"_s;
         QTest::newRow("RUN_IN, vide") << u"01 "_s << QString() << u"Command13"_s << u"« RUN_IN » refusé"_s;
         QTest::newRow("RUN_IN, blanc") << u"01 "_s << u" 100"_s << u"Command13"_s << u"« RUN_IN » refusé"_s;
         // Two bytes from 7FFF: the second would wrap onto the option bytes at 0000.
-        QTest::newRow("Load, passe la fin de l'EEPROM") << u"01 02 "_s << u"7FFF"_s << u"Command3"_s
-                                                         << u"Chargement refusé"_s;
-        QTest::newRow("Load, au-dela de 7FFF") << u"01 "_s << u"8000"_s << u"Command3"_s << u"Chargement refusé"_s;
+        QTest::newRow("Load, passe la fin de l'EEPROM")
+            << u"01 02 "_s << u"7FFF"_s << u"Command3"_s << u"Chargement refusé"_s;
+        QTest::newRow("Load, au-dela de 7FFF")
+            << u"01 "_s << u"8000"_s << u"Command3"_s << u"Chargement refusé"_s;
     }
     void refus() {
         QFETCH(QString, code);
@@ -115,7 +122,8 @@ private slots:
         F->Text6->definirTexte(u"01 02 "_s);
         F->Command4_Click(); // back to the settings: the port is closed
         F->Command3->click();
-        QVERIFY2(F->Etat->text().startsWith(u"Chargement refusé : le port est fermé"_s), qPrintable(F->Etat->text()));
+        QVERIFY2(F->Etat->text().startsWith(u"Chargement refusé : le port est fermé"_s),
+                 qPrintable(F->Etat->text()));
         QCOMPARE(F->Command3->text(), u"Load"_s);
     }
 

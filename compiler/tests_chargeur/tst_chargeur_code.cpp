@@ -11,7 +11,8 @@ private slots:
     void octets_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("octets");
-        QTest::newRow("fin de ligne au milieu") << u"01 02 \r\n03 04 "_s << QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s};
+        QTest::newRow("fin de ligne au milieu")
+            << u"01 02 \r\n03 04 "_s << QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s};
         QTest::newRow("fin de ligne a la fin") << u"01 02 \r\n"_s << QStringList{u"01"_s, u"02"_s};
         QTest::newRow("deux fins de ligne de suite")
             << u"01 \r\n\r\n02 \r\n\r\n"_s << QStringList{u"01"_s, u"02"_s};

@@ -35,8 +35,7 @@ private slots:
         QStringList messages;
         QString legende;
         connect(F->chargeur, &Chargeur::progression, F, [&](int n, int total, const QString& adresse) {
-            if (n != 2)
-                return;
+            if (n != 2) return;
             QCOMPARE(total, 6);
             QCOMPARE(adresse, u"0102"_s);
             legende = F->Command3->text();
@@ -55,10 +54,13 @@ private slots:
         });
         F->Command3->click();
         QCOMPARE(legende, u"Annuler"_s);
-        QCOMPARE(messages.value(0), u"Chargement : 2/6 octets écrits, adresse 0102 (Échap ou « Annuler » pour interrompre)."_s);
+        QCOMPARE(messages.value(0),
+                 u"Chargement : 2/6 octets écrits, adresse 0102 (Échap ou « Annuler » pour interrompre)."_s);
         QCOMPARE(messages.value(1), u"Instant Commander — chargement 2/6 octets, adresse 0102"_s);
-        QVERIFY2(messages.value(2).startsWith(u"Un chargement est en cours : « RUN_IN » est refusé."_s), qPrintable(messages.value(2)));
-        QVERIFY2(messages.value(3).startsWith(u"Un chargement est en cours : « END » est refusé."_s), qPrintable(messages.value(3)));
+        QVERIFY2(messages.value(2).startsWith(u"Un chargement est en cours : « RUN_IN » est refusé."_s),
+                 qPrintable(messages.value(2)));
+        QVERIFY2(messages.value(3).startsWith(u"Un chargement est en cours : « END » est refusé."_s),
+                 qPrintable(messages.value(3)));
         // The byte under way is finished; the load stops before the next one.
         QCOMPARE(F->Etat->text(), u"Chargement annulé avant l'adresse 0103 : 3 octets sur 6 écrits."_s);
         const QList<QByteArray> lignes = b.robot.lignesRecues();
@@ -92,16 +94,17 @@ private slots:
             QTimer::singleShot(700, icmd, [icmd] { icmd->close(); });
         else
             connect(F->chargeur, &Chargeur::progression, F, [&](int n) {
-                if (n == 1 && icmd)
-                    icmd->close();
+                if (n == 1 && icmd) icmd->close();
             });
         F->Command3->click();
-        QVERIFY2(F->Etat->text().startsWith(u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant "
-                                            u"l'adresse 010"_s),
+        QVERIFY2(F->Etat->text().startsWith(
+                     u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant "
+                     u"l'adresse 010"_s),
                  qPrintable(F->Etat->text()));
         if (!pendantUneAttente) {
-            QCOMPARE(F->Etat->text(), u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant "
-                                      u"l'adresse 0101 (1 octet sur 6 écrits)."_s);
+            QCOMPARE(F->Etat->text(),
+                     u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant "
+                     u"l'adresse 0101 (1 octet sur 6 écrits)."_s);
             QCOMPARE(b.robot.lignesRecues(), (QList<QByteArray>{"AH 01", "AL 00", "WD 01", "AL 01"}));
         }
         QVERIFY(!b.robot.lignesRecues().contains("WD 06"));

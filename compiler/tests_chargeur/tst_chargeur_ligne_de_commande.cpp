@@ -26,8 +26,7 @@ private:
     QString fichier(const QString& nom, const QByteArray& contenu) {
         const QString chemin = dossier.filePath(nom);
         QFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size())
-            return {};
+        if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size()) return {};
         return chemin;
     }
 
@@ -40,11 +39,9 @@ private:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORMEL_PROGRAMME), arguments);
         Resultat r;
-        if (!p.waitForStarted())
-            return r;
+        if (!p.waitForStarted()) return r;
         // The child paces itself with the robot, which answers from its own thread.
-        if (!p.waitForFinished(60000))
-            return r;
+        if (!p.waitForFinished(60000)) return r;
         r.sortie = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         r.erreurs = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
@@ -59,7 +56,8 @@ private slots:
         const QByteArray source = "START:\nMR 1\nV1 300\nIF CD GOTO START\nEND\n";
         const QString chemin = fichier(u"programme.txt"_s, source);
         QVERIFY(!chemin.isEmpty());
-        const Resultat r = lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--start"_s, u"200"_s, u"--verify"_s});
+        const Resultat r =
+            lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--start"_s, u"200"_s, u"--verify"_s});
         QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
         Compilateur c;
         QByteArray attendu;
@@ -70,7 +68,8 @@ private slots:
         QCOMPARE(robot.eeprom().mid(0x0200, attendu.size()), attendu);
         QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
         QVERIFY2(r.erreurs.contains(u"chargement : 13/14 octets, adresse 020D"_s), qPrintable(r.erreurs));
-        QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s), qPrintable(r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s),
+                 qPrintable(r.erreurs));
         // The robot was read back from the start address, one READ per byte.
         const QList<QByteArray> lignes = robot.lignesRecues();
         const qsizetype adr = lignes.indexOf("ADR H0200");
@@ -83,13 +82,15 @@ private slots:
         QTest::addColumn<bool>("muet");
         QTest::addColumn<int>("sortie");
         QTest::addColumn<QString>("message");
-        QTest::newRow("robot muet") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s} << true << 1
-                                    << u"2 octets sans écho du robot (0100, 0101)"_s;
+        QTest::newRow("robot muet") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s} << true
+                                    << 1 << u"2 octets sans écho du robot (0100, 0101)"_s;
         QTest::newRow("sans --port") << QStringList{u"--load"_s, u"@MR1"_s} << false << 2 << u"--port"_s;
-        QTest::newRow("depart invalide") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s, u"--start"_s, u"12345"_s}
-                                         << false << 2 << u"adresse de départ invalide"_s;
-        QTest::newRow("fichier absent") << QStringList{u"--load"_s, u"/nulle/part.txt"_s, u"--port"_s, u"@robot"_s}
-                                        << false << 3 << u"impossible de lire"_s;
+        QTest::newRow("depart invalide")
+            << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s, u"--start"_s, u"12345"_s}
+            << false << 2 << u"adresse de départ invalide"_s;
+        QTest::newRow("fichier absent")
+            << QStringList{u"--load"_s, u"/nulle/part.txt"_s, u"--port"_s, u"@robot"_s} << false << 3
+            << u"impossible de lire"_s;
         QTest::newRow("port absent") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"/dev/nulle-part"_s}
                                      << false << 4 << u"impossible d'ouvrir"_s;
     }

@@ -16,15 +16,13 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-bool Ecrire(const QString& chemin, const QByteArray& octets)
-{
+bool Ecrire(const QString& chemin, const QByteArray& octets) {
     QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && fichier.write(octets) == octets.size() && fichier.flush();
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           fichier.write(octets) == octets.size() && fichier.flush();
 }
 
-QPlainTextEdit* Zone(Frm_Aide* fenetre)
-{
+QPlainTextEdit* Zone(Frm_Aide* fenetre) {
     return fenetre->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
 }
 
@@ -38,22 +36,19 @@ private:
     QString Fichier() const { return Dossier.filePath(QStringLiteral("HLD_AIDE.TXT")); }
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(Dossier.isValid());
         Frm_Aide::CheminForce = Fichier();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete Frm_Aide::Instance(false);
         QVERIFY(!Frm_Aide::Instance(false));
         Frm_Aide::CheminForce.clear();
         QFile::remove(Fichier());
     }
 
-    void fenetre()
-    {
+    void fenetre() {
         QVERIFY(Ecrire(Fichier(), "A\r\n"));
         Frm_Aide::Ouvrir();
         Frm_Aide* aide = Frm_Aide::Instance(false);
@@ -70,21 +65,20 @@ private slots:
         QCOMPARE(zone->geometry(), QRect(8, 8, 594, 407));
     }
 
-    void lecture_data()
-    {
+    void lecture_data() {
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<QString>("attendu");
         QTest::newRow("deux lignes A et B") << QByteArray("A\r\nB\r\n") << CRLF + u'A' + CRLF + u'B';
         QTest::newRow("dernière ligne sans fin") << QByteArray("A\r\nB") << CRLF + u'A' + CRLF + u'B';
         QTest::newRow("fichier vide") << QByteArray() << QString();
         QTest::newRow("une ligne vide") << QByteArray("\r\n") << CRLF;
-        QTest::newRow("ligne vide au milieu") << QByteArray("A\r\n\r\nB\r\n") << CRLF + u'A' + CRLF + CRLF + u'B';
+        QTest::newRow("ligne vide au milieu")
+            << QByteArray("A\r\n\r\nB\r\n") << CRLF + u'A' + CRLF + CRLF + u'B';
         QTest::newRow("fins de ligne Linux") << QByteArray("A\nB\n") << CRLF + u'A' + CRLF + u'B';
         QTest::newRow("Windows-1252") << QByteArray("\xC9t\xE9 \x80\r\n") << CRLF + QStringLiteral("Été €");
     }
 
-    void lecture()
-    {
+    void lecture() {
         QFETCH(QByteArray, octets);
         QFETCH(QString, attendu);
         QVERIFY(Ecrire(Fichier(), octets));
@@ -95,8 +89,7 @@ private slots:
         QCOMPARE(Zone(aide)->toPlainText(), QString(attendu).replace(CRLF, QStringLiteral("\n")));
     }
 
-    void lueUneFoisParFenetre()
-    {
+    void lueUneFoisParFenetre() {
         QVERIFY(Ecrire(Fichier(), "A\r\n"));
         Frm_Aide::Ouvrir();
         Frm_Aide* premiere = Frm_Aide::Instance(false);
@@ -117,32 +110,27 @@ private slots:
         QCOMPARE(Frm_Aide::Instance(false)->texte(), CRLF + u'B');
     }
 
-    void fichierManquant_data()
-    {
+    void fichierManquant_data() {
         QTest::addColumn<bool>("dossier");
         QTest::addColumn<QString>("annonce");
         QTest::newRow("absent") << false << QStringLiteral("introuvable");
         QTest::newRow("illisible") << true << QStringLiteral("ne peut pas être lu");
     }
 
-    void fichierManquant()
-    {
+    void fichierManquant() {
         QFETCH(bool, dossier);
         QFETCH(QString, annonce);
-        if (dossier)
-            QVERIFY(QDir().mkpath(Fichier()));
+        if (dossier) QVERIFY(QDir().mkpath(Fichier()));
         Frm_Aide* aide = Frm_Aide::Instance();
         QVERIFY(aide->cheminLu().isEmpty());
         QVERIFY2(aide->texte().contains(annonce), qPrintable(aide->texte()));
         QVERIFY(aide->texte().contains(QDir::toNativeSeparators(Fichier())));
         QVERIFY(Zone(aide)->toPlainText().contains(annonce));
         QVERIFY(!Zone(aide)->toPlainText().contains(u'\r'));
-        if (dossier)
-            QVERIFY(QDir(Fichier()).removeRecursively());
+        if (dossier) QVERIFY(QDir(Fichier()).removeRecursively());
     }
 
-    void rechercheParVariable()
-    {
+    void rechercheParVariable() {
         Frm_Aide::CheminForce.clear();
         const QByteArray avant = qgetenv("ORMEL_RESSOURCES");
         qputenv("ORMEL_RESSOURCES", QFile::encodeName(Dossier.path()));
@@ -158,8 +146,7 @@ private slots:
         QCOMPARE(aide->cheminLu(), QDir::cleanPath(Fichier()));
     }
 
-    void elargir()
-    {
+    void elargir() {
         QVERIFY(Ecrire(Fichier(), "A\r\nB\r\n"));
         Frm_Aide::Ouvrir();
         Frm_Aide* aide = Frm_Aide::Instance(false);
@@ -174,8 +161,7 @@ private slots:
         QCOMPARE(zone->pos(), QPoint(8, 8));
     }
 
-    void geometrie_data()
-    {
+    void geometrie_data() {
         QTest::addColumn<QSize>("exterieur");
         QTest::addColumn<QRect>("attendue");
         QTest::newRow("taille dessinée") << QSize(614, 440) << QRect(8, 8, 594, 407);
@@ -187,19 +173,17 @@ private slots:
         QTest::newRow("plus haute que 32767 twips") << QSize(614, 3000) << QRect(8, 8, 594, 2967);
         QTest::newRow("immense") << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
                                  << QRect(8, 8, QWIDGETSIZE_MAX - 20, QWIDGETSIZE_MAX - 33);
-        QTest::newRow("au-delà du toolkit") << QSize(INT_MAX, INT_MAX)
-                                            << QRect(8, 8, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QTest::newRow("au-delà du toolkit")
+            << QSize(INT_MAX, INT_MAX) << QRect(8, 8, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
-    void geometrie()
-    {
+    void geometrie() {
         QFETCH(QSize, exterieur);
         QFETCH(QRect, attendue);
         QCOMPARE(Frm_Aide::GeometrieTexte(exterieur), attendue);
     }
 
-    void fenetreMinuscule()
-    {
+    void fenetreMinuscule() {
         QVERIFY(Ecrire(Fichier(), "A\r\n"));
         Frm_Aide::Ouvrir();
         Frm_Aide* aide = Frm_Aide::Instance(false);
@@ -211,11 +195,9 @@ private slots:
 
     // The help text shipped with the program: found through ORMEL_RESSOURCES, CR LF only,
     // Windows-1252 (its accented letters decode), and about this program.
-    void fichierLivre()
-    {
+    void fichierLivre() {
         const QString ressources = qEnvironmentVariable("ORMEL_RESSOURCES");
-        if (ressources.isEmpty())
-            QSKIP("ORMEL_RESSOURCES n'est pas défini");
+        if (ressources.isEmpty()) QSKIP("ORMEL_RESSOURCES n'est pas défini");
         Frm_Aide::CheminForce.clear();
         QFile fichier(ressources + QStringLiteral("/HLD_AIDE.TXT"));
         QVERIFY(fichier.open(QIODevice::ReadOnly));
@@ -230,10 +212,10 @@ private slots:
         QCOMPARE(QFileInfo(aide->cheminLu()).canonicalFilePath(), QFileInfo(fichier).canonicalFilePath());
         const QString texte = aide->texte();
         QVERIFY(texte.startsWith(CRLF));
-        for (const QString& mot : {QStringLiteral("Instant Commander"), QStringLiteral("Échap"),
-                                   QStringLiteral("HLD_AIDE.TXT"), QStringLiteral("PROG.AUT"),
-                                   QStringLiteral("--simulateur"), QStringLiteral("IFNBIT"),
-                                   QStringLiteral("DELAYPC"), QStringLiteral("CAPTEUR")})
+        for (const QString& mot :
+             {QStringLiteral("Instant Commander"), QStringLiteral("Échap"), QStringLiteral("HLD_AIDE.TXT"),
+              QStringLiteral("PROG.AUT"), QStringLiteral("--simulateur"), QStringLiteral("IFNBIT"),
+              QStringLiteral("DELAYPC"), QStringLiteral("CAPTEUR")})
             QVERIFY2(texte.contains(mot), qPrintable(mot));
         QVERIFY(!texte.contains(QChar::ReplacementCharacter));
     }

@@ -3,10 +3,10 @@
 #include "RobotSimule.h"
 #include "Texte.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSettings>
 
 class TstLiaison : public QObject {
     Q_OBJECT
@@ -28,8 +28,7 @@ private slots:
         l.ViderEntree(); // the robot's "RESET" notice of its start
         QByteArray tous;
         for (int i = 0; i < 256; ++i)
-            if (i != '\r')
-                tous.append(char(i));
+            if (i != '\r') tous.append(char(i));
         // Sent by the robot, read by the program: every byte value arrives as its own character.
         robot.envoyer(tous);
         QString recu;
@@ -45,9 +44,15 @@ private slots:
         QTest::addColumn<QString>("peripherique");
         QTest::addColumn<QString>("reglages");
         QTest::addColumn<QString>("attendu");
-        QTest::newRow("pas de peripherique") << "/dev/pas-de-port-ici" << "9600,N,8,1" << "/dev/pas-de-port-ici";
-        QTest::newRow("4 bits de donnees") << "" << "9600,N,4,1" << "4 bits de données";
-        QTest::newRow("1,5 bit d'arret") << "" << "9600,N,8,1.5" << "1,5 bit d'arrêt";
+        QTest::newRow("pas de peripherique") << "/dev/pas-de-port-ici"
+                                             << "9600,N,8,1"
+                                             << "/dev/pas-de-port-ici";
+        QTest::newRow("4 bits de donnees") << ""
+                                           << "9600,N,4,1"
+                                           << "4 bits de données";
+        QTest::newRow("1,5 bit d'arret") << ""
+                                         << "9600,N,8,1.5"
+                                         << "1,5 bit d'arrêt";
     }
     void ouvertureRefusee() {
         QFETCH(QString, peripherique);
@@ -97,8 +102,7 @@ private slots:
         QVERIFY(l.ouvrir());
         QSignalSpy probleme(&l, &Liaison::probleme);
         QSignalSpy retablie(&l, &Liaison::retablie);
-        if (pendantUnEnvoi)
-            robot.envoyer(QByteArray(2000, 'x'));
+        if (pendantUnEnvoi) robot.envoyer(QByteArray(2000, 'x'));
         robot.raccrocher();
         QTRY_VERIFY(!l.PortOpen());
         // One message, not one per failed read.

@@ -18,15 +18,42 @@ private slots:
         const QString z5001(5001, QLatin1Char('z'));
         const QString z5000(5000, QLatin1Char('z'));
         const QString c501(501, QLatin1Char('c'));
-        QTest::newRow("ajout simple") << "ab" << "x" << "OK" << "abOK" << "xOK" << "" << false;
-        QTest::newRow("zone pleine 5001 puis 3") << z5001 << "" << "abc" << "abc" << "abc" << "" << false;
-        QTest::newRow("zone a 5000 garde tout") << z5000 << "" << "abc" << z5000 + QStringLiteral("abc") << "abc"
+        QTest::newRow("ajout simple") << "ab"
+                                      << "x"
+                                      << "OK"
+                                      << "abOK"
+                                      << "xOK"
+                                      << "" << false;
+        QTest::newRow("zone pleine 5001 puis 3") << z5001 << ""
+                                                 << "abc"
+                                                 << "abc"
+                                                 << "abc"
+                                                 << "" << false;
+        QTest::newRow("zone a 5000 garde tout") << z5000 << ""
+                                                << "abc" << z5000 + QStringLiteral("abc") << "abc"
                                                 << "" << false;
-        QTest::newRow("cachee pleine 501") << "" << c501 << "d" << "d" << "d" << "" << false;
-        QTest::newRow("RESET au milieu") << "abc" << "h" << "xxRESETyy" << "xxRESETyy" << "xxRESETyy" << "abc"
-                                         << true;
-        QTest::newRow("RES seul") << "abc" << "" << "RES" << "abcRES" << "RES" << "" << false;
-        QTest::newRow("reset minuscule") << "abc" << "" << "reset" << "abcreset" << "reset" << "" << false;
+        QTest::newRow("cachee pleine 501") << "" << c501 << "d"
+                                           << "d"
+                                           << "d"
+                                           << "" << false;
+        QTest::newRow("RESET au milieu") << "abc"
+                                         << "h"
+                                         << "xxRESETyy"
+                                         << "xxRESETyy"
+                                         << "xxRESETyy"
+                                         << "abc" << true;
+        QTest::newRow("RES seul") << "abc"
+                                  << ""
+                                  << "RES"
+                                  << "abcRES"
+                                  << "RES"
+                                  << "" << false;
+        QTest::newRow("reset minuscule") << "abc"
+                                         << ""
+                                         << "reset"
+                                         << "abcreset"
+                                         << "reset"
+                                         << "" << false;
     }
     void ajout() {
         QFETCH(QString, zone);

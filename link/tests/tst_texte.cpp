@@ -57,8 +57,8 @@ private slots:
         QTest::newRow("vide") << "" << quint64(0) << quint64(0);
         QTest::newRow("XX") << "XX" << quint64(0) << quint64(0);
         QTest::newRow("1G") << "1G" << quint64(1) << quint64(1);
-        QTest::newRow("vingt chiffres") << "12345678901234560100" << quint64(0x5678901234560100ull)
-                                        << quint64(0x5678901234560100ull);
+        QTest::newRow("vingt chiffres")
+            << "12345678901234560100" << quint64(0x5678901234560100ull) << quint64(0x5678901234560100ull);
     }
     void hexadecimal() {
         QFETCH(QString, texte);

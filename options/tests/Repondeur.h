@@ -8,7 +8,7 @@
 #include <QTimer>
 
 class Repondeur {
-  public:
+public:
     Repondeur(Banc& b, QByteArrayList reponses) : Le_Banc(b), Reponses(std::move(reponses)) {
         RobotSimule::Fautes f;
         f.muet = true;
@@ -25,7 +25,7 @@ class Repondeur {
         Minuterie.start();
     }
 
-  private:
+private:
     Banc& Le_Banc;
     QByteArrayList Reponses;
     int Base = 0;

@@ -23,7 +23,7 @@ Frm_PicOptions* ouvrir(Banc& b) {
 
 class TstPicOptionsEcriture : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
 
     void envoie_data() {

@@ -24,7 +24,7 @@ QByteArray lecture(int adresse, const char* octet) {
 
 class TstPicOptionsLecture : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { preparerEssais(); }
 
     // Loading, hiding, showing again without reading, and unloading by the frame.

@@ -90,31 +90,35 @@ void TestRobotSimule::protocole_data() {
     QTest::addColumn<int>("adresseAvant");
     QTest::addColumn<QByteArray>("reponse");
     QTest::addColumn<int>("adresseApres");
-    QTest::addColumn<int>("adresseLue");  // EEPROM byte checked afterwards, -1 for none
+    QTest::addColumn<int>("adresseLue"); // EEPROM byte checked afterwards, -1 for none
     QTest::addColumn<int>("octetAttendu");
 
-    QTest::newRow("ADR H, CR LF") << QByteArray("ADR H0123\r\n") << 0 << QByteArray("OK\r\n") << 0x0123 << -1 << 0;
+    QTest::newRow("ADR H, CR LF") << QByteArray("ADR H0123\r\n") << 0 << QByteArray("OK\r\n") << 0x0123 << -1
+                                  << 0;
     QTest::newRow("ADR H, bit 15 outside the 24C256")
         << QByteArray("ADR H8123\r\n") << 0 << QByteArray("OK\r\n") << 0x0123 << -1 << 0;
     QTest::newRow("READ of an option byte")
         << QByteArray("READ\r\n") << 2 << QByteArray("R 0E0002=01\r\nOK\r\n") << 3 << -1 << 0;
     QTest::newRow("READ at the last address wraps")
         << QByteArray("READ\r\n") << 0x7FFF << QByteArray("R 0E7FFF=FF\r\nOK\r\n") << 0 << -1 << 0;
-    QTest::newRow("WRT H") << QByteArray("WRT H5A\r\n") << 0x10 << QByteArray("OK\r\n") << 0x11 << 0x10 << 0x5A;
+    QTest::newRow("WRT H") << QByteArray("WRT H5A\r\n") << 0x10 << QByteArray("OK\r\n") << 0x11 << 0x10
+                           << 0x5A;
     QTest::newRow("AH keeps the low byte")
         << QByteArray("AH 12\r") << 0x0034 << QByteArray("AH 12(1234)\r\nOK\r\n") << 0x1234 << -1 << 0;
     QTest::newRow("AL with lower-case digits")
         << QByteArray("AL ab\r") << 0x1200 << QByteArray("AL AB(12AB)\r\nOK\r\n") << 0x12AB << -1 << 0;
     QTest::newRow("AH beyond the 24C256")
         << QByteArray("AH 80\r") << 0x0056 << QByteArray("AH 80(0056)\r\nOK\r\n") << 0x0056 << -1 << 0;
-    QTest::newRow("WD") << QByteArray("WD A5\r") << 0x0100 << QByteArray("WD A5(0100)\r\nOK\r\n") << 0x0101 << 0x0100
-                        << 0xA5;
+    QTest::newRow("WD") << QByteArray("WD A5\r") << 0x0100 << QByteArray("WD A5(0100)\r\nOK\r\n") << 0x0101
+                        << 0x0100 << 0xA5;
     QTest::newRow("WD at the last address wraps")
         << QByteArray("WD 00\r") << 0x7FFF << QByteArray("WD 00(7FFF)\r\nOK\r\n") << 0 << 0x7FFF << 0x00;
     QTest::newRow("RD reads in the current page and keeps the address")
         << QByteArray("RD 02\r") << 0x0010 << QByteArray("RD 02(0002)=01\r\nOK\r\n") << 0x0010 << -1 << 0;
-    QTest::newRow("PRA, CR LF") << QByteArray("PRA\r\n") << 0 << QByteArray("PORT A = 3F\r\nOK\r\n") << 0 << -1 << 0;
-    QTest::newRow("PRC, CR") << QByteArray("PRC\r") << 0 << QByteArray("PORT C = C4\r\nOK\r\n") << 0 << -1 << 0;
+    QTest::newRow("PRA, CR LF") << QByteArray("PRA\r\n") << 0 << QByteArray("PORT A = 3F\r\nOK\r\n") << 0
+                                << -1 << 0;
+    QTest::newRow("PRC, CR") << QByteArray("PRC\r") << 0 << QByteArray("PORT C = C4\r\nOK\r\n") << 0 << -1
+                             << 0;
     QTest::newRow("PRB followed by more text")
         << QByteArray("PRB 7\r\n") << 0 << QByteArray("PORT B = 00\r\nOK\r\n") << 0 << -1 << 0;
     QTest::newRow("motor command") << QByteArray("MF1\r") << 0x20 << QByteArray("OK\r\n") << 0x20 << -1 << 0;
@@ -138,8 +142,7 @@ void TestRobotSimule::protocole() {
     echanger("ADR H" + QByteArray::number(adresseAvant, 16).rightJustified(4, '0') + "\r", "OK\r\n");
     echanger(envoi, reponse);
     QCOMPARE(Robot->adresseCourante(), adresseApres);
-    if (adresseLue >= 0)
-        QCOMPARE(int(quint8(Robot->eeprom().at(adresseLue))), octetAttendu);
+    if (adresseLue >= 0) QCOMPARE(int(quint8(Robot->eeprom().at(adresseLue))), octetAttendu);
 }
 
 // The characters the program reads in each answer, counted from 1 as it counts them.
@@ -277,10 +280,8 @@ void TestRobotSimule::fautesTirees() {
         const QList<QByteArray> lignesReponse = reponses.split('\n');
         int oks = 0, echos = 0, echosFaux = 0, executes = 0;
         for (const QByteArray& l : lignesReponse) {
-            if (l == "OK\r")
-                ++oks;
-            if (!l.startsWith("WD "))
-                continue;
+            if (l == "OK\r") ++oks;
+            if (!l.startsWith("WD ")) continue;
             ++echos;
             if (!l.startsWith("WD 5A(")) {
                 ++echosFaux;
@@ -343,7 +344,8 @@ void TestRobotSimule::echoPerduOuAltere() {
         } else {
             // What the address operations check: the low byte after "(".
             QVERIFY(Recu.startsWith(commande + '('));
-            QVERIFY(Recu.mid(Recu.indexOf('(') + 3, 2) != (commande.startsWith("AL") ? valeur : QByteArray("00")));
+            QVERIFY(Recu.mid(Recu.indexOf('(') + 3, 2) !=
+                    (commande.startsWith("AL") ? valeur : QByteArray("00")));
         }
     }
     QCOMPARE(Robot->adresseCourante(), 0x0200);
@@ -391,7 +393,7 @@ void TestRobotSimule::raccrocherPuisRevenir() {
     QVERIFY(!QFileInfo::exists(chemin));
     termios t{};
     QVERIFY(::tcgetattr(int(Port->handle()), &t) != 0); // the program's end is hung up
-    Robot->envoyer("perdu"); // nothing to send it on: no harm
+    Robot->envoyer("perdu");                            // nothing to send it on: no harm
     Port.reset();
 
     QVERIFY(Robot->revenir());

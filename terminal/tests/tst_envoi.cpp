@@ -1,11 +1,11 @@
 // Sending a line, waiting for the robot's "OK", and the two waits.
 #include "Attente.h"
 #include "Banc.h"
+#include "Journal.h"
+#include "Liaison.h"
 #include "Sons.h"
 #include "frm_Analyse_Bas_Niveau.h"
 #include "frm_ICMD.h"
-#include "Journal.h"
-#include "Liaison.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,8 +127,7 @@ private slots:
         f->sleep(300);
         QVERIFY(clique);
         QVERIFY(f->Fin_Attente);
-        if (bouton == QLatin1String("Command11"))
-            QCOMPARE(f->Text6->texte(), QStringLiteral("01 01 "));
+        if (bouton == QLatin1String("Command11")) QCOMPARE(f->Text6->texte(), QStringLiteral("01 01 "));
     }
 
     void delayCreeLeCommanderCache() {

@@ -2,8 +2,8 @@
 #include "Banc.h"
 #include "Configuration.h"
 #include "Liaison.h"
-#include <QSettings>
 #include "frm_Analyse_Bas_Niveau.h"
+#include <QSettings>
 
 #include <QTest>
 
@@ -100,7 +100,8 @@ private slots:
         Configuration::Instance()->Analyse_Bas_Niveau_Click();
         QVERIFY(f->isVisible());
         QVERIFY(!f->MSComm1->PortOpen());
-        QVERIFY2(f->Etat->text().contains(QStringLiteral("/dev/ormel-aucun-port")), qPrintable(f->Etat->text()));
+        QVERIFY2(f->Etat->text().contains(QStringLiteral("/dev/ormel-aucun-port")),
+                 qPrintable(f->Etat->text()));
         // The window stays usable: a send says the port is closed, and another try works.
         f->Text1->definirTexte(QStringLiteral("MF1\r"));
         f->Command2_Click();

@@ -26,12 +26,17 @@ private slots:
         QTest::addColumn<QString>("tape");
         QTest::addColumn<QString>("apres");
         QTest::addColumn<int>("caretApres");
-        QTest::newRow("mf1") << "" << 0 << "mf1" << "MF1" << 3;
-        QTest::newRow("a entre X et Y") << "XY" << 1 << "a" << "XAY" << 2;
-        QTest::newRow("chiffres, capitales, blanc") << "" << 0 << "1A 9Z" << "1A 9Z" << 5;
+        QTest::newRow("mf1") << "" << 0 << "mf1"
+                             << "MF1" << 3;
+        QTest::newRow("a entre X et Y") << "XY" << 1 << "a"
+                                        << "XAY" << 2;
+        QTest::newRow("chiffres, capitales, blanc") << "" << 0 << "1A 9Z"
+                                                    << "1A 9Z" << 5;
         QTest::newRow("accent") << "" << 0 << QStringLiteral("é") << QStringLiteral("É") << 1;
-        QTest::newRow("accolade") << "" << 0 << "{" << "[" << 1;
-        QTest::newRow("souligne") << "" << 0 << "_" << "?" << 1;
+        QTest::newRow("accolade") << "" << 0 << "{"
+                                  << "[" << 1;
+        QTest::newRow("souligne") << "" << 0 << "_"
+                                  << "?" << 1;
     }
     void capitales() {
         QFETCH(QString, avant);
