@@ -6,6 +6,8 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 "$racine/outils/installer.sh"
 coeurs=$(nproc)
+# The tests mostly wait on real-time timers: on a small machine run a few more than its cores.
+[ "$coeurs" -lt 4 ] && coeurs=4
 
 echo "== construction et essais"
 "$racine/outils/construire.sh" "$racine/build"
