@@ -258,6 +258,10 @@ BilanChargement Chargeur::Charger(bool montrer) {
     if (!moi) return bilan;
     if (!bilan.annule && !bilan.interrompu && Annulation_Demandee && bilan.ecrits < bilan.total)
         bilan.annule = true;
+    // No byte follows the last "+": an unconfirmed address there leaves every byte right.
+    if (bilan.total > 0 && bilan.ecrits == bilan.total && !bilan.adressesRefusees.isEmpty() && icmd &&
+        bilan.adressesRefusees.last() == icmd->Text3->text())
+        bilan.adresseFinaleNonConfirmee = bilan.adressesRefusees.takeLast();
     finir(bilan, icmd);
     return bilan;
 }
@@ -291,8 +295,11 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
         m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2 sur %3 écrits)"_s
                 .arg(arretA, octets(bilan.ecrits))
                 .arg(bilan.total);
-    else if (erreurs.isEmpty())
+    else if (erreurs.isEmpty()) {
         m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
+        if (!bilan.adresseFinaleNonConfirmee.isEmpty())
+            m += u" (le robot n'a pas confirmé son adresse finale %1)"_s.arg(bilan.adresseFinaleNonConfirmee);
+    }
     else
         m = u"Chargement terminé avec des erreurs : %1 envoyés"_s.arg(octets(bilan.ecrits));
     if (!erreurs.isEmpty()) m += u" ; "_s + erreurs.join(u" ; "_s);

@@ -20,6 +20,9 @@ struct BilanChargement {
     int ecrits = 0;               // bytes for which Write and + were run
     QStringList sansEcho;         // addresses (as the address box showed them) of bytes never echoed
     QStringList adressesRefusees; // addresses whose AdrH or AdrL was never confirmed
+    // The step past the last byte was never confirmed: every byte is in place, only where the
+    // robot's pointer ends is not known.
+    QString adresseFinaleNonConfirmee;
     QString message;              // what the user is told at the end, in French
 
     bool reussi() const {

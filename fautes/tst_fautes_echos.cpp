@@ -16,13 +16,19 @@ private slots:
 
     void dixPourCentDEchosPerdus_data() {
         QTest::addColumn<quint32>("graine");
+        QTest::addColumn<QString>("fin");
         // Seeds whose drops hit both writes and address bytes, none three times running on one
-        // address byte (which would rightly end the load with an unconfirmed address).
-        QTest::newRow("graine 17") << quint32(17);
-        QTest::newRow("graine 38") << quint32(38);
+        // address byte in the middle (which would rightly end the load with an unconfirmed address).
+        QTest::newRow("graine 17") << quint32(17) << QString();
+        QTest::newRow("graine 38") << quint32(38) << QString();
+        // All three tries of the step past the last byte lose their echo: every byte is right,
+        // only the pointer's end is not confirmed, and the load says so without failing.
+        QTest::newRow("graine 11, adresse finale") << quint32(11)
+                                                    << u" (le robot n'a pas confirmé son adresse finale 010C)"_s;
     }
     void dixPourCentDEchosPerdus() {
         QFETCH(quint32, graine);
+        QFETCH(QString, fin);
         constexpr int N = 12;
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
@@ -40,7 +46,7 @@ private slots:
         const qint64 duree = horloge.elapsed();
 
         QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
-        QCOMPARE(F->Etat->text(), u"Chargement terminé : %1 octets"_s.arg(N));
+        QCOMPARE(F->Etat->text(), u"Chargement terminé : %1 octets"_s.arg(N) + fin);
         QByteArray attendu = avant;
         attendu.replace(0x0100, N, Fautes::octetsDe(N));
         QCOMPARE(b.robot.eeprom(), attendu); // the loaded bytes, and nothing else touched
@@ -53,7 +59,8 @@ private slots:
         const int reprisesAdresse = (ah - 1) + (al - (N + 1));
         QVERIFY(b.robot.echosSupprimes() > 0);
         QCOMPARE(b.robot.echosCorrompus(), 0);
-        QCOMPARE(reprisesEcriture + reprisesAdresse, b.robot.echosSupprimes());
+        // The last of three lost tries is not tried again.
+        QCOMPARE(reprisesEcriture + reprisesAdresse + (fin.isEmpty() ? 0 : 1), b.robot.echosSupprimes());
         qInfo("graine %u : %d échos perdus sur %d commandes à écho ; reprises %d WD + %d AH/AL ; "
               "chargement de %d octets en %lld ms",
               graine, b.robot.echosSupprimes(), wd + ah + al, reprisesEcriture, reprisesAdresse, N, duree);
