@@ -259,8 +259,8 @@ BilanChargement Chargeur::Charger(bool montrer) {
     if (!bilan.annule && !bilan.interrompu && Annulation_Demandee && bilan.ecrits < bilan.total)
         bilan.annule = true;
     // No byte follows the last "+": an unconfirmed address there leaves every byte right.
-    if (bilan.total > 0 && bilan.ecrits == bilan.total && !bilan.adressesRefusees.isEmpty() && icmd &&
-        bilan.adressesRefusees.last() == icmd->Text3->text())
+    if (bilan.total > 0 && bilan.ecrits == bilan.total && bilan.sansEcho.isEmpty() &&
+        bilan.adressesRefusees.size() == 1 && icmd && bilan.adressesRefusees.last() == icmd->Text3->text())
         bilan.adresseFinaleNonConfirmee = bilan.adressesRefusees.takeLast();
     finir(bilan, icmd);
     return bilan;
