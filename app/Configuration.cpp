@@ -24,11 +24,6 @@ Configuration* Configuration::Instance(bool creer) {
     return Unique.data();
 }
 
-template <class T> static T* nomme(T* w, const char* nom) {
-    w->setObjectName(QString::fromLatin1(nom));
-    return w;
-}
-
 Configuration::Configuration(QWidget* parent) : QWidget(parent) {
     Unique = this;
     setObjectName(QStringLiteral("Configuration"));

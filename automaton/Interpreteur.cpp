@@ -2,15 +2,12 @@
 #include "Attente.h"
 #include "Automate.h"
 #include "Interface.h"
+#include "Texte.h"
 #include "frm_Analyse_Bas_Niveau.h"
 
 #include <QPointer>
 
 using namespace Interface;
-
-namespace {
-const QString CRLF = QStringLiteral("\r\n");
-} // namespace
 
 QString Automate::MessageTropDAppels() {
     return QStringLiteral("Trop d'appels GOSUB imbriqués (%1 au plus) : arrêt.").arg(Profondeur_Max);
@@ -223,7 +220,7 @@ void Automate::Command8_Click() {
             break;
 
         case GenreLigne::Commande: {
-            F->Text1->definirTexte(ligne + CRLF, true);
+            F->Text1->definirTexte(ligne + Texte::CRLF, true);
             F->Text9->definirTexte(QString());
             F->Command2_Click();
             if (!attendre(attenteEtape(), numero)) return;

@@ -14,16 +14,7 @@ using namespace Interface;
 
 namespace {
 QPointer<frm_ICMD> Unique;
-const QString CR = QStringLiteral("\r");
 } // namespace
-
-template <class T> static T* nomme(T* w, const QString& nom) {
-    w->setObjectName(nom);
-    return w;
-}
-template <class T> static T* nomme(T* w, const char* nom) {
-    return nomme(w, QString::fromLatin1(nom));
-}
 
 void ImageSouris::mousePressEvent(QMouseEvent* e) {
     emit appui(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
@@ -247,6 +238,6 @@ void frm_ICMD::closeEvent(QCloseEvent* e) {
 void frm_ICMD::Envoyer(const QString& ligne) {
     frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
     if (!m) return;
-    m->Text1->definirTexte(ligne + CR);
+    m->Text1->definirTexte(ligne + Texte::CR);
     m->Command2_Click();
 }

@@ -22,8 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString CRLF = u"\r\n"_s;
-
 // Messages are for a person at a terminal: the local encoding.
 void ecrire(const QString& ligne) {
     const QByteArray octets = (ligne + u'\n').toLocal8Bit();
@@ -62,10 +60,7 @@ QString premieres(const QStringList& l) {
 bool verifier(frm_Analyse_Bas_Niveau* F, const QString& depart, const QStringList& donnees) {
     QElapsedTimer chrono;
     chrono.start();
-    F->Text1->definirTexte(u"ADR H"_s + depart + CRLF);
-    F->Text5->definirTexte(QString());
-    F->Command2_Click();
-    if (F->GetAck() != 1) {
+    if (F->EnvoyerConfirme(u"ADR H"_s + depart + Texte::CRLF) != 1) {
         ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »."_s.arg(depart));
         return false;
     }
@@ -73,10 +68,7 @@ bool verifier(frm_Analyse_Bas_Niveau* F, const QString& depart, const QStringLis
     const quint64 base = Texte::valHexBrut(depart);
     for (qsizetype i = 0; i < donnees.size() && !Attente::Fin_Programme; ++i) {
         const QString adresse = Texte::adresseHex(base + quint64(i));
-        F->Text1->definirTexte(u"READ"_s + CRLF);
-        F->Text5->definirTexte(QString());
-        F->Command2_Click();
-        const int ack = F->GetAck();
+        const int ack = F->EnvoyerConfirme(u"READ"_s + Texte::CRLF);
         const QString reponse = F->Text5->texte();
         if (ack != 1 || reponse.mid(2, 2) != u"0E"_s) {
             illisibles << adresse;

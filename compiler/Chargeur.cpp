@@ -14,8 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString CRLF = u"\r\n"_s;
-
 QString octets(int n) {
     return n <= 1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n);
 }
@@ -68,7 +66,7 @@ QStringList Chargeur::octetsDuCode(const QString& code) {
     qsizetype s = 1;
     while (s <= L) {
         bool fin = false;
-        while (mid(s, 2) == CRLF) {
+        while (mid(s, 2) == Texte::CRLF) {
             s += 2;
             if (s > L) {
                 fin = true;
@@ -299,8 +297,7 @@ void Chargeur::finir(BilanChargement& bilan, frm_ICMD* icmd) {
         m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
         if (!bilan.adresseFinaleNonConfirmee.isEmpty())
             m += u" (le robot n'a pas confirmé son adresse finale %1)"_s.arg(bilan.adresseFinaleNonConfirmee);
-    }
-    else
+    } else
         m = u"Chargement terminé avec des erreurs : %1 envoyés"_s.arg(octets(bilan.ecrits));
     if (!erreurs.isEmpty()) m += u" ; "_s + erreurs.join(u" ; "_s);
     if (!bilan.reussi()) m += u"."_s;

@@ -23,7 +23,7 @@ struct BilanChargement {
     // The step past the last byte was never confirmed: every byte is in place, only where the
     // robot's pointer ends is not known.
     QString adresseFinaleNonConfirmee;
-    QString message;              // what the user is told at the end, in French
+    QString message; // what the user is told at the end, in French
 
     bool reussi() const {
         return !refuse && !annule && !interrompu && !liaisonPerdue && ecrits == total && sansEcho.isEmpty() &&

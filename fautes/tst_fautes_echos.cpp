@@ -23,8 +23,8 @@ private slots:
         QTest::newRow("graine 38") << quint32(38) << QString();
         // All three tries of the step past the last byte lose their echo: every byte is right,
         // only the pointer's end is not confirmed, and the load says so without failing.
-        QTest::newRow("graine 11, adresse finale") << quint32(11)
-                                                    << u" (le robot n'a pas confirmé son adresse finale 010C)"_s;
+        QTest::newRow("graine 11, adresse finale")
+            << quint32(11) << u" (le robot n'a pas confirmé son adresse finale 010C)"_s;
     }
     void dixPourCentDEchosPerdus() {
         QFETCH(quint32, graine);

@@ -8,6 +8,10 @@
 
 namespace Texte {
 
+// The line ends of the robot's lines and of the program's texts.
+inline const QString CR = QStringLiteral("\r");
+inline const QString CRLF = QStringLiteral("\r\n");
+
 // Windows-1252, one character per byte and back. The five bytes that code page leaves
 // undefined (81, 8D, 8F, 90, 9D) map to the control characters of the same value, so every
 // byte survives a round trip. A character outside the code page is written as '?'.

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+using Interface::nomme;
 using Interface::px;
 using Interface::tw;
 
@@ -26,11 +27,6 @@ const QString Debut_Ecriture = QStringLiteral("WRT H");
 constexpr int Position_Marque = 2;
 constexpr int Position_Octet = 9;
 const QString Marque_Valide = QStringLiteral("0E");
-
-template <class T> T* nomme(T* w, const QString& nom) {
-    w->setObjectName(nom);
-    return w;
-}
 
 // Keeps the "Envoie" button off while a sequence of this window runs, and gives it back when
 // the sequence ends, unless the window went away meanwhile.
@@ -124,10 +120,7 @@ bool Frm_PicOptions::envoyerConfirme(const QString& ligne) {
     QPointer<frm_Analyse_Bas_Niveau> F(frm_Analyse_Bas_Niveau::Instance());
     if (!F || Attente::Fin_Programme) return false;
     QPointer<Frm_PicOptions> moi(this);
-    F->Text1->definirTexte(ligne + QString::fromUtf16(Fin_Ligne));
-    F->Text5->definirTexte(QString());
-    F->Command2_Click();
-    const int ack = F->GetAck();
+    const int ack = F->EnvoyerConfirme(ligne + Texte::CRLF);
     // The wait processed events: this window may have been closed by its frame, or the main
     // window gone at the end of the program.
     return ack == 1 && moi && !moi->Decharge && F && !Attente::Fin_Programme;

@@ -42,6 +42,15 @@ QColor fond(const QWidget* w);
 void fondNormal(QWidget* w);
 void definirTexte(QWidget* w, const QColor& c);
 
+// Gives a control the name the rest of the program (and the tests) know it by.
+template <class T> T* nomme(T* w, const QString& nom) {
+    w->setObjectName(nom);
+    return w;
+}
+template <class T> T* nomme(T* w, const char* nom) {
+    return nomme(w, QString::fromLatin1(nom));
+}
+
 // A label with a single border, as the old tools drew them.
 void bordure(QLabel* l);
 

@@ -24,7 +24,6 @@ using namespace Interface;
 
 namespace {
 QPointer<frm_Analyse_Bas_Niveau> Unique;
-const QString CRLF = QStringLiteral("\r\n");
 } // namespace
 
 void LabelCliquable::mouseReleaseEvent(QMouseEvent* e) {
@@ -53,11 +52,6 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget* parent) : QMainWindow(pa
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() {
     // The filter must not see the events of children being destroyed with the window.
     Text5->viewport()->removeEventFilter(this);
-}
-
-template <class T> static T* nomme(T* w, const char* nom) {
-    w->setObjectName(QString::fromLatin1(nom));
-    return w;
 }
 
 void frm_Analyse_Bas_Niveau::construire() {
@@ -376,12 +370,17 @@ void frm_Analyse_Bas_Niveau::sleep(int Temps) {
     Attente::Boucle([&] { return !moi || moi->Fin_Attente; });
 }
 
-void frm_Analyse_Bas_Niveau::Label13_Click() {
-    const quint64 a = Texte::valHexBrut(Text7->text());
-    Text1->definirTexte(QStringLiteral("ADR H") + Texte::adresseHex(a) + CRLF);
+int frm_Analyse_Bas_Niveau::EnvoyerConfirme(const QString& ligne) {
+    Text1->definirTexte(ligne);
     Text5->definirTexte(QString());
     Command2_Click();
-    GetAck();
+    return GetAck();
+}
+
+void frm_Analyse_Bas_Niveau::Label13_Click() {
+    // The user reads the robot's answer in the receive zone; the result is not acted on.
+    EnvoyerConfirme(QStringLiteral("ADR H") + Texte::adresseHex(Texte::valHexBrut(Text7->text())) +
+                    Texte::CRLF);
 }
 
 // ---------------------------------------------------------------- terminal window

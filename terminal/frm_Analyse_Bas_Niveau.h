@@ -52,6 +52,9 @@ public:
     // Sending and waiting
     void Command2_Click();
     int GetAck();
+    // A confirmed command: the line into the send zone, the receive zone emptied, the send, then
+    // GetAck's result. The window may be gone when it returns: callers check their own pointers.
+    int EnvoyerConfirme(const QString& ligne);
     void sleep(int Temps);
     void Label13_Click(); // "Adresse": the address line
 
