@@ -2,10 +2,10 @@
 
 #include "Journal.h"
 #include "Texte.h"
+#include "Variable.h"
 
 #include <QFile>
 #include <QSerialPortInfo>
-#include <QSettings>
 
 #ifndef Q_OS_WIN
 #include <termios.h>
@@ -45,15 +45,8 @@ QString Liaison::peripheriqueParDefaut(int numero) {
 
 QString Liaison::peripherique(int numero) const {
     if (Forces.contains(numero)) return Forces.value(numero);
-    QSettings s(QStringLiteral("Ormel"), QStringLiteral("Ormel"));
-    s.beginGroup(QStringLiteral("Settings"));
-    const QString cle = QStringLiteral("Com%1").arg(numero);
-    for (const QString& k : s.childKeys())
-        if (k.compare(cle, Qt::CaseInsensitive) == 0) {
-            const QString v = s.value(k).toString().trimmed();
-            if (!v.isEmpty()) return v;
-        }
-    return peripheriqueParDefaut(numero);
+    const QString v = Variable::LireCle(QStringLiteral("Com%1").arg(numero), QString()).trimmed();
+    return v.isEmpty() ? peripheriqueParDefaut(numero) : v;
 }
 
 QStringList Liaison::portsExistants() {
