@@ -63,12 +63,6 @@ void EcrireCle(const QString& cle, const QString& valeur) {
     s.setValue(cle, valeur);
 }
 
-qint16 VersEntier16(const QString& texte) {
-    const double v = Texte::arrondiPair(Texte::valDecimal(texte));
-    if (!(v == v)) return 0;
-    return qint16(qBound(-32768.0, v, 32767.0));
-}
-
 Parametres LireStore() {
     const Parametres vide;
     Parametres p;

@@ -41,8 +41,6 @@ inline const QString Titre = QStringLiteral("Ormel");
 inline const QString Section = QStringLiteral("Settings");
 QString LireCle(const QString& cle, const QString& defaut);
 void EcrireCle(const QString& cle, const QString& valeur);
-// A stored text as a 16-bit number: the number it begins with, nearest 16-bit value.
-qint16 VersEntier16(const QString& texte);
 
 // Reads the eight settings at start-up; a value its list cannot show takes its empty-store default.
 Parametres LireStore();

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace Interface {
@@ -61,11 +60,6 @@ void definirTexte(QWidget* w, const QColor& c) {
 
 void bordure(QLabel* l) {
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
-}
-
-void information(QWidget* parent, const QString& titre, const QString& texte) {
-    QMessageBox b(QMessageBox::Information, titre, texte, QMessageBox::Ok, parent);
-    b.exec();
 }
 
 } // namespace Interface

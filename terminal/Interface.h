@@ -54,7 +54,5 @@ template <class T> T* nomme(T* w, const char* nom) {
 // A label with a single border, as the old tools drew them.
 void bordure(QLabel* l);
 
-// One French message box with the information icon (the about box, refusals).
-void information(QWidget* parent, const QString& titre, const QString& texte);
 
 } // namespace Interface
