@@ -1,10 +1,10 @@
-#include "Configuration.h"
+#include "app/Configuration.h"
 
-#include "Interface.h"
-#include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/Variable.h"
+#include "interface/Interface.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>

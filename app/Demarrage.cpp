@@ -1,15 +1,15 @@
-#include "Demarrage.h"
+#include "app/Demarrage.h"
 
-#include "Attente.h"
-#include "Configuration.h"
-#include "Interface.h"
-#include "Journal.h"
-#include "Liaison.h"
-#include "Magasin.h"
-#include "RobotSimule.h"
-#include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/Configuration.h"
+#include "app/Variable.h"
+#include "automaton/Magasin.h"
+#include "commander/frm_ICMD.h"
+#include "interface/Interface.h"
+#include "link/Attente.h"
+#include "link/Journal.h"
+#include "link/Liaison.h"
+#include "sim/RobotSimule.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QPointer>

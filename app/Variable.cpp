@@ -1,6 +1,6 @@
-#include "Variable.h"
+#include "app/Variable.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
 // Ormel: drives a small PIC robot over a serial line; compiles and loads its programs.
-#include "ChargementLigneDeCommande.h"
-#include "Demarrage.h"
-#include "LigneDeCommande.h"
+#include "app/Demarrage.h"
+#include "compiler/ChargementLigneDeCommande.h"
+#include "compiler/LigneDeCommande.h"
 
 #include <QApplication>
 #include <QMessageBox>

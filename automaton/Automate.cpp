@@ -1,9 +1,9 @@
-#include "Automate.h"
+#include "automaton/Automate.h"
 
-#include "Frm_Aide.h"
-#include "Interface.h"
-#include "Magasin.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "automaton/Magasin.h"
+#include "help/Frm_Aide.h"
+#include "interface/Interface.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // script on the PC, line by line, against the robot.
 #pragma once
 
-#include "Script.h"
+#include "automaton/Script.h"
 
 #include <QObject>
 #include <QString>

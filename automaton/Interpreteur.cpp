@@ -1,9 +1,9 @@
 // The run of a script on the PC: the "RUN" / "STOP" button and the run loop.
-#include "Attente.h"
-#include "Automate.h"
-#include "Interface.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "automaton/Automate.h"
+#include "interface/Interface.h"
+#include "link/Attente.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QPointer>
 

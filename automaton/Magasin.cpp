@@ -1,6 +1,6 @@
-#include "Magasin.h"
+#include "automaton/Magasin.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Script.h"
+#include "automaton/Script.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // asked for, settings in a private folder, then Google Benchmark's own run.
 #pragma once
 
-#include "Banc.h"
+#include "app/tests/Banc.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

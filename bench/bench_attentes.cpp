@@ -1,9 +1,9 @@
 // The program's waits measured in real time: sleep(10), Delay(100) and a GetAck that gets no
 // reply, each repeated, with their shortest, median and longest durations.
-#include "Banc.h"
 #include "Fenetres.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Cost of the sensor-report search that every 1 ms receive tick runs on the receive zone, for
 // zones of 100, 1000 and 5000 characters (the zone's limit), with no report and with a complete
 // report at the very end.
-#include "RapportCapteur.h"
+#include "link/RapportCapteur.h"
 
 #include <QString>
 

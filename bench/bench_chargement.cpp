@@ -1,14 +1,14 @@
 // A load into the simulated robot, in real time: how much of it is the waits the panel's
 // operations prescribe (Delay, and sleep inside GetAck), and how long a read-back takes per byte.
 // One iteration each: a load is seconds of real time by design.
-#include "Attente.h"
-#include "Chargeur.h"
-#include "Demarrage.h"
 #include "Fenetres.h"
-#include "Liaison.h"
-#include "RobotSimule.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/Demarrage.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "sim/RobotSimule.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Compile time of the robot-language compiler for programs of 1, 4 and 32 KB of byte code.
-#include "Compilateur.h"
+#include "compiler/Compilateur.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The figures of the fault scenarios, in real time: how long the window stalls while a MiB of
 // random bytes comes in, and how much of a core the main thread uses idle, before and after the
 // robot's end of the line hangs up.
-#include "Banc.h"
 #include "Fenetres.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

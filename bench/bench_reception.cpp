@@ -1,9 +1,9 @@
 // The receive path under a stream from the simulated robot: bytes absorbed per second with full
 // zones, bytes lost, the longest time the interface thread was blocked, CPU per byte, idle CPU.
-#include "Banc.h"
 #include "Fenetres.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

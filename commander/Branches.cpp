@@ -1,8 +1,8 @@
 // The sensor frames of the Instant Commander: tie a sensor to a label of the compiled program.
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
 
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Capteurs.h"
+#include "commander/Capteurs.h"
 
-#include "Interface.h"
-#include "RapportCapteur.h"
-#include "Sons.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
+#include "interface/Interface.h"
+#include "interface/Sons.h"
+#include "link/RapportCapteur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 // The "EEPROM (24C256)" frame of the Instant Commander: set, step, read and write the robot's
 // EEPROM address and bytes; the loader uses the same operations.
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
 
-#include "Attente.h"
-#include "Liaison.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // The motor area of the Instant Commander: fixed motor commands, run, stop, fire, and the two
 // speed bars coupled through the direction bar.
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
 
-#include "Attente.h"
-#include "Interface.h"
-#include "Sons.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "interface/Interface.h"
+#include "interface/Sons.h"
+#include "link/Attente.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

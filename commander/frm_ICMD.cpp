@@ -1,10 +1,10 @@
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
 
-#include "Attente.h"
-#include "Interface.h"
-#include "Sons.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "interface/Interface.h"
+#include "interface/Sons.h"
+#include "link/Attente.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

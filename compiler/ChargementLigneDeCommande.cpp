@@ -1,15 +1,15 @@
-#include "ChargementLigneDeCommande.h"
-#include "LigneDeCommande.h"
+#include "compiler/ChargementLigneDeCommande.h"
+#include "compiler/LigneDeCommande.h"
 
-#include "Attente.h"
-#include "Chargeur.h"
-#include "Compilateur.h"
-#include "Demarrage.h"
-#include "Liaison.h"
-#include "Texte.h"
-#include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/Demarrage.h"
+#include "app/Variable.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "compiler/Compilateur.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QElapsedTimer>
 #include <QFile>

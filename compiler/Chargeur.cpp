@@ -1,10 +1,10 @@
-#include "Chargeur.h"
+#include "compiler/Chargeur.h"
 
-#include "Attente.h"
-#include "Liaison.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "commander/frm_ICMD.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QApplication>
 #include <QKeyEvent>

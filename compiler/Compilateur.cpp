@@ -1,7 +1,7 @@
-#include "Compilateur.h"
+#include "compiler/Compilateur.h"
 
-#include "Instructions.h"
-#include "Texte.h"
+#include "compiler/Instructions.h"
+#include "texte/Texte.h"
 
 #include <algorithm>
 #include <utility>

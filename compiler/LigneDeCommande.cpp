@@ -1,7 +1,7 @@
-#include "LigneDeCommande.h"
+#include "compiler/LigneDeCommande.h"
 
-#include "Compilateur.h"
-#include "Texte.h"
+#include "compiler/Compilateur.h"
+#include "texte/Texte.h"
 
 #include <QFile>
 #include <QRegularExpression>

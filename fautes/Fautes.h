@@ -2,7 +2,7 @@
 // thread's CPU time, a short code window to load, and counts of what the robot received.
 #pragma once
 
-#include "Banc.h"
+#include "app/tests/Banc.h"
 
 #include <QApplication>
 #include <QByteArray>

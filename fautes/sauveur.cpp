@@ -3,12 +3,12 @@
 //                                         "sauve N" on its output before each save;
 //   fautes_sauveur plein FICHIER LIMITE   one save with files limited to LIMITE bytes (a full
 //                                         disk), then prints what the window showed.
-#include "Automate.h"
-#include "Banc.h"
 #include "Fautes.h"
-#include "Interface.h"
-#include "Magasin.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "automaton/Automate.h"
+#include "automaton/Magasin.h"
+#include "interface/Interface.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 

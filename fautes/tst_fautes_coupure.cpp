@@ -1,11 +1,11 @@
 // The robot's end of the line hung up, while the program is idle and in the middle of a load:
 // one message, the main thread back to idle, the port open again when the device returns, and
 // no byte written anywhere once the line is gone.
-#include "Banc.h"
-#include "Chargeur.h"
 #include "Fautes.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "compiler/Chargeur.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
 // A load on a line that loses a tenth of the robot's echoes: every byte lands at its address,
 // and each lost echo costs exactly one more line, no more.
-#include "Banc.h"
-#include "Chargeur.h"
 #include "Fautes.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "compiler/Chargeur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

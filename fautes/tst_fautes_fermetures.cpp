@@ -2,16 +2,16 @@
 // l'application") at the same moments: nothing crashes, every wait unwinds, and the program is
 // either still usable or ended cleanly. Built twice: ORMEL_QUITTER 0 closes the operation's own
 // window, 1 quits.
-#include "Attente.h"
-#include "Automate.h"
-#include "Banc.h"
-#include "Chargeur.h"
 #include "Fautes.h"
-#include "Frm_Aide.h"
-#include "Frm_PicOptions.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "automaton/Automate.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "help/Frm_Aide.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "options/Frm_PicOptions.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QMessageBox>
 #include <QTest>

@@ -1,10 +1,10 @@
 // One MiB of random bytes from the robot (NUL and 0x80 to 0xFF among them): the zones stay at
 // their limits, the window keeps answering, and an "OK" afterwards still acknowledges a line.
-#include "Banc.h"
 #include "Fautes.h"
-#include "Liaison.h"
-#include "Reception.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "link/Liaison.h"
+#include "link/Reception.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QRandomGenerator>
 #include <QTest>

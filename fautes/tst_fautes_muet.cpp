@@ -1,9 +1,9 @@
 // A robot that falls silent in the middle of a load: the load spends the attempts its
 // operations allow on each remaining byte, ends, and names the address where the robot stopped.
-#include "Banc.h"
-#include "Chargeur.h"
 #include "Fautes.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "compiler/Chargeur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 #include <atomic>

@@ -1,7 +1,7 @@
 // "Sauve" in a program that is killed at random moments: the store file is always the old one
 // or the new one, byte for byte. A full disk leaves the old file and tells the user, in French.
 #include "Fautes.h"
-#include "Magasin.h"
+#include "automaton/Magasin.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,8 +3,8 @@
 // must carry the address of its label, and the label tables never pass their capacity.
 #include "Harnais.h"
 
-#include "Compilateur.h"
-#include "Texte.h"
+#include "compiler/Compilateur.h"
+#include "texte/Texte.h"
 
 #include <QByteArray>
 #include <QHash>

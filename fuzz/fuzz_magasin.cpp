@@ -3,8 +3,8 @@
 // come back as they were, with their last line end completed.
 #include "Harnais.h"
 
-#include "Magasin.h"
-#include "Texte.h"
+#include "automaton/Magasin.h"
+#include "texte/Texte.h"
 
 #include <QByteArray>
 #include <QString>

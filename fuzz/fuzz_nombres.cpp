@@ -3,8 +3,8 @@
 // 64-bit value for the hexadecimal writers.
 #include "Harnais.h"
 
-#include "Script.h"
-#include "Texte.h"
+#include "automaton/Script.h"
+#include "texte/Texte.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,9 +4,9 @@
 // does: the zones, the ASCII-code zone, then the sensor step and its rewrite.
 #include "Harnais.h"
 
-#include "RapportCapteur.h"
-#include "Reception.h"
-#include "Texte.h"
+#include "link/RapportCapteur.h"
+#include "link/Reception.h"
+#include "texte/Texte.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Frm_Aide.h"
+#include "help/Frm_Aide.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <QCoreApplication>
 #include <QDir>

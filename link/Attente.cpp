@@ -1,4 +1,4 @@
-#include "Attente.h"
+#include "link/Attente.h"
 
 namespace Attente {
 bool Fin_Programme = false;

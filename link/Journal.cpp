@@ -1,6 +1,6 @@
-#include "Journal.h"
+#include "link/Journal.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
-#include "Liaison.h"
+#include "link/Liaison.h"
 
-#include "Journal.h"
-#include "Texte.h"
-#include "Variable.h"
+#include "app/Variable.h"
+#include "link/Journal.h"
+#include "texte/Texte.h"
 
 #include <QFile>
 #include <QSerialPortInfo>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "Journal.h"
+#include "link/Journal.h"
 
 class Liaison : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "RapportCapteur.h"
+#include "link/RapportCapteur.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 namespace RapportCapteur {
 

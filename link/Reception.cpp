@@ -1,6 +1,6 @@
-#include "Reception.h"
+#include "link/Reception.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 namespace Reception {
 

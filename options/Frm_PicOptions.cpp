@@ -1,9 +1,9 @@
-#include "Frm_PicOptions.h"
+#include "options/Frm_PicOptions.h"
 
-#include "Attente.h"
-#include "Interface.h"
-#include "Texte.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "interface/Interface.h"
+#include "link/Attente.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "LogiqueRobot.h"
+#include "sim/LogiqueRobot.h"
 
-#include "Texte.h"
+#include "texte/Texte.h"
 
 namespace {
 

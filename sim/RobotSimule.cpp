@@ -1,4 +1,4 @@
-#include "RobotSimule.h"
+#include "sim/RobotSimule.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // opens chemin() with QSerialPort exactly as it opens a real robot's serial line.
 #pragma once
 
-#include "LogiqueRobot.h"
+#include "sim/LogiqueRobot.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 // ormel-sim: the simulated robot on its own, for any terminal program. Prints the device to
 // open, then answers until SIGINT or SIGTERM; reads commands on its standard input meanwhile.
-#include "RobotSimule.h"
-#include "Texte.h"
+#include "sim/RobotSimule.h"
+#include "texte/Texte.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

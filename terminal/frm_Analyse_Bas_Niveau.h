@@ -2,8 +2,8 @@
 // the send and receive zones, the compiler's and loader's buttons and the automaton panel.
 #pragma once
 
-#include "Compilateur.h"
-#include "ZoneTexte.h"
+#include "compiler/Compilateur.h"
+#include "interface/ZoneTexte.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "Banc.h"
 
-#include "Attente.h"
-#include "Demarrage.h"
-#include "Liaison.h"
-#include "Magasin.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/Demarrage.h"
+#include "automaton/Magasin.h"
+#include "commander/frm_ICMD.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 // temporary folder: what every window test stands on.
 #pragma once
 
-#include "RobotSimule.h"
+#include "sim/RobotSimule.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Start-up, the settings store and the configuration window.
 #include "Banc.h"
-#include "Configuration.h"
-#include "Liaison.h"
-#include "Variable.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/Configuration.h"
+#include "app/Variable.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QSettings>
 #include <QTest>

@@ -2,10 +2,10 @@
 // at a chosen moment of a run, and reading what the robot received.
 #pragma once
 
-#include "Automate.h"
-#include "Banc.h"
-#include "Interface.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "automaton/Automate.h"
+#include "interface/Interface.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The "Automate" frame through the main window: slots, lights, the store file, the show and
 // hide toggle and the two input filters.
-#include "Configuration.h"
 #include "EssaiAutomate.h"
-#include "Frm_Aide.h"
-#include "Liaison.h"
-#include "Magasin.h"
+#include "app/Configuration.h"
+#include "automaton/Magasin.h"
+#include "help/Frm_Aide.h"
+#include "link/Liaison.h"
 
 #include <QDir>
 #include <QFile>

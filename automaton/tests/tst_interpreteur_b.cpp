@@ -1,10 +1,10 @@
 // The run of a script against the robot's answers and the rest of the window: port queries and
 // bit tests, pauses and steps, clearing, the buttons that stop a run, and the window or the
 // program going away while a run waits.
-#include "Attente.h"
 #include "EssaiAutomate.h"
-#include "Liaison.h"
-#include "Magasin.h"
+#include "automaton/Magasin.h"
+#include "link/Attente.h"
+#include "link/Liaison.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,6 +1,6 @@
 // The store file of the seven slots: how a file is understood, what "Sauve" writes, and that a
 // save that fails or is killed never loses the previous file.
-#include "Magasin.h"
+#include "automaton/Magasin.h"
 
 #include <QDir>
 #include <QFile>

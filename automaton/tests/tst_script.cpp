@@ -1,5 +1,5 @@
 // The script line classifier, the operand readers and the frame's two input filters.
-#include "Script.h"
+#include "automaton/Script.h"
 
 #include <QTest>
 

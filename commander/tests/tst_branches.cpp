@@ -1,8 +1,8 @@
 // The sensor frames of the Instant Commander: the IF line, the beacon number, "Debug" and
 // "Auto Run", against the simulated robot.
-#include "Banc.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The sensor-report step: "CAPTEUR" reports sent by the simulated robot, shown on the Instant
 // Commander's indicators and rewritten in the receive zone, once each.
-#include "Banc.h"
-#include "Capteurs.h"
-#include "Interface.h"
-#include "Sons.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/Capteurs.h"
+#include "commander/frm_ICMD.h"
+#include "interface/Interface.h"
+#include "interface/Sons.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The EEPROM frame's address operations: AdrH, AdrL, "+", "-", the two address buttons, and the
 // check of the robot's echo that decides whether an attempt is repeated.
-#include "Banc.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The EEPROM frame's Write, Read and runProg, and what the robot's EEPROM holds afterwards.
-#include "Banc.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 // The bars are driven two ways: the arithmetic table emits the bars' ImageSouris signals with
 // exact twips (positions off the pixel grid, such as 610); mouseSurLesBarres goes through
 // QTest::mousePress / mouseMove / mouseRelease on the real widgets, on the 15-twip pixel grid.
-#include "Banc.h"
-#include "Interface.h"
-#include "Sons.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "interface/Interface.h"
+#include "interface/Sons.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

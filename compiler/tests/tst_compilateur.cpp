@@ -1,7 +1,7 @@
 // The compiler against programs with known code, its tables, its mends and its limits.
-#include "Compilateur.h"
-#include "Instructions.h"
-#include "Texte.h"
+#include "compiler/Compilateur.h"
+#include "compiler/Instructions.h"
+#include "texte/Texte.h"
 
 #include <QDir>
 #include <QFile>

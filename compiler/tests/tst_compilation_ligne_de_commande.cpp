@@ -1,5 +1,5 @@
 // ormel --compile: what reaches standard output and standard error, and the exit status.
-#include "LigneDeCommande.h"
+#include "compiler/LigneDeCommande.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // A program compiled in the main window and loaded into the simulated robot: what the robot's
 // EEPROM holds afterwards, on a clean line, a lossy one and a dead one.
-#include "Banc.h"
-#include "Chargeur.h"
-#include "Compilateur.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "compiler/Compilateur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,8 +1,8 @@
 // "Load", "RUN_IN", "END" and the start address field, against the simulated robot.
-#include "Banc.h"
-#include "Chargeur.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

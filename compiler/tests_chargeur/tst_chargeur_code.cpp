@@ -1,5 +1,5 @@
 // How the loader walks the code window, and which start addresses it accepts.
-#include "Chargeur.h"
+#include "compiler/Chargeur.h"
 
 #include <QTest>
 

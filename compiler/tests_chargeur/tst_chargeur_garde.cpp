@@ -1,9 +1,9 @@
 // A running load: what the user may not start meanwhile, how it is cancelled, and what closing
 // the Instant Commander under it does.
-#include "Banc.h"
-#include "Chargeur.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "compiler/Chargeur.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

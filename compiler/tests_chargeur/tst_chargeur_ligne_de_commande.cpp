@@ -1,7 +1,7 @@
 // ormel --load FILE --port DEVICE [--start HHHH] [--verify], run as a program against the
 // simulated robot.
-#include "Compilateur.h"
-#include "RobotSimule.h"
+#include "compiler/Compilateur.h"
+#include "sim/RobotSimule.h"
 
 #include <QFile>
 #include <QProcess>

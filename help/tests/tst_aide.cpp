@@ -1,6 +1,6 @@
 // The help window: reading HLD_AIDE.TXT once per window, the missing file, and the text box
 // that follows the window's size.
-#include "Frm_Aide.h"
+#include "help/Frm_Aide.h"
 
 #include <QApplication>
 #include <QDir>

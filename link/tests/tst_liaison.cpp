@@ -1,7 +1,7 @@
 // The port's owner against the simulated robot over a real pseudo-terminal.
-#include "Liaison.h"
-#include "RobotSimule.h"
-#include "Texte.h"
+#include "link/Liaison.h"
+#include "sim/RobotSimule.h"
+#include "texte/Texte.h"
 
 #include <QSettings>
 #include <QSignalSpy>

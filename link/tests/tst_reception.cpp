@@ -1,6 +1,6 @@
 // What one read from the port does to the receive zones.
-#include "RapportCapteur.h"
-#include "Reception.h"
+#include "link/RapportCapteur.h"
+#include "link/Reception.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // line it receives gets the next answer of a list; once the list is used up, nothing comes.
 #pragma once
 
-#include "Banc.h"
+#include "app/tests/Banc.h"
 
 #include <QByteArrayList>
 #include <QTimer>

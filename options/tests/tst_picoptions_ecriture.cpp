@@ -1,8 +1,8 @@
 // "Envoie": the six bytes written back to the robot, and what a missing acknowledgement leaves.
-#include "Banc.h"
-#include "Frm_PicOptions.h"
 #include "Repondeur.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "options/Frm_PicOptions.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The options window as it loads: the six bytes read from the robot, and what stops the reading.
-#include "Banc.h"
-#include "Frm_PicOptions.h"
 #include "Repondeur.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/tests/Banc.h"
+#include "options/Frm_PicOptions.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

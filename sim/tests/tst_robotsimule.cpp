@@ -1,5 +1,5 @@
 // The simulated robot seen from the program's side: a QSerialPort on its pseudo-terminal.
-#include "RobotSimule.h"
+#include "sim/RobotSimule.h"
 
 #include <QFileInfo>
 #include <QSerialPort>

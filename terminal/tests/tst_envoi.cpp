@@ -1,11 +1,11 @@
 // Sending a line, waiting for the robot's "OK", and the two waits.
-#include "Attente.h"
-#include "Banc.h"
-#include "Journal.h"
-#include "Liaison.h"
-#include "Sons.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "interface/Sons.h"
+#include "link/Attente.h"
+#include "link/Journal.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 #include <QFile>
 #include <QTemporaryDir>
 

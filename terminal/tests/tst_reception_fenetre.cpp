@@ -1,8 +1,8 @@
 // What the robot sends, as the main window shows it: the receive, ASCII-code, hidden and backup zones.
-#include "Banc.h"
-#include "Configuration.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
+#include "app/Configuration.h"
+#include "app/tests/Banc.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 #include <QSettings>
 
 #include <QTest>

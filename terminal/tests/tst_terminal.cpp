@@ -1,9 +1,9 @@
 // The terminal window's own controls: capitals, the selection mirror, the side views, going back.
-#include "Banc.h"
-#include "Configuration.h"
-#include "Liaison.h"
-#include "frm_Analyse_Bas_Niveau.h"
-#include "frm_ICMD.h"
+#include "app/Configuration.h"
+#include "app/tests/Banc.h"
+#include "commander/frm_ICMD.h"
+#include "link/Liaison.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
 

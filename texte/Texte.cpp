@@ -1,4 +1,4 @@
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <cmath>
 #include <limits>

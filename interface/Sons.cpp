@@ -1,4 +1,4 @@
-#include "Sons.h"
+#include "interface/Sons.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ZoneTexte.h"
+#include "interface/ZoneTexte.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
 // The code page and the number readers every field and answer goes through.
-#include "Texte.h"
+#include "texte/Texte.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "Interface.h"
+#include "interface/Interface.h"
 
 #include <QFrame>
 #include <QLabel>
