@@ -2,6 +2,8 @@
 
 #include "texte/Texte.h"
 
+#include <utility>
+
 namespace {
 
 QByteArray octet2(int valeur) {
@@ -73,6 +75,18 @@ QByteArray LogiqueRobot::ok() {
         return {};
     }
     return QByteArrayLiteral("OK") + Fin;
+}
+
+void LogiqueRobot::avancer(qint64 microsecondes) {
+    Q_UNUSED(microsecondes); // nothing runs on its own yet
+}
+
+QByteArray LogiqueRobot::prendreEmissions() {
+    return std::exchange(Emissions, QByteArray());
+}
+
+qint64 LogiqueRobot::prochaineEcheance() const {
+    return Emissions.isEmpty() ? -1 : 0;
 }
 
 QByteArray LogiqueRobot::changerCapteur(int octet) {

@@ -33,6 +33,17 @@ public:
     // The EEPROM, the ports and the sensor byte are kept.
     void redemarrer();
 
+    // The robot's own time. The lines above are answered at once; what the robot does on its own
+    // (run the program it holds, move, report its sensors) moves on only when its time does.
+    // Time is the robot's, in microseconds: no clock is read inside the robot, so a test can run
+    // a minute of it in a few milliseconds.
+    void avancer(qint64 microsecondes);
+    // What the robot has sent on its own since the last call (sensor reports, trace lines).
+    QByteArray prendreEmissions();
+    // How long, in microseconds of the robot's time, until it next has something to do on its
+    // own; -1 when it only waits for a line.
+    qint64 prochaineEcheance() const;
+
     const QByteArray& eeprom() const { return Eeprom; }
     void ecrireEeprom(int adresse, const QByteArray& octets);
     int adresseCourante() const { return Adresse; }
@@ -65,4 +76,5 @@ private:
     int EchosSupprimes = 0;
     int OkSupprimes = 0;
     int EchosCorrompus = 0;
+    QByteArray Emissions;
 };
