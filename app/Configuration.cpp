@@ -1,6 +1,8 @@
 #include "app/Configuration.h"
 
+#include "app/Demarrage.h"
 #include "app/Variable.h"
+#include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
@@ -15,17 +17,12 @@
 
 using namespace Interface;
 
-namespace {
-QPointer<Configuration> Unique;
-}
-
 Configuration* Configuration::Instance(bool creer) {
-    if (!Unique && creer) new Configuration;
-    return Unique.data();
+    return FenetreUnique<Configuration>::Instance(creer);
 }
 
 Configuration::Configuration(QWidget* parent) : QWidget(parent) {
-    Unique = this;
+    FenetreUnique<Configuration>::enregistrer(this);
     setObjectName(QStringLiteral("Configuration"));
     setWindowTitle(QStringLiteral("Divuduz Port Série"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -185,10 +182,7 @@ void Configuration::Lit_Parametres() {
 void Configuration::Analyse_Bas_Niveau_Click() {
     Lit_Parametres();
     hide();
-    frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
-    m->Initialisation_Affichage_Page();
-    m->show();
-    m->raise();
+    if (Demarrage::Programme* p = Demarrage::Programme::Courant()) p->ouvrirPrincipale();
 }
 
 void Configuration::Sauver_Parametres_Click() {
@@ -202,7 +196,7 @@ void Configuration::Parametres_Defaut_Click() {
 }
 
 void Configuration::Quitter_Click() {
-    if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance()) {
+    if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance(false)) {
         m->FermetureParProgramme = true;
         m->close();
         m->FermetureParProgramme = false;
@@ -214,7 +208,7 @@ void Configuration::Quitter_Click() {
 
 void Configuration::closeEvent(QCloseEvent* e) {
     if (!FermetureParProgramme)
-        if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance()) {
+        if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance(false)) {
             m->FermetureParProgramme = true;
             m->close();
             m->FermetureParProgramme = false;

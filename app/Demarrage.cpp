@@ -4,23 +4,26 @@
 #include "app/Variable.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
+#include "help/Frm_Aide.h"
+#include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
-#include "link/Attente.h"
+#include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
+#include "options/Frm_PicOptions.h"
+#include "session/Session.h"
 #include "sim/RobotSimule.h"
+#include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Demarrage {
 
 namespace {
-std::unique_ptr<RobotSimule> LeSimulateur;
-QPointer<Journal> LeJournal;
-bool AvecSimulateur = false;
+QPointer<Programme> Le_Programme;
 } // namespace
 
 Options LireOptions(const QStringList& a) {
@@ -31,80 +34,189 @@ Options LireOptions(const QStringList& a) {
             if (i + 1 < a.size())
                 cible = a[++i];
             else
-                o.erreurs << QStringLiteral("L'option %1 attend une valeur.").arg(x);
+                o.erreurs << u"L'option %1 attend une valeur."_s.arg(x);
         };
-        if (x == QLatin1String("--simulateur"))
+        if (x == u"--simulateur"_s)
             o.simulateur = true;
-        else if (x == QLatin1String("--journal"))
+        else if (x == u"--journal"_s)
             valeur(o.journal);
-        else if (x == QLatin1String("--magasin"))
+        else if (x == u"--magasin"_s)
             valeur(o.magasin);
-        else if (x == QLatin1String("--com")) {
+        else if (x == u"--com"_s) {
             QString v;
             valeur(v);
-            const qsizetype egal = v.indexOf(QLatin1Char('='));
+            const qsizetype egal = v.indexOf(u'=');
             bool ok = false;
             const int n = egal > 0 ? v.left(egal).toInt(&ok) : 0;
             if (!ok || n < 1 || n > 4 || egal + 1 >= v.size())
-                o.erreurs << QStringLiteral("--com attend N=PERIPHERIQUE avec N de 1 à 4, par exemple "
-                                            "--com 1=/dev/ttyUSB0 (reçu « %1 »).")
-                                 .arg(v);
+                o.erreurs << u"--com attend N=PERIPHERIQUE avec N de 1 à 4, par exemple --com 1=/dev/ttyUSB0 "
+                             u"(reçu « %1 »)."_s.arg(v);
             else
-                Liaison::definirPeripherique(n, v.mid(egal + 1));
+                o.peripheriques[n] = v.mid(egal + 1);
         } else
-            o.erreurs << QStringLiteral("Option inconnue : %1").arg(x);
+            o.erreurs << u"Option inconnue : %1"_s.arg(x);
     }
     return o;
 }
 
-RobotSimule* Simulateur() {
-    return LeSimulateur.get();
+void Preparer() {
+    Interface::installerPolices();
+    QApplication::setStyle(u"Fusion"_s);
+    // The old tools' MS Sans Serif 8 is narrower than its Linux twin at the same size: a pixel
+    // less keeps every caption inside the control the layout gives it.
+    QFont f(u"MS Sans Serif"_s);
+    f.setPixelSize(10);
+    QApplication::setFont(f);
+    qApp->setStyleSheet(u"QComboBox { padding: 0px 0px 0px 3px; } "
+                        u"QComboBox::drop-down { width: 14px; } "
+                        u"QCheckBox, QRadioButton { spacing: 3px; } "
+                        u"QPushButton { padding: 0px; }"_s);
 }
 
-bool DemarrerSimulateur(QString* erreur) {
-    LeSimulateur = std::make_unique<RobotSimule>();
-    if (!LeSimulateur->demarrer(erreur)) {
-        LeSimulateur.reset();
+// ---------------------------------------------------------------- the owner
+
+Programme* Programme::Courant() {
+    return Le_Programme.data();
+}
+
+Programme::Programme(const Options& options) : Les_Options(options) {
+    Le_Programme = this;
+    LaSession = new Session(this);
+    LaSession->definirLigne(new Liaison);
+    if (!Les_Options.journal.isEmpty()) {
+        LeJournal = new Journal(this);
+        if (!LeJournal->ouvrir(Les_Options.journal, &Erreur_Journal)) {
+            qWarning("%s", qPrintable(Erreur_Journal));
+            delete LeJournal;
+        } else
+            LaSession->definirJournal(LeJournal);
+    }
+    enregistrerFenetres();
+
+    // What the session says about the robot reaches the Instant Commander (which its Delay and
+    // the sensor report create when needed) and the sound player.
+    Session& s = *LaSession;
+    connect(&s, &Session::delaiDemande, this, [] { frm_ICMD::Instance(); });
+    connect(&s, &Session::rapportCapteur, this, [](int octet) {
+        if (frm_ICMD* f = frm_ICMD::Instance()) f->afficherCapteurs(octet);
+    });
+    // The bit-8 indicator comes after the report's pause: a window closed meanwhile stays closed.
+    connect(&s, &Session::choc, this, [](bool present) {
+        if (frm_ICMD* f = frm_ICMD::Instance(false)) f->afficherChoc(present);
+    });
+    connect(&s, &Session::son, this, [](const QString& nom) { Sons::Jouer(nom); });
+}
+
+Programme::~Programme() {
+    LaSession->terminer();
+    FenetreUnique<frm_Analyse_Bas_Niveau>::reinitialiser();
+    FenetreUnique<Configuration>::reinitialiser();
+    FenetreUnique<frm_ICMD>::reinitialiser();
+    FenetreUnique<Frm_PicOptions>::reinitialiser();
+    FenetreUnique<Frm_Aide>::reinitialiser();
+    // The robot goes after the session that talks to it.
+    delete LaSession;
+    LaSession = nullptr;
+}
+
+frm_Analyse_Bas_Niveau* Programme::principale() const {
+    return Principale.data();
+}
+
+Configuration* Programme::configuration() const {
+    return LaConfiguration.data();
+}
+
+void Programme::enregistrerFenetres() {
+    FenetreUnique<Configuration>::definirFabrique([] { return new Configuration; });
+    FenetreUnique<frm_Analyse_Bas_Niveau>::definirFabrique([this] {
+        auto* f = new frm_Analyse_Bas_Niveau(*LaSession);
+        Principale = f;
+        f->automate->definirCheminMagasin(Les_Options.magasin.isEmpty() ? Magasin::CheminParDefaut()
+                                                                        : Les_Options.magasin);
+        connect(f, &frm_Analyse_Bas_Niveau::retourConfiguration, this, [] {
+            Configuration* c = Configuration::Instance();
+            c->show();
+            c->raise();
+        });
+        connect(f, &frm_Analyse_Bas_Niveau::aProposDemande, this,
+                [] { Configuration::Instance()->A_Propos_De_Click(); });
+        connect(f, &frm_Analyse_Bas_Niveau::fermeture, this, [] {
+            if (Configuration* c = Configuration::Instance(false)) {
+                c->FermetureParProgramme = true;
+                c->close();
+                c->FermetureParProgramme = false;
+            }
+        });
+        connect(f, &frm_Analyse_Bas_Niveau::quitter, this, [] {
+            if (Configuration* c = Configuration::Instance(false)) {
+                c->FermetureParProgramme = true;
+                c->close();
+            }
+            QCoreApplication::exit(0);
+        });
+        return f;
+    });
+    FenetreUnique<frm_ICMD>::definirFabrique([this] {
+        frm_ICMD::Liens liens;
+        liens.adresseDepart = [this] { return Principale ? Principale->Text7->text() : u"0100"_s; };
+        liens.GetAdr = [this](const QString& l) { return Principale ? Principale->GetAdr(l) : u"XXXX"_s; };
+        auto* f = new frm_ICMD(*LaSession, liens);
+        f->Form_Load();
+        return f;
+    });
+    FenetreUnique<Frm_PicOptions>::definirFabrique([this] {
+        auto* f = new Frm_PicOptions(*LaSession);
+        connect(f, &Frm_PicOptions::caseADecocher, this, [this] {
+            if (Principale) Principale->Check5->setChecked(false);
+        });
+        return f;
+    });
+}
+
+bool Programme::demarrerSimulateur(QString* erreur) {
+    Simulateur = std::make_unique<RobotSimule>();
+    if (!Simulateur->demarrer(erreur)) {
+        Simulateur.reset();
         return false;
     }
-    AvecSimulateur = true;
     return true;
 }
 
-void Preparer(const Options& o) {
-    Interface::installerPolices();
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    // The old tools' MS Sans Serif 8 is narrower than its Linux twin at the same size: a pixel
-    // less keeps every caption inside the control the layout gives it.
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(10);
-    QApplication::setFont(f);
-    qApp->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 3px; } "
-                                       "QComboBox::drop-down { width: 14px; } "
-                                       "QCheckBox, QRadioButton { spacing: 3px; } "
-                                       "QPushButton { padding: 0px; }"));
-    if (!o.magasin.isEmpty()) Magasin::DefinirChemin(o.magasin);
-    if (!o.journal.isEmpty()) {
-        LeJournal = new Journal(qApp);
-        QString e;
-        if (!LeJournal->ouvrir(o.journal, &e)) qWarning("%s", qPrintable(e));
-    }
+QString Programme::peripherique(int numero) const {
+    if (Les_Options.peripheriques.contains(numero)) return Les_Options.peripheriques.value(numero);
+    const QString v = Variable::LireCle(u"Com%1"_s.arg(numero), QString()).trimmed();
+    return v.isEmpty() ? Liaison::peripheriqueParDefaut(numero) : v;
 }
 
-void Demarrer() {
-    Attente::Fin_Programme = false;
+ReglagesLiaison Programme::reglages(const Parametres& p) const {
+    ReglagesLiaison r;
+    r.numero = p.Port;
+    r.peripherique = peripherique(qBound<int>(1, p.Port, 4));
+    r.reglages = Variable::TexteReglages(p);
+    r.flux = p.Flux;
+    r.nomFlux = p.Flux >= 0 && p.Flux < Variable::Flux().size() ? Variable::Flux()[p.Flux] : QString();
+    return r;
+}
+
+void Programme::ouvrirPrincipale() {
+    frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
+    LaSession->definirReglages(reglages(Variable::Parametres_Port));
+    m->Initialisation_Affichage_Page();
+    m->show();
+    m->raise();
+}
+
+void Programme::demarrer() {
+    LaSession->Fin_Programme = false;
     Variable::Parametres_Port = Variable::LireStore();
-    auto* config = Configuration::Instance();
-    auto* principal = new frm_Analyse_Bas_Niveau;
-    principal->setAttribute(Qt::WA_QuitOnClose, true);
-    if (LeJournal) {
-        principal->LeJournal = LeJournal;
-        principal->MSComm1->definirJournal(LeJournal);
-    }
+    Configuration* config = Configuration::Instance();
+    LaConfiguration = config;
+    frm_Analyse_Bas_Niveau* principale = frm_Analyse_Bas_Niveau::Instance();
+    principale->setAttribute(Qt::WA_QuitOnClose, true);
     // The built-in simulated robot stands behind the port selected at start-up.
-    if (AvecSimulateur && LeSimulateur)
-        Liaison::definirPeripherique(qBound<int>(1, Variable::Parametres_Port.Port, 4),
-                                     LeSimulateur->chemin());
+    if (Simulateur)
+        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] = Simulateur->chemin();
     Variable::Liste_Vitesse.clear();
     for (const QString& v : Variable::Vitesses()) {
         Variable::Liste_Vitesse << v;
@@ -123,17 +235,29 @@ void Demarrer() {
     config->Analyse_Bas_Niveau_Click();
 }
 
+Programme* Demarrer(const Options& options, QString* erreur) {
+    Arreter();
+    auto* p = new Programme(options);
+    if (options.simulateur && !p->demarrerSimulateur(erreur)) {
+        delete p;
+        return nullptr;
+    }
+    p->demarrer();
+    return p;
+}
+
 void Arreter() {
     // Deleting a window deletes the boxes it owns: hold every top-level window by a guarded
     // pointer and skip those already gone.
     QList<QPointer<QWidget>> fenetres;
     for (QWidget* w : QApplication::topLevelWidgets())
         fenetres << w;
+    if (Le_Programme) Le_Programme->session().terminer();
     for (const QPointer<QWidget>& w : fenetres)
-        if (w && w->objectName() == QLatin1String("frm_Analyse_Bas_Niveau")) delete w.data();
+        if (w && w->objectName() == u"frm_Analyse_Bas_Niveau"_s) delete w.data();
     for (const QPointer<QWidget>& w : fenetres)
         if (w) delete w.data();
-    Attente::Fin_Programme = false;
+    delete Le_Programme.data();
 }
 
 } // namespace Demarrage

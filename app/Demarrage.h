@@ -1,36 +1,88 @@
-// The entry procedure: settings, the two first windows, the port open.
+// The entry procedure: the program's options, the one owner of its parts, the start-up sequence.
 #pragma once
 
+#include "link/Ligne.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class RobotSimule;
+#include <memory>
+
+class Configuration;
 class Journal;
+class RobotSimule;
+class Session;
+class frm_Analyse_Bas_Niveau;
+struct Parametres;
 
 namespace Demarrage {
 
 struct Options {
-    bool simulateur = false; // start the built-in simulated robot and connect the port to it
-    QString journal;         // session journal file
-    QString magasin;         // the automaton store file
-    QStringList erreurs;     // unreadable options, in French
+    bool simulateur = false;          // start the built-in simulated robot behind the port
+    QString journal;                  // session journal file
+    QString magasin;                  // the automaton store file
+    QMap<int, QString> peripheriques; // --com N=DEVICE, for this run
+    QStringList erreurs;              // unreadable options, in French
 };
 
 // Reads --simulateur, --com N=DEVICE, --magasin FILE, --journal FILE.
 Options LireOptions(const QStringList& arguments);
 
-// The start-up sequence: read the store, create the configuration and main windows, fill the
-// lists, show the configuration window, then go on to the main window with the port open.
-void Demarrer();
+// The program's fonts and style, once per process.
+void Preparer();
 
-// Where the built-in simulated robot lives while the program runs (null without --simulateur).
-RobotSimule* Simulateur();
-// Starts it and points the selected port at it. False, with a French message, on failure.
-bool DemarrerSimulateur(QString* erreur);
+// The one owner of the program's parts: the session with its line, the journal, the built-in
+// simulated robot, the windows' factories and the wiring between windows. Made by Demarrer,
+// gone with Arreter.
+class Programme : public QObject {
+    Q_OBJECT
+public:
+    explicit Programme(const Options& options);
+    ~Programme() override;
+    static Programme* Courant();
 
-// The whole program's window: prepares fonts, style, journal and store from the options.
-void Preparer(const Options& o);
+    // Starts the built-in simulated robot. False, with a French message, on failure.
+    bool demarrerSimulateur(QString* erreur);
+    // The start-up sequence: read the store, create the configuration and main windows, fill
+    // the lists, show the configuration window, then go on to the main window with the port open.
+    void demarrer();
 
+    // Which device a port number names: the command line first, then the key "ComN" of the
+    // "Settings" section of the settings store, then the platform's default.
+    QString peripherique(int numero) const;
+    // The settings value the session opens the port with.
+    ReglagesLiaison reglages(const Parametres& p) const;
+    // Hands the settings then in the configuration window to the session and opens the main
+    // window with the port open (the configuration window's "&Analyse du Port COM").
+    void ouvrirPrincipale();
+
+    Session& session() { return *LaSession; }
+    Journal* journal() const { return LeJournal; }
+    RobotSimule* simulateur() const { return Simulateur.get(); }
+    frm_Analyse_Bas_Niveau* principale() const;
+    Configuration* configuration() const;
+    const Options& options() const { return Les_Options; }
+    // A journal that could not be opened: why, for the window's status line.
+    const QString& erreurJournal() const { return Erreur_Journal; }
+
+private:
+    void enregistrerFenetres();
+
+    Options Les_Options;
+    Session* LaSession = nullptr;
+    QPointer<Journal> LeJournal;
+    QString Erreur_Journal;
+    std::unique_ptr<RobotSimule> Simulateur;
+    QPointer<frm_Analyse_Bas_Niveau> Principale;
+    QPointer<Configuration> LaConfiguration;
+};
+
+// The whole start-up: a Programme made from the options, then its sequence. Null, with a French
+// message, when the built-in simulated robot asked for could not start.
+Programme* Demarrer(const Options& options, QString* erreur = nullptr);
 // Tears down what Demarrer built (tests start the program many times in one process).
 void Arreter();
 

@@ -1,6 +1,6 @@
 // Ormel: drives a small PIC robot over a serial line; compiles and loads its programs.
+#include "app/ChargementLigneDeCommande.h"
 #include "app/Demarrage.h"
-#include "compiler/ChargementLigneDeCommande.h"
 #include "compiler/LigneDeCommande.h"
 
 #include <QApplication>
@@ -11,19 +11,14 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // A load from the command line runs through the windows, hidden: no display is needed.
+    // A compile and a load from the command line need no display, no window and no sound.
     if (arguments.contains(QStringLiteral("--load"))) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Ormel"));
         QCoreApplication::setOrganizationName(QStringLiteral("Ormel"));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-        Demarrage::Preparer(Demarrage::Options{});
         return chargerEnLigneDeCommande(arguments);
     }
-    // A compile from the command line needs no display and no window.
     if (arguments.contains(QStringLiteral("--compile"))) {
         QCoreApplication app(argc, argv);
         return compilerEnLigneDeCommande(arguments, stdout, stderr);
@@ -42,15 +37,14 @@ int main(int argc, char* argv[]) {
                      "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n");
         return 2;
     }
-    Demarrage::Preparer(o);
-    if (o.simulateur) {
-        QString e;
-        if (!Demarrage::DemarrerSimulateur(&e)) {
-            QMessageBox::warning(nullptr, QStringLiteral("Ormel"),
-                                 QStringLiteral("Le robot simulé n'a pas pu démarrer : %1").arg(e));
-            return 1;
-        }
+    Demarrage::Preparer();
+    QString erreur;
+    if (!Demarrage::Demarrer(o, &erreur)) {
+        QMessageBox::warning(nullptr, QStringLiteral("Ormel"),
+                             QStringLiteral("Le robot simulé n'a pas pu démarrer : %1").arg(erreur));
+        return 1;
     }
-    Demarrage::Demarrer();
-    return app.exec();
+    const int sortie = app.exec();
+    Demarrage::Arreter();
+    return sortie;
 }

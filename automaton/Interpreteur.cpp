@@ -1,115 +1,118 @@
-// The run of a script on the PC: the "RUN" / "STOP" button and the run loop.
-#include "automaton/Automate.h"
-#include "interface/Interface.h"
-#include "link/Attente.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "automaton/Interpreteur.h"
+
+#include "automaton/Script.h"
+#include "session/Session.h"
 #include "texte/Texte.h"
 
 #include <QPointer>
 
-using namespace Interface;
+using namespace Qt::Literals::StringLiterals;
 
-QString Automate::MessageTropDAppels() {
-    return QStringLiteral("Trop d'appels GOSUB imbriqués (%1 au plus) : arrêt.").arg(Profondeur_Max);
+Interpreteur::Interpreteur(Session& session, VueAutomate& vue, QObject* parent)
+    : QObject(parent), S(session), Vue(vue) {}
+
+QString Interpreteur::MessageTropDAppels() {
+    return u"Trop d'appels GOSUB imbriqués (%1 au plus) : arrêt."_s.arg(Profondeur_Max);
 }
 
-QString Automate::MessageRetourSansAppel() {
-    return QStringLiteral("RETURN sans GOSUB : arrêt.");
+QString Interpreteur::MessageRetourSansAppel() {
+    return u"RETURN sans GOSUB : arrêt."_s;
 }
 
-QString Automate::MessageTropLong(int longueur) {
-    return QStringLiteral("Programme trop long (%1 caractères, %2 au plus) : il n'est pas exécuté.")
-        .arg(longueur)
-        .arg(Longueur_Max);
+QString Interpreteur::MessageTropLong(int longueur) {
+    return u"Programme trop long (%1 caractères, %2 au plus) : il n'est pas exécuté."_s.arg(longueur).arg(
+        Longueur_Max);
 }
 
-QString Automate::MessageBitInvalide(const QString& ligne) {
-    return ligne +
-           QStringLiteral(" : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée.");
+QString Interpreteur::MessageBitInvalide(const QString& ligne) {
+    return ligne + u" : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée."_s;
 }
 
-void Automate::Arret() {
+void Interpreteur::Arret() {
     Run_Flag = 0;
-    F->Command8->setText(QStringLiteral("RUN"));
-    definirFond(F->Label12, Rouge);
-    F->Label12->repaint();
-    F->Text1->definirTexte(QString(), true);
+    S.definirScriptEnCours(false);
+    Vue.etatRun(VueAutomate::Etat::Arrete);
+    S.Text1.vider(true);
 }
 
-void Automate::finDeRun() {
-    F->Command8->setText(QStringLiteral("RUN"));
-    definirFond(F->Label12, Rouge);
-    F->Label12->repaint();
+void Interpreteur::finDeRun() {
+    Vue.etatRun(VueAutomate::Etat::Arrete);
     Run_Flag = 0;
+    S.definirScriptEnCours(false);
 }
 
-// A fault of the script itself ends the run as "STOP" would, and the send zone says why.
-void Automate::arreterSurFaute(const QString& message) {
+// A fault of the script itself ends the run as "STOP" would, and the status line says why. The
+// send zone is left empty: a message there would go to the robot with the next "Envoyer".
+void Interpreteur::arreterSurFaute(const QString& message) {
     Arret();
-    F->Text1->definirTexte(message, true);
-    F->Signaler(message, false);
+    S.signaler(message, false);
 }
 
-int Automate::attenteEtape() const {
-    return Script::DureeEtape(F->Text4->text());
+int Interpreteur::attenteEtape() const {
+    return Script::DureeEtape(Vue.texteStepMs());
 }
 
-bool Automate::attendre(int Temps, quint32 numero) {
-    // The window (and this object with it) may be gone when the wait returns.
-    QPointer<frm_Analyse_Bas_Niveau> fenetre(F);
-    F->sleep(Temps);
-    if (!fenetre || Attente::Fin_Programme) return false;
+bool Interpreteur::attendre(int Temps, quint32 numero) {
+    QPointer<Interpreteur> moi(this);
+    S.sleep(Temps);
+    if (!moi || S.Fin_Programme) return false;
     return numero == Numero_Run;
 }
 
-void Automate::Command8_Click() {
+void Interpreteur::Command8_Click() {
     if (Run_Flag == 1) {
         Arret(); // the run notices the cleared flag before its next character
         return;
     }
-    const int L = int(F->Text3->texte().size());
+    if (S.occupee()) {
+        // A sequence owns the robot's pointer: script lines would go out between its own.
+        S.signaler(S.messageOccupee(u"« RUN »"_s), false);
+        return;
+    }
+    const int L = int(Vue.texteEditeur().size());
     // Positions are 16-bit: a longer script would jump and return to wrong places.
     if (L > Longueur_Max) {
-        F->Text1->definirTexte(MessageTropLong(L), true);
-        F->Signaler(MessageTropLong(L), false);
+        S.signaler(MessageTropLong(L), false);
         return;
     }
 
     const quint32 numero = ++Numero_Run;
     Run_Flag = 1;
-    F->Command8->setText(QStringLiteral("STOP"));
-    definirFond(F->Label12, Bleu);
-    F->Label12->repaint();
+    S.definirScriptEnCours(true);
+    Vue.etatRun(VueAutomate::Etat::Etiquettes);
     Ret_Depth = 0;
-    F->GetLabs();
-    if (F->AutoEtiquettes.NbAutoLabsIgnorees > 0)
-        F->Signaler(QStringLiteral("Plus de %1 étiquettes : les %2 dernières sont ignorées.")
-                        .arg(EtiquettesAutomate::Capacite)
-                        .arg(F->AutoEtiquettes.NbAutoLabsIgnorees),
-                    false);
-    definirFond(F->Label12, Vert);
-    F->Label12->repaint();
-    F->Text1->definirTexte(QString(), true);
+    AutoEtiquettes.GetLabs(Vue.texteEditeur());
+    const bool etiquettesIgnorees = AutoEtiquettes.NbAutoLabsIgnorees > 0;
+    Vue.etatRun(VueAutomate::Etat::EnCours);
+    S.Text1.vider(true);
+    // Said after the send zone is emptied, so that the run's first status stays in sight.
+    if (etiquettesIgnorees)
+        S.signaler(
+            u"Plus de %1 étiquettes : les %2 dernières sont ignorées."_s.arg(EtiquettesAutomate::Capacite)
+                .arg(AutoEtiquettes.NbAutoLabsIgnorees),
+            false);
 
     // Where a jump lands: the label line, just after the CR LF that ends the line before it.
     const auto cible = [this](const QString& nom) -> int {
-        const EtiquettesAutomate& e = F->AutoEtiquettes;
+        const EtiquettesAutomate& e = AutoEtiquettes;
         for (int k = 0; k < e.NbAutoLabs; ++k)
             if (e.AutoLabs[k] == nom) return e.AutoLabPos[k] + 2;
         return 0; // not found: the jump is not taken
     };
 
+    QPointer<Interpreteur> moi(this);
     QString ligne;
     int p = 1;        // the next character to read, 1-based
     int debutSel = 1; // where the selection of the next line starts
     while (p <= L) {
-        if (Run_Flag == 0 || numero != Numero_Run || Attente::Fin_Programme) {
+        if (!moi) return;
+        if (Run_Flag == 0 || numero != Numero_Run || S.Fin_Programme) {
             // No other wait is pending when the flag is set: only then is the timer free to stop.
-            if (F->Fin_Attente) F->Timer3->stop();
+            if (S.Fin_Attente) S.Timer3.stop();
             return;
         }
         // The editor is not locked: the character is read from its text as it is now.
-        const QString& texte = F->Text3->texte();
+        const QString texte = Vue.texteEditeur();
         if (p > texte.size()) {
             ++p;
             continue;
@@ -129,8 +132,7 @@ void Automate::Command8_Click() {
             const qsizetype lf = texte.lastIndexOf(u'\n', cr - 1);
             debut = lf < 0 ? 1 : int(lf) + 2;
         }
-        F->Text3->selectionner(debut - 1, cr - debut + 1);
-        F->Text3->repaint();
+        Vue.selectionnerLigne(debut - 1, cr - debut + 1);
         debutSel = cr + 2;
 
         const GenreLigne genre = Script::Classer(ligne);
@@ -141,14 +143,13 @@ void Automate::Command8_Click() {
         case GenreLigne::BitTest:
         case GenreLigne::BitTestInverse: {
             const int bit = Script::BitDuTest(ligne, genre);
+            S.Text1.definir(ligne);
             bool sauter;
             if (bit < 0) {
                 // A test that cannot be read never lets its guarded line run.
                 sauter = true;
-                F->Text1->definirTexte(MessageBitInvalide(ligne));
-                F->Signaler(MessageBitInvalide(ligne), false);
+                S.signaler(MessageBitInvalide(ligne), false);
             } else {
-                F->Text1->definirTexte(ligne);
                 const int masque = 1 << bit;
                 sauter =
                     genre == GenreLigne::BitTest ? (Port_Val & masque) == 0 : (Port_Val & masque) == masque;
@@ -165,7 +166,7 @@ void Automate::Command8_Click() {
         }
 
         case GenreLigne::Appel: {
-            F->Text1->definirTexte(ligne, true);
+            S.Text1.definir(ligne, true);
             if (Ret_Depth >= Profondeur_Max) {
                 arreterSurFaute(MessageTropDAppels());
                 return;
@@ -180,18 +181,17 @@ void Automate::Command8_Click() {
 
         case GenreLigne::Retour:
             if (Ret_Depth <= 0) {
-                F->Text1->definirTexte(ligne, true);
                 arreterSurFaute(MessageRetourSansAppel());
                 return;
             }
             --Ret_Depth;
             suivant = Ret_Stack[Ret_Depth] + 1;
-            F->Text1->definirTexte(ligne);
+            S.Text1.definir(ligne);
             if (!attendre(attenteEtape(), numero)) return;
             break;
 
         case GenreLigne::Saut: {
-            F->Text1->definirTexte(ligne, true);
+            S.Text1.definir(ligne, true);
             const QString nom = Script::NomCible(ligne, genre);
             if (!attendre(attenteEtape(), numero)) return;
             if (const int c = cible(nom)) suivant = c;
@@ -203,29 +203,29 @@ void Automate::Command8_Click() {
             return;
 
         case GenreLigne::Pause:
-            F->Text1->definirTexte(ligne, true);
+            S.Text1.definir(ligne, true);
             if (!attendre(Script::DureePause(ligne), numero)) return;
             break;
 
         case GenreLigne::Effacer:
-            F->Text5->definirTexte(QString(), true);
-            F->Text2->definirTexte(QString(), true);
-            F->Text1->definirTexte(QString(), true);
+            S.Text5.vider(true);
+            S.Text2.vider(true);
+            S.Text1.vider(true);
             break;
 
         case GenreLigne::Etiquette:
-            F->Text1->definirTexte(ligne, true);
-            if (F->Text3->isVisible()) F->Text3->setFocus();
+            S.Text1.definir(ligne, true);
+            Vue.focusEditeur();
             if (!attendre(attenteEtape(), numero)) return;
             break;
 
         case GenreLigne::Commande: {
-            F->Text1->definirTexte(ligne + Texte::CRLF, true);
-            F->Text9->definirTexte(QString());
-            F->Command2_Click();
+            S.Text1.definir(ligne + Texte::CRLF, true);
+            S.Text9.vider();
+            S.Command2_Click();
             if (!attendre(attenteEtape(), numero)) return;
             // What the robot sent during the step is its answer to a port query.
-            if (Script::EstRequetePort(ligne)) Port_Val = qint16(Script::ValeurPort(F->Text9->texte()));
+            if (Script::EstRequetePort(ligne)) Port_Val = qint16(Script::ValeurPort(S.Text9.texte()));
             break;
         }
         }
@@ -233,5 +233,5 @@ void Automate::Command8_Click() {
         ligne.clear();
         p = suivant;
     }
-    if (Run_Flag == 1 && numero == Numero_Run) finDeRun();
+    if (moi && Run_Flag == 1 && numero == Numero_Run) finDeRun();
 }

@@ -22,8 +22,6 @@ namespace {
 
 const QByteArray finDeLigne = QByteArrayLiteral("\r\n");
 
-QString cheminChoisi;
-
 QString nomAffiche(const QString& chemin) {
     return QDir::toNativeSeparators(chemin);
 }
@@ -178,14 +176,6 @@ QString CheminParDefaut() {
 #else
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1String("/PROG.AUT");
 #endif
-}
-
-void DefinirChemin(const QString& chemin) {
-    cheminChoisi = chemin;
-}
-
-QString Chemin() {
-    return cheminChoisi.isEmpty() ? CheminParDefaut() : cheminChoisi;
 }
 
 } // namespace Magasin

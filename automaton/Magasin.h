@@ -29,11 +29,8 @@ bool Ecrire(const QString& chemin, const std::array<QString, 7>& programmes, QSt
 ContenuMagasin Analyser(const QByteArray& octets);
 QByteArray Composer(const std::array<QString, 7>& programmes);
 
-// c:\PROG.AUT on Windows; elsewhere PROG.AUT in the program's per-user data folder.
+// c:\PROG.AUT on Windows; elsewhere PROG.AUT in the program's per-user data folder. The
+// command line may name another (the program's owner keeps which one is used).
 QString CheminParDefaut();
-// The store used by the program: the one given on the command line, else the default.
-// An empty path goes back to the default.
-void DefinirChemin(const QString& chemin);
-QString Chemin();
 
 } // namespace Magasin

@@ -1,16 +1,13 @@
 // A load into the simulated robot, in real time: how much of it is the waits the panel's
 // operations prescribe (Delay, and sleep inside GetAck), and how long a read-back takes per byte.
 // One iteration each: a load is seconds of real time by design.
-#include "Fenetres.h"
-#include "app/Demarrage.h"
-#include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
-#include "link/Attente.h"
+#include "compiler/Chargement.h"
 #include "link/Liaison.h"
+#include "session/PanneauEeprom.h"
+#include "session/Session.h"
 #include "sim/RobotSimule.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -38,21 +35,22 @@ QString codeDe(int n) {
     return t;
 }
 
+// The session over a real pseudo-terminal to the simulated robot, as `ormel --load` runs it.
 struct Programme {
     RobotSimule robot;
-    frm_Analyse_Bas_Niveau* F = nullptr;
+    Session session;
+    Chargement chargement{session, session.panneau()};
     bool pret = false;
 
     Programme() {
         QString e;
         if (!robot.demarrer(&e)) return;
-        for (int n = 1; n <= 4; ++n)
-            Liaison::definirPeripherique(n, robot.chemin());
-        Demarrage::Demarrer();
-        F = frm_Analyse_Bas_Niveau::Instance();
-        pret = F && F->MSComm1->PortOpen();
+        session.definirLigne(new Liaison);
+        ReglagesLiaison r;
+        r.peripherique = robot.chemin();
+        session.definirReglages(r);
+        pret = session.ouvrirPort();
     }
-    ~Programme() { Demarrage::Arreter(); }
 };
 
 // Every wait ends with exactly one expiry of its timer, whose interval is the wait's length.
@@ -75,16 +73,15 @@ void BM_Chargement(benchmark::State& state) {
         state.SkipWithError("le robot simulé n'a pas démarré");
         return;
     }
-    p.F->Text6->definirTexte(codeDe(n));
-    p.F->Text7->setText(u"0100"_s);
+    const QString code = codeDe(n);
     double reel = 0, prescrit = 0;
     for (auto _ : state) {
         CompteAttentes c;
-        c.suivre(p.F->Timer3);
-        c.suivre(frm_ICMD::Instance()->Timer1);
+        c.suivre(&p.session.Timer3);
+        c.suivre(&p.session.Timer_Delay);
         QElapsedTimer chrono;
         chrono.start();
-        const BilanChargement b = p.F->chargeur->Charger(false);
+        const BilanChargement b = p.chargement.Charger(code, u"0100"_s);
         reel = double(chrono.nsecsElapsed()) / 1e6;
         prescrit = c.ms;
         if (!b.reussi()) state.SkipWithError(qPrintable(b.message));
@@ -106,20 +103,14 @@ void BM_Relecture(benchmark::State& state) {
         state.SkipWithError("le robot simulé n'a pas démarré");
         return;
     }
-    frm_Analyse_Bas_Niveau* F = p.F;
+    Session& S = p.session;
     double reel = 0;
     for (auto _ : state) {
         QElapsedTimer chrono;
         chrono.start();
-        F->Text1->definirTexte(u"ADR H0100\r\n"_s);
-        F->Text5->definirTexte(QString());
-        F->Command2_Click();
-        F->GetAck();
+        S.EnvoyerConfirme(u"ADR H0100\r\n"_s);
         for (int i = 0; i < n; ++i) {
-            F->Text1->definirTexte(u"READ\r\n"_s);
-            F->Text5->definirTexte(QString());
-            F->Command2_Click();
-            if (F->GetAck() != 1 || F->Text5->texte().mid(2, 2) != u"0E"_s)
+            if (S.EnvoyerConfirme(u"READ\r\n"_s) != 1 || S.Text5.texte().mid(2, 2) != u"0E"_s)
                 state.SkipWithError("lecture sans réponse");
         }
         reel = double(chrono.nsecsElapsed()) / 1e6;
@@ -131,4 +122,10 @@ BENCHMARK(BM_Relecture)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 } // namespace
 
-ORMEL_BENCHMARK_FENETRES_MAIN()
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

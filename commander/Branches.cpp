@@ -1,7 +1,6 @@
 // The sensor frames of the Instant Commander: tie a sensor to a label of the compiled program.
 #include "commander/frm_ICMD.h"
 
-#include "terminal/frm_Analyse_Bas_Niveau.h"
 #include "texte/Texte.h"
 
 namespace {
@@ -41,9 +40,8 @@ void frm_ICMD::Command10_Click(int i) {
     double capteur = i;
     if (i == Cadre_Balise) capteur = Texte::arrondiPair(valeurBalise(Text5->text()) + Premiere_Balise);
     const QString ss = Texte::octetHex(quint64(qint64(capteur)));
-    const frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
     // An unknown label, or no program compiled yet, goes out as XX without a word.
-    const QString q = m ? m->GetAdr(Text2[i]->text()) : QStringLiteral("XXXX");
+    const QString q = Lien.GetAdr ? Lien.GetAdr(Text2[i]->text()) : QStringLiteral("XXXX");
     const QString cc = Option1[i]->isChecked() ? Code_Saut : Code_Appel;
     Envoyer(QStringLiteral("IF") + ss + QStringLiteral(" 0E") + q.left(2) + u' ' + cc + q.right(2));
 }

@@ -4,8 +4,7 @@
 
 #include "interface/Interface.h"
 #include "interface/Sons.h"
-#include "link/Attente.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "session/Session.h"
 #include "texte/Texte.h"
 
 #include <QCoreApplication>
@@ -120,24 +119,30 @@ void frm_ICMD::Command7_Click() {
 }
 
 void frm_ICMD::Command8_Click() {
+    // A sequence holding the robot's pointer refuses every line: the stop is refused once, not
+    // ten times.
+    if (S.occupee()) {
+        S.signaler(S.messageOccupee(QStringLiteral("« Stop »")), false);
+        return;
+    }
     Occupation s(this); // a close during the waits only hides the window until the last line
-    for (int n = 0; n < Pas_Stop && s.fenetre() && !Attente::Fin_Programme; ++n) {
-        Envoyer(QStringLiteral("S"));
-        Delay(Pause_Stop_ms);
+    QPointer<Session> session(&S);
+    for (int n = 0; n < Pas_Stop && session && !session->Fin_Programme; ++n) {
+        session->envoyer(QStringLiteral("S") + Texte::CR);
+        session->Delay(Pause_Stop_ms);
     }
 }
 
 void frm_ICMD::Command27_Click() {
     Occupation s(this); // a close during the waits only hides the window until the last line
+    QPointer<Session> session(&S);
     // What goes out is what the labels show, not Mot1 and Mot2.
-    Envoyer(QStringLiteral("V1 ") + octetDeLibelle(Label12[0]->text()));
-    QPointer<frm_Analyse_Bas_Niveau> m = frm_Analyse_Bas_Niveau::Instance();
-    if (!m) return;
+    if (!Envoyer(QStringLiteral("V1 ") + octetDeLibelle(Label12[0]->text()))) return;
     // The second line waits in the send zone while the robot digests the first.
-    m->Text1->definirTexte(QStringLiteral("V2 ") + octetDeLibelle(Label12[1]->text()) + QStringLiteral("\r"));
-    Delay(Pause_Vitesse_ms);
-    if (!s.fenetre() || Attente::Fin_Programme || !m) return;
-    m->Command2_Click();
+    S.Text1.definir(QStringLiteral("V2 ") + octetDeLibelle(Label12[1]->text()) + Texte::CR);
+    session->Delay(Pause_Vitesse_ms);
+    if (!session || session->Fin_Programme) return;
+    session->Command2_Click();
 }
 
 // ---------------------------------------------------------------- bars

@@ -1,9 +1,11 @@
 #include "commander/frm_ICMD.h"
 
+#include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "interface/Sons.h"
-#include "link/Attente.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "link/RapportCapteur.h"
+#include "session/PanneauEeprom.h"
+#include "session/Session.h"
 #include "texte/Texte.h"
 
 #include <QCloseEvent>
@@ -11,10 +13,6 @@
 #include <QPixmap>
 
 using namespace Interface;
-
-namespace {
-QPointer<frm_ICMD> Unique;
-} // namespace
 
 void ImageSouris::mousePressEvent(QMouseEvent* e) {
     emit appui(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
@@ -27,14 +25,11 @@ void ImageSouris::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 frm_ICMD* frm_ICMD::Instance(bool creer) {
-    if (!Unique && creer) {
-        Unique = new frm_ICMD;
-        Unique->Form_Load();
-    }
-    return Unique.data();
+    return FenetreUnique<frm_ICMD>::Instance(creer);
 }
 
-frm_ICMD::frm_ICMD() : QWidget(nullptr) {
+frm_ICMD::frm_ICMD(Session& session, Liens liens) : QWidget(nullptr), S(session), Lien(std::move(liens)) {
+    FenetreUnique<frm_ICMD>::enregistrer(this);
     setObjectName(QStringLiteral("frm_ICMD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Instant Commander"));
@@ -42,7 +37,9 @@ frm_ICMD::frm_ICMD() : QWidget(nullptr) {
     construire();
 }
 
-frm_ICMD::~frm_ICMD() = default;
+frm_ICMD::~frm_ICMD() {
+    FenetreUnique<frm_ICMD>::oublier(this);
+}
 
 void frm_ICMD::construire() {
     // --- EEPROM (24C256)
@@ -180,14 +177,10 @@ void frm_ICMD::construire() {
     Command25 = bouton(Frame3, "Command25", QStringLiteral("Debug"), tw(0, 240, 855, 255));
     Command26 = bouton(Frame3, "Command26", QStringLiteral("Auto Run"), tw(2280, 600, 855, 255));
 
-    Timer1 = nomme(new QTimer(this), "Timer1");
-    Timer1->setInterval(1);
-    Timer1->setSingleShot(false);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Attente_Delay = false;
-        Timer1->stop();
-    });
+    Timer1 = &S.Timer_Delay;
+    // The address field follows the panel's "+", "-" and address buttons, whoever ran them.
+    connect(&S.panneau(), &PanneauEeprom::champAdresse, this,
+            [this](const QString& t) { Text3->setText(t); });
 
     connecterEeprom();
     connecterMoteurs();
@@ -197,7 +190,7 @@ void frm_ICMD::construire() {
 void frm_ICMD::Form_Load() {
     Sons::Jouer(QStringLiteral("/son1.wav"));
     // The start-address button follows the main window's start address.
-    if (frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance()) Command18->setText(m->Text7->text());
+    if (Lien.adresseDepart) Command18->setText(Lien.adresseDepart());
     ChargerMoteurs();
 }
 
@@ -212,16 +205,9 @@ frm_ICMD::Occupation::~Occupation() {
     if (Fenetre->Fermeture_Demandee && Fenetre->Operations_En_Cours == 0) Fenetre->deleteLater();
 }
 
-bool frm_ICMD::Occupation::fermee() const {
-    return !Fenetre || Fenetre->Fermeture_Demandee || Attente::Fin_Programme;
-}
-
 void frm_ICMD::Delay(int Count) {
-    Attente_Delay = true;
-    Timer1->setInterval(qBound(1, Count, 32767));
-    Timer1->start();
     Occupation occupe(this);
-    Attente::Boucle([&] { return !occupe.fenetre() || !occupe.fenetre()->Attente_Delay; });
+    S.Delay(Count);
 }
 
 void frm_ICMD::closeEvent(QCloseEvent* e) {
@@ -230,14 +216,25 @@ void frm_ICMD::closeEvent(QCloseEvent* e) {
         Fermeture_Demandee = true;
         hide();
         e->ignore();
+        emit fermetureDemandee();
         return;
     }
     e->accept();
 }
 
-void frm_ICMD::Envoyer(const QString& ligne) {
-    frm_Analyse_Bas_Niveau* m = frm_Analyse_Bas_Niveau::Instance();
-    if (!m) return;
-    m->Text1->definirTexte(ligne + Texte::CR);
-    m->Command2_Click();
+bool frm_ICMD::Envoyer(const QString& ligne) {
+    return S.envoyer(ligne + Texte::CR);
+}
+
+void frm_ICMD::afficherCapteurs(int octet) {
+    auto colorer = [](QLabel* l, bool allume) { definirFond(l, allume ? Vert : Rouge); };
+    colorer(Label5, octet & RapportCapteur::Bit_Radar_Gauche);
+    colorer(Label9, octet & RapportCapteur::Bit_Radar_Droit);
+    colorer(Label4, octet & RapportCapteur::Bit_Bordure_Gauche);
+    colorer(Label3, octet & RapportCapteur::Bit_Bordure_Droit);
+}
+
+// The "choc" indicator, which nothing else colours, shows bit 8 once its pause is over.
+void frm_ICMD::afficherChoc(bool present) {
+    definirFond(Label6, present ? Vert : Rouge);
 }

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
+
+class Session;
 
 // A picture the mouse drags on (the speed bars and the direction bar): press, move, release
 // in twips relative to its own top-left corner.
@@ -31,11 +34,21 @@ protected:
 class frm_ICMD : public QWidget {
     Q_OBJECT
 public:
+    // What the window needs of the main window, handed over when it is made: the start address
+    // field's text (the start-address button follows it) and the label table of the last compile.
+    struct Liens {
+        std::function<QString()> adresseDepart;
+        std::function<QString(const QString&)> GetAdr;
+    };
+    frm_ICMD(Session& session, Liens liens);
     // The one Instant Commander. Asking for it creates it hidden and runs its Load steps first.
     static frm_ICMD* Instance(bool creer = true);
     ~frm_ICMD() override;
+    // The Load steps: the sound, the start-address button, the speeds.
+    void Form_Load();
 
-    // The wait of this window: Count milliseconds while events keep being processed.
+    // The wait of this window: Count milliseconds while events keep being processed (the
+    // session's one Delay timer).
     void Delay(int Count);
 
     // EEPROM panel, also called by the loader
@@ -51,18 +64,20 @@ public:
 
     // Motor area
     void CalculMot();
-    void Envoyer(const QString& ligne); // the line and its CR through the main window
+    // The line and its CR through the session. False when nothing was sent (port closed, or a
+    // sequence holds the robot's pointer).
+    bool Envoyer(const QString& ligne);
 
     // Sensor frames
     void Command10_Click(int i);
 
-    // True once the user asked to close the window while one of its operations waits: the
-    // window is hidden at once and goes when the last wait returns; a load stops.
-    bool Fermeture_Demandee = false;
-    int Operations_En_Cours = 0;
+    // The sensor report's indicators: the four of the byte, then the bit-8 one ("choc").
+    void afficherCapteurs(int octet);
+    void afficherChoc(bool present);
 
     // Holds the window while one of its operations (or a caller's sequence) runs: a close
-    // meanwhile only hides it, and it goes once the last holder has let go.
+    // meanwhile only hides it and says so (fermetureDemandee), and the window goes once the last
+    // holder has let go.
     class Occupation {
     public:
         explicit Occupation(frm_ICMD* f);
@@ -70,16 +85,18 @@ public:
         Occupation(const Occupation&) = delete;
         Occupation& operator=(const Occupation&) = delete;
         frm_ICMD* fenetre() const { return Fenetre.data(); }
-        // The window is gone, its close was asked for, or the program is ending.
-        bool fermee() const;
+        // The window is gone or its close was asked for.
+        bool fermee() const { return !Fenetre || Fenetre->Fermeture_Demandee; }
 
     private:
         QPointer<frm_ICMD> Fenetre;
     };
+    bool Fermeture_Demandee = false;
+    int Operations_En_Cours = 0;
 
-    // --- outcome of the EEPROM operations, for the loader: the buttons themselves stay silent
-    bool Dernier_Accepte = false; // the last AdrH, AdrL, Write or + was confirmed by the robot
-    int Adresses_Refusees = 0;    // address bytes (AdrH, AdrL) given up after their last attempt
+    // --- outcome of the EEPROM operations: the buttons themselves stay silent
+    bool Dernier_Accepte = false;  // the last AdrH, AdrL, Write or + was confirmed by the robot
+    int Adresses_Refusees() const; // address bytes (AdrH, AdrL) given up after their last attempt
 
     // --- EEPROM frame
     QGroupBox* Frame2;
@@ -129,17 +146,21 @@ public:
     QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
     QPushButton *Command25, *Command26; // Debug, Auto Run
 
-    // --- waits
-    bool Attente_Delay = false;
+    // --- waits: the session's Delay timer
     QTimer* Timer1;
+
+signals:
+    // The user asked to close the window while an operation holds it: the operation stops.
+    void fermetureDemandee();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    frm_ICMD();
     void construire();
-    void Form_Load();
+    // An EEPROM operation of the frame's own buttons: it takes the robot's pointer for itself,
+    // and stops when the window is closed meanwhile.
+    template <class Operation> void operationPanneau(const QString& nom, Operation operation);
     // Each area wires its own controls (Eeprom.cpp, Moteurs.cpp, Branches.cpp).
     void connecterEeprom();
     void connecterMoteurs();
@@ -161,4 +182,7 @@ private:
     void Text5_Change();
     void Command4_Click(); // beacon +
     void Command5_Click(); // beacon -
+
+    Session& S;
+    Liens Lien;
 };

@@ -5,9 +5,9 @@
 //                                         disk), then prints what the window showed.
 #include "Fautes.h"
 #include "app/tests/Banc.h"
-#include "automaton/Automate.h"
 #include "automaton/Magasin.h"
 #include "interface/Interface.h"
+#include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     }
     preparerEssais();
     Banc b;
-    Magasin::DefinirChemin(a[2]);
+    b.options.magasin = a[2];
     if (!b.demarrer()) {
         std::fprintf(stderr, "%s\n", qPrintable(b.erreur));
         return 3;

@@ -2,9 +2,10 @@
 // one message, the main thread back to idle, the port open again when the device returns, and
 // no byte written anywhere once the line is gone.
 #include "Fautes.h"
+#include "app/Configuration.h"
 #include "app/tests/Banc.h"
-#include "compiler/Chargeur.h"
 #include "link/Liaison.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QSignalSpy>
@@ -25,6 +26,12 @@ bool acquitte(frm_Analyse_Bas_Niveau* F) {
 
 } // namespace
 
+// "Retour à l'écran de paramètrage", then "&Analyse du Port COM": how the user reopens the port.
+static void reouvrir(frm_Analyse_Bas_Niveau* F) {
+    F->Command4_Click();
+    Configuration::Instance()->Analyse_Bas_Niveau_Click();
+}
+
 class TstFautesCoupure : public QObject {
     Q_OBJECT
 private slots:
@@ -34,8 +41,8 @@ private slots:
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
-        QSignalSpy probleme(F->MSComm1, &Liaison::probleme);
-        QSignalSpy retablie(F->MSComm1, &Liaison::retablie);
+        QSignalSpy probleme(F->MSComm1, &Ligne::probleme);
+        QSignalSpy retablie(F->MSComm1, &Ligne::retablie);
 
         // What the program costs idle, port open, for comparison.
         Fautes::MesureCpu repos;
@@ -53,11 +60,13 @@ private slots:
         QCOMPARE(Fautes::boitesOuvertes(), 1);
         QVERIFY2(partApres < 0.5, qPrintable(QString::number(partApres)));
 
+        // A pseudo-terminal never comes back by itself (its number may be another program's by
+        // now): the user reopens the port, and the line works again.
         QVERIFY(b.robot.revenir());
-        QTRY_VERIFY(F->MSComm1->PortOpen());
-        QCOMPARE(retablie.count(), 1);
+        reouvrir(F);
+        QVERIFY(F->MSComm1->PortOpen());
+        QCOMPARE(retablie.count(), 0);
         QCOMPARE(probleme.count(), 1);
-        QVERIFY2(F->Etat->text().startsWith(u"Liaison rétablie"_s), qPrintable(F->Etat->text()));
         QVERIFY(acquitte(F));
         qInfo("au repos : fil principal %.1f %% d'un cœur port ouvert, %.1f %% dans la seconde après la "
               "coupure",
@@ -65,14 +74,15 @@ private slots:
     }
 
     // The line goes once the robot has stored the third byte. The load stops at once and says
-    // where; when the device returns (a second later) nothing more is written: the robot has
-    // restarted at 0000, where a retried Write would have gone over the option bytes.
+    // where; when the device returns (a second later) and the port is opened again, nothing more
+    // is written: the robot has restarted at 0000, where a retried Write would have gone over
+    // the option bytes.
     void pendantUnChargement() {
         constexpr int N = 8, K = 3;
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
-        QSignalSpy probleme(F->MSComm1, &Liaison::probleme);
+        QSignalSpy probleme(F->MSComm1, &Ligne::probleme);
         const QByteArray avant = b.robot.eeprom();
 
         std::optional<Fautes::MesureCpu> mesure;
@@ -101,7 +111,8 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(fini, 30000);
         QTRY_VERIFY(retour.Fait);
-        QTRY_VERIFY(F->MSComm1->PortOpen());
+        reouvrir(F);
+        QVERIFY(F->MSComm1->PortOpen());
 
         QCOMPARE(probleme.count(), 1);
         QCOMPARE(Fautes::boitesOuvertes(), 1);
@@ -110,8 +121,11 @@ private slots:
         QCOMPARE(bilan.message,
                  u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102 (2 "
                  u"octets sur 8 écrits). Rechargez le programme une fois la liaison rétablie."_s);
-        QVERIFY2(F->Etat->text().startsWith(u"Liaison rétablie"_s), qPrintable(F->Etat->text()));
         QVERIFY(!F->chargeur->chargementEnCours());
+        // The load stops at its next step: the line is checked every 250 ms and a step waits at
+        // most a few hundred; a busy machine gets a generous margin beyond that second.
+        QVERIFY2(finDuChargement >= 0 && finDuChargement < 3000,
+                 qPrintable(QString::number(finDuChargement)));
         // The third byte went in just before the hang-up; nothing went anywhere after it.
         QByteArray attendu = avant;
         attendu.replace(0x0100, K, Fautes::octetsDe(K));

@@ -2,7 +2,7 @@
 // and each lost echo costs exactly one more line, no more.
 #include "Fautes.h"
 #include "app/tests/Banc.h"
-#include "compiler/Chargeur.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>

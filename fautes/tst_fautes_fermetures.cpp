@@ -4,13 +4,13 @@
 // window, 1 quits.
 #include "Fautes.h"
 #include "app/tests/Banc.h"
-#include "automaton/Automate.h"
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
 #include "help/Frm_Aide.h"
-#include "link/Attente.h"
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
+#include "session/Session.h"
+#include "terminal/BoutonsChargement.h"
+#include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QMessageBox>
@@ -205,22 +205,21 @@ private slots:
         QVERIFY(!moment || moment->Fait);
         QVERIFY2(!ouverteAuMoment.isEmpty(), "the window was not open when the operation waited");
         // Every wait has returned; deferred deletions go through.
-        QCOMPARE(Attente::Profondeur, 0);
+        QCOMPARE(b.session().Profondeur, 0);
         QTRY_VERIFY(Quitter || cible == Fenetre::Principale || !fenetre(cible));
         QVERIFY(!F->chargeur->chargementEnCours());
-        QCOMPARE(F->automate->Run_Flag, 0);
+        QCOMPARE(F->automate->Execution->Run_Flag, 0);
 
         if (Quitter) {
             // Ended cleanly: nothing on screen, the port closed, nothing sent after the click.
-            QVERIFY(Attente::Fin_Programme);
+            QVERIFY(b.session().Fin_Programme);
             QCOMPARE(fenetresVisibles(), QStringList());
             QVERIFY(!F->MSComm1->PortOpen());
             Banc::patienter(100);
             QCOMPARE(b.robot.lignesRecues().size(), lignesAuMoment);
-            Attente::Fin_Programme = false;
             return;
         }
-        QVERIFY(!Attente::Fin_Programme);
+        QVERIFY(!b.session().Fin_Programme);
         if (cible == Fenetre::Principale) {
             // Closing the main window ends the program: its windows go with it, the port closes.
             QCOMPARE(fenetresVisibles(), QStringList());

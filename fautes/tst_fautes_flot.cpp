@@ -22,7 +22,7 @@ private slots:
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
-        Liaison* L = F->MSComm1;
+        Ligne* L = F->MSComm1;
 
         // Every millisecond: how long since the last look (the window's longest stall), the
         // zones' sizes, and how much came in since (at least the size of any one read).

@@ -1,8 +1,10 @@
-// A robot that falls silent in the middle of a load: the load spends the attempts its
-// operations allow on each remaining byte, ends, and names the address where the robot stopped.
+// A robot that falls silent in the middle of a load: the step after the last byte it stored is
+// never confirmed, the address is set again in full, still unconfirmed, and the load stops there
+// (nothing is written while the robot's pointer is not known) and names the first byte not
+// written.
 #include "Fautes.h"
 #include "app/tests/Banc.h"
-#include "compiler/Chargeur.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
@@ -43,26 +45,26 @@ private slots:
         const qint64 duree = horloge.elapsed();
         b.robot.definirJournal({});
 
-        // Each remaining byte got its five writes and its three "+" attempts, nothing more.
+        // The "+" after the last byte stored gets its three attempts, then both halves of the
+        // address get theirs again, and nothing more is sent: the attempt budget, exactly.
         QList<QByteArray> attendu = {"AH 01", "AL 00", "WD 11", "AL 01", "WD 12"};
-        attendu += QList<QByteArray>(3, "AL 02");
-        for (int i = K; i < N; ++i) {
-            const QByteArray octet = QByteArray::number(0x11 + i, 16).toUpper();
-            const QByteArray bas = QByteArray::number(i + 1, 16).toUpper().rightJustified(2, '0');
-            attendu += QList<QByteArray>(5, "WD " + octet);
-            attendu += QList<QByteArray>(3, "AL " + bas);
-        }
+        attendu +=
+            QList<QByteArray>(3, "AL 02") + QList<QByteArray>(3, "AH 01") + QList<QByteArray>(3, "AL 02");
         QCOMPARE(b.robot.lignesRecues(), attendu);
         QCOMPARE(b.robot.eeprom().mid(0x0100, N + 1),
                  Fautes::octetsDe(K) + QByteArray(N + 1 - K, char(0xFF)));
+        // Nine unanswered address attempts: each waits GetAck's budget (20 polls of 10 ms) and
+        // 50 ms after it. A wait may be late on a busy machine, never early.
+        QVERIFY2(duree >= 9 * (200 + 50), qPrintable(QString::number(duree)));
 
         QVERIFY(!bilan.reussi());
-        QCOMPARE(bilan.sansEcho.value(0), u"0102"_s); // where the robot stopped answering
+        QVERIFY(bilan.adresseIncertaine && bilan.robotMuet);
+        QCOMPARE(bilan.ecrits, K);
         QCOMPARE(F->Etat->text(), bilan.message);
         QCOMPARE(
             bilan.message,
-            u"Chargement terminé avec des erreurs : 5 octets envoyés ; 3 octets sans écho du robot (0102, "
-            u"0103, 0104) ; adresse non confirmée par le robot à 0102, 0103, 0104, 0105."_s);
+            u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0102 (2 octets sur 5 "
+            u"écrits). Vérifiez la liaison et le robot, puis rechargez le programme."_s);
         QVERIFY(!F->chargeur->chargementEnCours());
         qInfo("robot muet après %d octets sur %d : %d lignes envoyées, chargement fini en %lld ms, "
               "message : %s",

@@ -1,5 +1,7 @@
 #include "help/Frm_Aide.h"
 
+#include "interface/FenetreUnique.h"
+
 #include "texte/Texte.h"
 
 #include <QCoreApplication>
@@ -22,8 +24,6 @@
 #endif
 
 namespace {
-
-QPointer<Frm_Aide> Fenetre_Aide;
 
 const QString Nom_Fichier = QStringLiteral("HLD_AIDE.TXT");
 const QString Variable_Ressources = QStringLiteral("ORMEL_RESSOURCES");
@@ -85,6 +85,7 @@ void Ajouter(QStringList& liste, const QString& chemin) {
 QString Frm_Aide::CheminForce;
 
 Frm_Aide::Frm_Aide(QWidget* parent) : QWidget(parent, Qt::Window) {
+    FenetreUnique<Frm_Aide>::enregistrer(this);
     setObjectName(QStringLiteral("Frm_Aide"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Aide"));
@@ -106,11 +107,12 @@ Frm_Aide::Frm_Aide(QWidget* parent) : QWidget(parent, Qt::Window) {
     Form_Load();
 }
 
-Frm_Aide::~Frm_Aide() = default;
+Frm_Aide::~Frm_Aide() {
+    FenetreUnique<Frm_Aide>::oublier(this);
+}
 
 Frm_Aide* Frm_Aide::Instance(bool creer) {
-    if (!Fenetre_Aide && creer) Fenetre_Aide = new Frm_Aide();
-    return Fenetre_Aide.data();
+    return FenetreUnique<Frm_Aide>::Instance(creer);
 }
 
 void Frm_Aide::Ouvrir() {

@@ -13,6 +13,7 @@ class Frm_Aide : public QWidget {
     Q_OBJECT
 
 public:
+    explicit Frm_Aide(QWidget* parent = nullptr);
     ~Frm_Aide() override;
 
     // The one window: created hidden on first use (which reads the help file), nullptr when
@@ -44,7 +45,6 @@ protected:
     void showEvent(QShowEvent* evenement) override;
 
 private:
-    explicit Frm_Aide(QWidget* parent = nullptr);
     void Form_Load();
     void Form_Paint();
 

@@ -2,7 +2,13 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWidget>
+
+void LabelCliquable::mouseReleaseEvent(QMouseEvent* e) {
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
 
 namespace Interface {
 

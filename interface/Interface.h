@@ -3,11 +3,23 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 
 class QWidget;
-class QLabel;
+
+// A label that answers a click, as "Adresse" does.
+class LabelCliquable : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
 
 namespace Interface {
 
@@ -53,6 +65,5 @@ template <class T> T* nomme(T* w, const char* nom) {
 
 // A label with a single border, as the old tools drew them.
 void bordure(QLabel* l);
-
 
 } // namespace Interface

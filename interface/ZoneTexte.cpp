@@ -14,6 +14,17 @@ ZoneTexte::ZoneTexte(QWidget* parent) : QPlainTextEdit(parent) {
     connect(&Rafraichissement, &QTimer::timeout, this, &ZoneTexte::rafraichir);
     connect(this, &QPlainTextEdit::textChanged, this, &ZoneTexte::surChangement);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    lier(&Propre);
+}
+
+void ZoneTexte::lier(Zone* modele) {
+    if (Modele) Modele->disconnect(this);
+    Modele = modele ? modele : &Propre;
+    connect(Modele, &Zone::remplace, this, &ZoneTexte::surRemplacement);
+    connect(Modele, &Zone::ajoute, this, &ZoneTexte::surAjout);
+    Complet = true;
+    Ajout_Depuis = -1;
+    planifier();
 }
 
 QString ZoneTexte::versAffichage(const QString& t) {
@@ -53,6 +64,7 @@ QString ZoneTexte::depuisAffichage(const QString& t) {
 }
 
 int ZoneTexte::versPositionAffichage(int position) const {
+    const QString& Texte = Modele->texte();
     int p = 0;
     const int n = int(Texte.size());
     position = qBound(0, position, n);
@@ -64,6 +76,7 @@ int ZoneTexte::versPositionAffichage(int position) const {
 }
 
 int ZoneTexte::depuisPositionAffichage(int position) const {
+    const QString& Texte = Modele->texte();
     int p = 0;
     const int n = int(Texte.size());
     int i = 0;
@@ -73,34 +86,52 @@ int ZoneTexte::depuisPositionAffichage(int position) const {
 }
 
 void ZoneTexte::planifier() {
-    Sale = true;
     if (!Rafraichissement.isActive()) Rafraichissement.start();
 }
 
-void ZoneTexte::definirTexte(const QString& t, bool immediat) {
-    if (t == Texte && !Sale) {
+void ZoneTexte::surRemplacement(bool immediat) {
+    if (Pousse) return; // the box itself changed the zone: it already shows the text
+    if (!Complet && Ajout_Depuis < 0 && Modele->revision() == Revision_Affichee) {
         if (immediat) repaint();
         return;
     }
-    Texte = t;
-    ++Revision;
-    Sale = true;
+    Complet = true;
+    Ajout_Depuis = -1;
     if (immediat)
         rafraichir();
     else
         planifier();
 }
 
+void ZoneTexte::surAjout(qsizetype debut) {
+    if (!Complet && Ajout_Depuis < 0) Ajout_Depuis = debut;
+    planifier();
+}
+
 void ZoneTexte::rafraichir() {
     Rafraichissement.stop();
-    if (Sale) {
-        Programme = true;
-        setPlainText(versAffichage(Texte));
-        Programme = false;
-        Sale = false;
+    const bool change = Complet || Ajout_Depuis >= 0;
+    Programme = true;
+    if (Complet) {
+        setPlainText(versAffichage(Modele->texte()));
+    } else if (Ajout_Depuis >= 0) {
+        const QString& t = Modele->texte();
+        QString ajout = t.mid(Ajout_Depuis);
+        QTextCursor c(document());
+        c.movePosition(QTextCursor::End);
+        // A CR shown alone at the end becomes a line break once its LF arrives.
+        if (Ajout_Depuis > 0 && t[Ajout_Depuis - 1] == QLatin1Char('\r') &&
+            ajout.startsWith(QLatin1Char('\n'))) {
+            c.deletePreviousChar();
+            ajout.prepend(QLatin1Char('\r'));
+        }
+        c.insertText(versAffichage(ajout));
     }
-    if (CaretFin) {
-        CaretFin = false;
+    Programme = false;
+    Complet = false;
+    Ajout_Depuis = -1;
+    Revision_Affichee = Modele->revision();
+    if (change && Suivre_Fin) {
         QTextCursor c = textCursor();
         c.movePosition(QTextCursor::End);
         setTextCursor(c);
@@ -109,40 +140,45 @@ void ZoneTexte::rafraichir() {
     repaint();
 }
 
+void ZoneTexte::assurerAJour() {
+    if (Complet || Ajout_Depuis >= 0) rafraichir();
+}
+
 void ZoneTexte::surChangement() {
     if (Programme) return;
-    // The user typed or pasted: the state follows the widget.
-    Texte = depuisAffichage(document()->toRawText());
-    ++Revision;
-    Sale = false;
+    // The user typed or pasted: the zone follows the box.
+    Pousse = true;
+    Modele->definir(depuisAffichage(document()->toRawText()));
+    Pousse = false;
+    Revision_Affichee = Modele->revision();
     emit modifieParUtilisateur();
 }
 
 int ZoneTexte::caret() {
-    if (Sale) rafraichir();
+    assurerAJour();
     return depuisPositionAffichage(textCursor().position());
 }
 
 void ZoneTexte::placerCaret(int position) {
-    if (Sale) rafraichir();
+    assurerAJour();
     QTextCursor c = textCursor();
     c.setPosition(versPositionAffichage(position));
     setTextCursor(c);
 }
 
 int ZoneTexte::debutSelection() {
-    if (Sale) rafraichir();
+    assurerAJour();
     return depuisPositionAffichage(textCursor().selectionStart());
 }
 
 int ZoneTexte::longueurSelection() {
-    if (Sale) rafraichir();
+    assurerAJour();
     const QTextCursor c = textCursor();
     return depuisPositionAffichage(c.selectionEnd()) - depuisPositionAffichage(c.selectionStart());
 }
 
 void ZoneTexte::selectionner(int debut, int longueur) {
-    if (Sale) rafraichir();
+    assurerAJour();
     QTextCursor c = textCursor();
     c.setPosition(versPositionAffichage(debut));
     c.setPosition(versPositionAffichage(debut + longueur), QTextCursor::KeepAnchor);

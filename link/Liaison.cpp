@@ -1,24 +1,42 @@
 #include "link/Liaison.h"
 
-#include "app/Variable.h"
-#include "link/Journal.h"
 #include "texte/Texte.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSerialPortInfo>
 
 #ifndef Q_OS_WIN
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #endif
 
-QMap<int, QString> Liaison::Forces;
+using namespace Qt::Literals::StringLiterals;
 
-Liaison::Liaison(QObject* parent) : QObject(parent) {
+int ReglagesLiaison::vitesse() const {
+    bool ok = false;
+    const int v = reglages.section(u',', 0, 0).toInt(&ok);
+    return ok && v > 0 ? v : 0;
+}
+
+double ReglagesLiaison::bitsParCaractere() const {
+    const QStringList r = reglages.split(u',');
+    if (r.size() != 4) return 10;
+    const double donnees = r[2].toDouble();
+    const double parite = r[1] == u"N"_s ? 0 : 1;
+    const double arret = r[3].toDouble();
+    return 1 + (donnees > 0 ? donnees : 8) + parite + (arret > 0 ? arret : 1);
+}
+
+Liaison::Liaison(QObject* parent) : Ligne(parent) {
     Port.setReadBufferSize(Tampon_Lecture);
     TimerVie.setInterval(Intervalle_Vie_ms);
     TimerReconnexion.setInterval(Intervalle_Reconnexion_ms);
     connect(&TimerVie, &QTimer::timeout, this, &Liaison::verifierVie);
     connect(&TimerReconnexion, &QTimer::timeout, this, &Liaison::essayerReconnexion);
+    connect(&Port, &QSerialPort::readyRead, this, &Ligne::donneesPretes);
     connect(&Port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // A hung-up line makes Qt report a read error tens of thousands of times a second while
         // the port still claims to be open: the port is closed at the first one. Modem-line calls
@@ -31,22 +49,12 @@ Liaison::~Liaison() {
     fermer();
 }
 
-void Liaison::definirPeripherique(int numero, const QString& chemin) {
-    Forces[numero] = chemin;
-}
-
 QString Liaison::peripheriqueParDefaut(int numero) {
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(numero);
+    return u"COM%1"_s.arg(numero);
 #else
-    return QStringLiteral("/dev/ttyS%1").arg(numero - 1);
+    return u"/dev/ttyS%1"_s.arg(numero - 1);
 #endif
-}
-
-QString Liaison::peripherique(int numero) const {
-    if (Forces.contains(numero)) return Forces.value(numero);
-    const QString v = Variable::LireCle(QStringLiteral("Com%1").arg(numero), QString()).trimmed();
-    return v.isEmpty() ? peripheriqueParDefaut(numero) : v;
 }
 
 QStringList Liaison::portsExistants() {
@@ -56,93 +64,135 @@ QStringList Liaison::portsExistants() {
     return l;
 }
 
-void Liaison::setCommPort(int numero) {
-    Numero = numero;
+bool Liaison::estPseudoTerminal(const QString& peripherique) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(peripherique);
+    return false;
+#else
+    const QString reel = QFileInfo(peripherique).canonicalFilePath();
+    if (reel.startsWith(u"/dev/pts/"_s) || reel == u"/dev/ptmx"_s) return true;
+    struct stat s {};
+    if (reel.isEmpty() || ::stat(QFile::encodeName(reel).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
+        return false;
+    // Unix98 pseudo-terminal slaves have the major numbers 136 to 143.
+    return major(s.st_rdev) >= 136 && major(s.st_rdev) <= 143;
+#endif
 }
 
-bool Liaison::setSettings(const QString& reglages) {
-    Reglages = reglages;
-    return reglages.split(QLatin1Char(',')).size() == 4;
+QList<IdentitePort> Liaison::portsPresents() {
+    QList<IdentitePort> l;
+    for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) {
+        IdentitePort p;
+        p.nom = i.systemLocation();
+        p.usb = i.hasVendorIdentifier() && i.hasProductIdentifier();
+        p.vendeur = i.vendorIdentifier();
+        p.produit = i.productIdentifier();
+        p.numeroSerie = i.serialNumber();
+        l << p;
+    }
+    return l;
 }
 
-void Liaison::setHandshaking(int code) {
-    Flux = code;
+IdentitePort Liaison::identiteDe(const QString& peripherique, const QList<IdentitePort>& presents) {
+    const QString reel = QFileInfo(peripherique).canonicalFilePath();
+    for (const IdentitePort& p : presents)
+        if (p.nom == peripherique || (!reel.isEmpty() && QFileInfo(p.nom).canonicalFilePath() == reel))
+            return p;
+    IdentitePort inconnu;
+    inconnu.nom = peripherique;
+    return inconnu;
 }
 
-bool Liaison::appliquerEtOuvrir(QString* raison) {
-    const QStringList r = Reglages.split(QLatin1Char(','));
+QString Liaison::retrouver(const IdentitePort& perdu, const QList<IdentitePort>& presents) {
+    if (!perdu.usb) return {};
+    QString trouve;
+    int candidats = 0;
+    for (const IdentitePort& p : presents)
+        if (p.usb && p.vendeur == perdu.vendeur && p.produit == perdu.produit &&
+            p.numeroSerie == perdu.numeroSerie) {
+            trouve = p.nom;
+            ++candidats;
+        }
+    // Two adapters of the same make without a serial number cannot be told apart.
+    return candidats == 1 ? trouve : QString();
+}
+
+bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
+    const QStringList r = Reglages.reglages.split(u',');
     if (r.size() != 4) {
-        *raison = QStringLiteral("réglages « %1 » illisibles").arg(Reglages);
+        *raison = u"réglages « %1 » illisibles"_s.arg(Reglages.reglages);
         return false;
     }
-    bool ok = false;
-    const int vitesse = r[0].toInt(&ok);
-    if (!ok || vitesse <= 0) {
-        *raison = QStringLiteral("vitesse « %1 » refusée").arg(r[0]);
+    const int vitesse = Reglages.vitesse();
+    if (vitesse <= 0) {
+        *raison = u"vitesse « %1 » refusée"_s.arg(r[0]);
         return false;
     }
-    static const QMap<QString, QSerialPort::Parity> parites = {
-        {QStringLiteral("E"), QSerialPort::EvenParity},
-        {QStringLiteral("M"), QSerialPort::MarkParity},
-        {QStringLiteral("N"), QSerialPort::NoParity},
-        {QStringLiteral("O"), QSerialPort::OddParity},
-        {QStringLiteral("S"), QSerialPort::SpaceParity}};
+    static const QMap<QString, QSerialPort::Parity> parites = {{u"E"_s, QSerialPort::EvenParity},
+                                                               {u"M"_s, QSerialPort::MarkParity},
+                                                               {u"N"_s, QSerialPort::NoParity},
+                                                               {u"O"_s, QSerialPort::OddParity},
+                                                               {u"S"_s, QSerialPort::SpaceParity}};
     if (!parites.contains(r[1])) {
-        *raison = QStringLiteral("parité « %1 » inconnue").arg(r[1]);
+        *raison = u"parité « %1 » inconnue"_s.arg(r[1]);
         return false;
     }
     const int donnees = r[2].toInt();
     if (donnees < 5 || donnees > 8) {
-        *raison =
-            QStringLiteral("%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)")
-                .arg(r[2]);
+        *raison = u"%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)"_s.arg(r[2]);
         return false;
     }
     QSerialPort::StopBits arret = QSerialPort::OneStop;
-    if (r[3] == QLatin1String("2"))
+    if (r[3] == u"2"_s)
         arret = QSerialPort::TwoStop;
-    else if (r[3] == QLatin1String("1.5")) {
+    else if (r[3] == u"1.5"_s) {
 #ifdef Q_OS_WIN
         arret = QSerialPort::OneAndHalfStop;
 #else
-        *raison = QStringLiteral("1,5 bit d'arrêt : ce réglage n'existe que sous Windows");
+        *raison = u"1,5 bit d'arrêt : ce réglage n'existe que sous Windows"_s;
         return false;
 #endif
-    } else if (r[3] != QLatin1String("1")) {
-        *raison = QStringLiteral("bits d'arrêt « %1 » refusés").arg(r[3]);
+    } else if (r[3] != u"1"_s) {
+        *raison = u"bits d'arrêt « %1 » refusés"_s.arg(r[3]);
         return false;
     }
     // Line settings go in before open(): a pseudo-terminal refuses 7 data bits or a parity
     // once it is open, but takes them at open time.
+    Port.setPortName(peripherique);
     Port.setBaudRate(vitesse);
     Port.setParity(parites.value(r[1]));
     Port.setDataBits(QSerialPort::DataBits(donnees));
     Port.setStopBits(arret);
-    Port.setFlowControl(Flux == 1   ? QSerialPort::SoftwareControl
-                        : Flux >= 2 ? QSerialPort::HardwareControl
-                                    : QSerialPort::NoFlowControl);
+    Port.setFlowControl(Reglages.flux == 1   ? QSerialPort::SoftwareControl
+                        : Reglages.flux >= 2 ? QSerialPort::HardwareControl
+                                             : QSerialPort::NoFlowControl);
     if (!Port.open(QIODevice::ReadWrite)) {
         *raison = Port.errorString();
         return false;
     }
+#ifndef Q_OS_WIN
+    // Qt's lock file keeps out another program only when it names the device the same way, and
+    // the terminal's exclusive mode does not hold against root: a lock on the open line itself
+    // keeps a second Ormel (or any program that locks its line) off a line already in use.
+    if (::flock(int(Port.handle()), LOCK_EX | LOCK_NB) != 0) {
+        Port.close();
+        *raison = u"le port est déjà utilisé par un autre programme"_s;
+        return false;
+    }
+#endif
     return true;
 }
 
-bool Liaison::ouvrir() {
-    TimerReconnexion.stop();
-    PeripheriquePerdu.clear();
-    if (Port.isOpen()) Port.close();
-    const QString dev = peripherique(Numero);
-    Port.setPortName(dev);
+bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
+    fermer();
+    Reglages = reglages;
     QString raison;
-    if (!appliquerEtOuvrir(&raison)) {
-        QStringList presents = portsExistants();
-        Erreur = QStringLiteral("Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
-                                "Ports série présents sur cette machine : %5.")
-                     .arg(Numero)
-                     .arg(dev, Reglages, raison,
-                          presents.isEmpty() ? QStringLiteral("aucun") : presents.join(QStringLiteral(", ")));
-        if (LeJournal) LeJournal->note(Erreur);
+    if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
+        const QStringList presents = portsExistants();
+        Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
+                 u"Ports série présents sur cette machine : %5."_s.arg(Reglages.numero)
+                     .arg(Reglages.peripherique, Reglages.reglages, raison,
+                          presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
         emit probleme(Erreur);
         return false;
     }
@@ -154,7 +204,7 @@ bool Liaison::ouvrir() {
 void Liaison::fermer() {
     TimerVie.stop();
     TimerReconnexion.stop();
-    PeripheriquePerdu.clear();
+    Attendu = false;
     if (Port.isOpen()) {
         Port.flush();
         Port.close();
@@ -185,8 +235,7 @@ void Liaison::ViderEntree() {
 }
 
 bool Liaison::Output(const QString& texte) {
-    if (LeJournal)
-        LeJournal->envoye(Port.isOpen() ? texte : QStringLiteral("(port fermé, rien d'envoyé) ") + texte);
+    if (LeJournal) LeJournal->envoye(Port.isOpen() ? texte : u"(port fermé, rien d'envoyé) "_s + texte);
     if (!Port.isOpen()) return false;
     const QByteArray b = Texte::versOctets(texte);
     if (Port.write(b) != b.size()) return false;
@@ -197,16 +246,24 @@ bool Liaison::Output(const QString& texte) {
 void Liaison::perdue(const QString& raison) {
     if (!Port.isOpen()) return;
     const QString dev = Port.portName();
+    // Who the device was is asked while it is still listed.
+    if (estPseudoTerminal(dev)) {
+        Perdu = IdentitePort();
+        Perdu.nom = dev;
+    } else
+        Perdu = identiteDe(dev, portsPresents());
     TimerVie.stop();
     Port.close();
     ++Pertes;
-    PeripheriquePerdu = Port.portName().startsWith(QLatin1Char('/')) ? dev : peripherique(Numero);
-    Erreur = QStringLiteral("Liaison perdue avec le robot sur le port Com %1 (%2) : %3. "
-                            "Le port sera rouvert dès que le périphérique reviendra.")
-                 .arg(Numero)
-                 .arg(PeripheriquePerdu, raison);
-    if (LeJournal) LeJournal->note(Erreur);
-    TimerReconnexion.start();
+    Attendu = Perdu.usb;
+    const QString suite =
+        Attendu ? u"Le port sera rouvert dès que le même adaptateur reviendra."_s
+                : u"Rouvrez-le quand le robot est revenu (« Retour à l'écran de paramètrage » puis "
+                  u"« &Analyse du Port COM ») : ce périphérique n'est pas rouvert de lui-même, son nom peut "
+                  u"désormais désigner la ligne d'un autre programme."_s;
+    Erreur = u"Liaison perdue avec le robot sur le port Com %1 (%2) : %3. %4"_s.arg(Reglages.numero)
+                 .arg(dev, raison, suite);
+    if (Attendu) TimerReconnexion.start();
     emit probleme(Erreur);
 }
 
@@ -216,22 +273,20 @@ void Liaison::verifierVie() {
     // be read from a line whose other end went away.
     if (Port.isOpen()) {
         termios t;
-        if (::tcgetattr(int(Port.handle()), &t) != 0) perdue(QStringLiteral("la ligne a été raccrochée"));
+        if (::tcgetattr(int(Port.handle()), &t) != 0) perdue(u"la ligne a été raccrochée"_s);
     }
 #endif
 }
 
 void Liaison::essayerReconnexion() {
-    if (PeripheriquePerdu.isEmpty() || !QFile::exists(PeripheriquePerdu)) return;
-    Port.setPortName(PeripheriquePerdu);
+    if (!Attendu) return;
+    const QString dev = retrouver(Perdu, portsPresents());
+    if (dev.isEmpty()) return;
     QString raison;
-    if (!appliquerEtOuvrir(&raison)) return;
-    const QString dev = PeripheriquePerdu;
-    PeripheriquePerdu.clear();
+    if (!appliquerEtOuvrir(dev, &raison)) return;
+    Attendu = false;
     TimerReconnexion.stop();
     TimerVie.start();
     Erreur.clear();
-    const QString m = QStringLiteral("Liaison rétablie sur le port Com %1 (%2).").arg(Numero).arg(dev);
-    if (LeJournal) LeJournal->note(m);
-    emit retablie(m);
+    emit retablie(u"Liaison rétablie sur le port Com %1 (%2)."_s.arg(Reglages.numero).arg(dev));
 }

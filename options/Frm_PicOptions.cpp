@@ -1,8 +1,9 @@
 #include "options/Frm_PicOptions.h"
 
+#include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
-#include "link/Attente.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "session/OptionsRobot.h"
+#include "session/Session.h"
 #include "texte/Texte.h"
 
 #include <QCloseEvent>
@@ -11,22 +12,9 @@
 using Interface::nomme;
 using Interface::px;
 using Interface::tw;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QPointer<Frm_PicOptions> Unique;
-
-// Where the six bytes live in the robot's EEPROM: option byte 1, option byte 2, the program
-// pointer (high, low), the data pointer (high, low), from this address on.
-const QString Ligne_Adresse = QStringLiteral("ADR H0000");
-const QString Ligne_Lecture = QStringLiteral("READ");
-const QString Debut_Ecriture = QStringLiteral("WRT H");
-
-// The robot answers a read with "R 0E" + address + "=" + byte: the marker at characters 3 and 4,
-// the byte at characters 10 and 11.
-constexpr int Position_Marque = 2;
-constexpr int Position_Octet = 9;
-const QString Marque_Valide = QStringLiteral("0E");
 
 // Keeps the "Envoie" button off while a sequence of this window runs, and gives it back when
 // the sequence ends, unless the window went away meanwhile.
@@ -51,11 +39,16 @@ private:
 
 } // namespace
 
-Frm_PicOptions::Frm_PicOptions() : QWidget(nullptr) {
+Frm_PicOptions::Frm_PicOptions(Session& session) : QWidget(nullptr), S(session) {
+    FenetreUnique<Frm_PicOptions>::enregistrer(this);
     setObjectName(QStringLiteral("Frm_PicOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Pic Options"));
     construire();
+}
+
+Frm_PicOptions::~Frm_PicOptions() {
+    FenetreUnique<Frm_PicOptions>::oublier(this);
 }
 
 void Frm_PicOptions::construire() {
@@ -88,9 +81,9 @@ void Frm_PicOptions::construire() {
     connect(Command1, &QPushButton::clicked, this, &Frm_PicOptions::Command1_Click);
 }
 
-Frm_PicOptions* Frm_PicOptions::creer(bool montrer) {
-    Unique = new Frm_PicOptions;
-    QPointer<Frm_PicOptions> f(Unique.data());
+Frm_PicOptions* Frm_PicOptions::charger(bool montrer) {
+    QPointer<Frm_PicOptions> f = FenetreUnique<Frm_PicOptions>::Instance(true);
+    if (!f) return nullptr;
     if (montrer) {
         f->show();
         f->raise();
@@ -101,89 +94,84 @@ Frm_PicOptions* Frm_PicOptions::creer(bool montrer) {
     return f && !f->Decharge ? f.data() : nullptr;
 }
 
-Frm_PicOptions* Frm_PicOptions::Instance(bool creer_) {
-    if (Unique) return Unique.data();
-    return creer_ ? creer(false) : nullptr;
+Frm_PicOptions* Frm_PicOptions::Instance(bool creer) {
+    if (Frm_PicOptions* f = FenetreUnique<Frm_PicOptions>::Instance(false)) return f;
+    return creer ? charger(false) : nullptr;
 }
 
 void Frm_PicOptions::Afficher() {
-    if (!Unique) {
-        creer(true);
+    Frm_PicOptions* f = FenetreUnique<Frm_PicOptions>::Instance(false);
+    if (!f) {
+        charger(true);
         return;
     }
-    Unique->show();
-    Unique->raise();
-    Unique->activateWindow();
+    f->show();
+    f->raise();
+    f->activateWindow();
 }
 
-bool Frm_PicOptions::envoyerConfirme(const QString& ligne) {
-    QPointer<frm_Analyse_Bas_Niveau> F(frm_Analyse_Bas_Niveau::Instance());
-    if (!F || Attente::Fin_Programme) return false;
-    QPointer<Frm_PicOptions> moi(this);
-    const int ack = F->EnvoyerConfirme(ligne + Texte::CRLF);
-    // The wait processed events: this window may have been closed by its frame, or the main
-    // window gone at the end of the program.
-    return ack == 1 && moi && !moi->Decharge && F && !Attente::Fin_Programme;
-}
-
-QString Frm_PicOptions::reponse() {
-    frm_Analyse_Bas_Niveau* F = frm_Analyse_Bas_Niveau::Instance();
-    return F ? F->Text5->texte() : QString();
-}
-
-void Frm_PicOptions::Form_Load() {
+bool Frm_PicOptions::Form_Load() {
+    // The reads move the robot's pointer: they wait their turn like every sequence that does.
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"Pic Options"_s);
+    if (!jeton) {
+        close();
+        return false;
+    }
     Sequence sequence(this, &Occupe);
-    if (!envoyerConfirme(Ligne_Adresse)) return;
-
-    // The two option bytes, one check box per bit; an answer without the marker leaves the boxes.
-    for (std::array<QCheckBox*, 8>* cases : {&Check1, &Check2}) {
-        if (!envoyerConfirme(Ligne_Lecture)) return;
-        const QString r = reponse();
-        if (r.mid(Position_Marque, 2) == Marque_Valide) {
-            const quint64 octet = Texte::valHex(r.mid(Position_Octet, 2));
-            for (int i = 0; i < 8; ++i)
-                (*cases)[i]->setChecked(((octet >> i) & 1) != 0);
-        }
-    }
-
-    // The pointers, high byte then low byte: the two characters of each answer are taken as
-    // they are, so a short answer gives a short field. A field changes only once both of its
-    // halves came, so it never shows half of one pointer beside half of the default.
-    for (QLineEdit* champ : {Text1, Text2}) {
-        QString texte;
-        for (int moitie = 0; moitie < 2; ++moitie) {
-            if (!envoyerConfirme(Ligne_Lecture)) return;
-            texte += reponse().mid(Position_Octet, 2);
-        }
-        champ->setText(texte);
-    }
+    QPointer<Frm_PicOptions> moi(this);
+    OptionsRobot& o = S.options();
+    // The window fills as the answers come; a window closed meanwhile takes nothing more.
+    const QMetaObject::Connection octets = connect(&o, &OptionsRobot::octetLu, this, [this](int rang, int v) {
+        std::array<QCheckBox*, 8>& cases = rang == 0 ? Check1 : Check2;
+        for (int i = 0; i < 8; ++i)
+            cases[i]->setChecked(((v >> i) & 1) != 0);
+    });
+    const QMetaObject::Connection pointeurs =
+        connect(&o, &OptionsRobot::pointeurLu, this,
+                [this](int rang, const QString& texte) { (rang == 0 ? Text1 : Text2)->setText(texte); });
+    const QMetaObject::Connection fermeture =
+        connect(this, &Frm_PicOptions::caseADecocher, this, [e = jeton.get(), this] {
+            if (Decharge) e->demanderArret(Exclusivite::Arret::Fermeture);
+        });
+    o.lire(*jeton);
+    if (!moi) return false;
+    disconnect(octets);
+    disconnect(pointeurs);
+    disconnect(fermeture);
+    return true;
 }
 
 void Frm_PicOptions::Command1_Click() {
     if (Occupe) return;
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"Envoie"_s);
+    if (!jeton) return;
     Sequence sequence(this, &Occupe);
-
     auto octet = [](const std::array<QCheckBox*, 8>& cases) {
         int valeur = 0;
         for (int i = 0; i < 8; ++i)
             if (cases[i]->isChecked()) valeur |= 1 << i;
         return valeur;
     };
-    // Each byte is taken from the window just before its line goes, in the robot's order.
-    auto pointeur = [](const QLineEdit* champ) {
-        return Texte::adresseHex(Texte::valHexBrut(champ->text()));
-    };
-    if (!envoyerConfirme(Ligne_Adresse)) return;
-    for (const std::array<QCheckBox*, 8>* cases : {&Check1, &Check2})
-        if (!envoyerConfirme(Debut_Ecriture + Texte::octetHex(octet(*cases)))) return;
-    for (const QLineEdit* champ : {Text1, Text2}) {
-        const QString p = pointeur(champ);
-        if (!envoyerConfirme(Debut_Ecriture + p.left(2)) || !envoyerConfirme(Debut_Ecriture + p.right(2)))
-            return;
+    QPointer<Frm_PicOptions> moi(this);
+    const QMetaObject::Connection fermeture =
+        connect(this, &Frm_PicOptions::caseADecocher, this, [e = jeton.get(), this] {
+            if (Decharge) e->demanderArret(Exclusivite::Arret::Fermeture);
+        });
+    QString echec;
+    const bool ecrit = S.options().ecrire(octet(Check1), octet(Check2), Text1->text(), Text2->text(), *jeton, &echec);
+    if (!moi) return;
+    disconnect(fermeture);
+    if (!ecrit) {
+        // The window stays, with "Pic Options" ticked: the user sees what was not written.
+        if (!echec.isEmpty())
+            S.signaler(u"« Envoie » inachevé : %1 ; les octets confirmés avant cette ligne restent écrits."_s.arg(
+                           echec),
+                       true);
+        return;
     }
-
+    S.signaler(u"Options écrites dans le robot."_s, false);
     hide();
-    if (frm_Analyse_Bas_Niveau* F = frm_Analyse_Bas_Niveau::Instance()) F->Check5->setChecked(false);
+    emit caseADecocher();
 }
 
 void Frm_PicOptions::closeEvent(QCloseEvent* e) {
@@ -191,7 +179,7 @@ void Frm_PicOptions::closeEvent(QCloseEvent* e) {
     // come round again, which may be after a wait of its own has returned: that wait sees
     // Decharge and goes no further, and the next tick builds a new window.
     Decharge = true;
-    if (Unique == this) Unique = nullptr;
-    if (frm_Analyse_Bas_Niveau* F = frm_Analyse_Bas_Niveau::Instance()) F->Check5->setChecked(false);
+    FenetreUnique<Frm_PicOptions>::oublier(this);
+    emit caseADecocher();
     e->accept();
 }

@@ -9,9 +9,13 @@
 #include <QWidget>
 #include <array>
 
+class Session;
+
 class Frm_PicOptions : public QWidget {
     Q_OBJECT
 public:
+    explicit Frm_PicOptions(Session& session);
+    ~Frm_PicOptions() override;
     // The one window. Creating it here loads it (reading the robot) while it is still hidden;
     // null when it does not exist and creer is false, or when it was closed during its load.
     static Frm_PicOptions* Instance(bool creer = true);
@@ -31,25 +35,21 @@ public:
     QLineEdit* Text2; // "Ptr Data"
     QPushButton* Command1;
 
-    // The line end of every line this window sends.
-    static constexpr char16_t Fin_Ligne[] = u"\r\n";
+signals:
+    // "Pic Options" on the main window must be unticked: the window was closed by its frame, or
+    // hidden once "Envoie" was done.
+    void caseADecocher();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    Frm_PicOptions();
-    static Frm_PicOptions* creer(bool montrer);
+    static Frm_PicOptions* charger(bool montrer);
     void construire();
-    void Form_Load();
-    // Puts the line into the main window's send zone, empties the receive zone, sends and
-    // waits for "OK". False on a missing acknowledgement, and also when this window or the
-    // main window went away during the wait or the program is ending: the caller stops then,
-    // and must not touch the window before it checked the result.
-    bool envoyerConfirme(const QString& ligne);
-    // The receive zone as it stands after the last acknowledged line.
-    static QString reponse();
+    // Reads the robot. False when the robot's pointer was not free: the window then closes.
+    bool Form_Load();
 
+    Session& S;
     // A load or a write of this window is running: a second one would interleave its lines
     // with the first in the one send zone, so "Envoie" waits for the first to finish.
     bool Occupe = false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,7 +88,7 @@ bool RobotSimule::ouvrirPty(QString* erreur) {
         return echec(raisonSysteme("rename"));
     }
     LigneMorte = false;
-    LigneEnCours.clear();
+    Bout.couper();
     return true;
 }
 
@@ -97,8 +98,7 @@ void RobotSimule::fermerPty() {
     fermerFd(Esclave);
     ::unlink(QFile::encodeName(Lien).constData());
     Sortie.clear();
-    File.clear();
-    LigneEnCours.clear();
+    Bout.couper();
 }
 
 void RobotSimule::reveiller() {
@@ -123,7 +123,7 @@ bool RobotSimule::demarrer(QString* erreur) {
         fermerFd(Tube[1]);
         return false;
     }
-    Sortie += QByteArrayLiteral("RESET\r\n");
+    Bout.envoyer(QByteArrayLiteral("RESET\r\n"), Horloge::now());
     Fil = std::thread([this] { boucle(); });
     return true;
 }
@@ -136,28 +136,47 @@ QString RobotSimule::chemin() const {
 void RobotSimule::envoyer(const QByteArray& octets) {
     std::lock_guard l(Verrou);
     if (Maitre < 0) return;
-    Sortie += copieProfonde(octets);
+    Bout.envoyer(copieProfonde(octets), Horloge::now());
     reveiller();
 }
 
 QList<QByteArray> RobotSimule::lignesRecues() const {
     std::lock_guard l(Verrou);
     QList<QByteArray> copie;
-    copie.reserve(Lignes.size());
-    for (const QByteArray& ligne : Lignes)
-        copie.append(copieProfonde(ligne));
+    const QList<BoutRobot::LigneRecue>& lignes = Bout.lignes();
+    copie.reserve(lignes.size());
+    for (const BoutRobot::LigneRecue& ligne : lignes)
+        copie.append(copieProfonde(ligne.texte));
     return copie;
+}
+
+QList<BoutRobot::LigneRecue> RobotSimule::lignesDatees() const {
+    std::lock_guard l(Verrou);
+    QList<BoutRobot::LigneRecue> copie;
+    const QList<BoutRobot::LigneRecue>& lignes = Bout.lignes();
+    for (const BoutRobot::LigneRecue& ligne : lignes)
+        copie.append({copieProfonde(ligne.texte), ligne.quand});
+    return copie;
+}
+
+void RobotSimule::definirVitesse(int bauds, double bitsParCaractere) {
+    std::lock_guard l(Verrou);
+    Bout.definirVitesse(bauds, bitsParCaractere);
+}
+
+void RobotSimule::definirTempsEcriture(std::chrono::microseconds duree) {
+    std::lock_guard l(Verrou);
+    Bout.definirTempsEcriture(duree);
 }
 
 QByteArray RobotSimule::octetsRecus() const {
     std::lock_guard l(Verrou);
-    return copieProfonde(Octets);
+    return copieProfonde(Bout.octets());
 }
 
 void RobotSimule::effacerHistorique() {
     std::lock_guard l(Verrou);
-    Lignes.clear();
-    Octets.clear();
+    Bout.effacerHistorique();
 }
 
 QByteArray RobotSimule::eeprom() const {
@@ -194,7 +213,7 @@ void RobotSimule::definirCapteur(int octet) {
     std::lock_guard l(Verrou);
     const QByteArray rapport = Logique.changerCapteur(octet);
     if (!rapport.isEmpty() && Maitre >= 0) {
-        Sortie += rapport;
+        Bout.envoyer(rapport, Horloge::now());
         reveiller();
     }
 }
@@ -253,42 +272,9 @@ bool RobotSimule::revenir(QString* erreur) {
         return true;
     if (!ouvrirPty(erreur)) return false;
     Logique.redemarrer();
-    Sortie += QByteArrayLiteral("RESET\r\n");
+    Bout.envoyer(QByteArrayLiteral("RESET\r\n"), Horloge::now());
     reveiller();
     return true;
-}
-
-// Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
-void RobotSimule::recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal) {
-    Octets.append(octets, n);
-    if (Octets.size() > Octets_Gardes) Octets.remove(0, Octets.size() - Octets_Gardes / 2);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = octets[i];
-        if (c == '\r') {
-            Lignes.append(LigneEnCours);
-            if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
-            if (Journal) pourJournal->append(LigneEnCours);
-            repondre(Logique.traiterLigne(LigneEnCours));
-            LigneEnCours.clear();
-        } else if (c == '\n' && LigneEnCours.isEmpty()) {
-            continue;
-        } else if (LigneEnCours.size() < Longueur_Ligne_Max) {
-            LigneEnCours.append(c);
-        }
-    }
-}
-
-void RobotSimule::repondre(const QByteArray& reponse) {
-    if (reponse.isEmpty()) return;
-    const int retard = Logique.fautes().retardMs;
-    if (retard <= 0 && File.empty()) {
-        Sortie += reponse;
-        return;
-    }
-    // Answers leave in the order of their lines, even when the delay was shortened meanwhile.
-    auto depart = Horloge::now() + std::chrono::milliseconds(std::max(retard, 0));
-    if (!File.empty() && File.back().depart > depart) depart = File.back().depart;
-    File.push_back({depart, reponse});
 }
 
 void RobotSimule::ecrireSortie() {
@@ -318,20 +304,17 @@ void RobotSimule::boucle() {
         if (Arret) return;
 
         const auto maintenant = Horloge::now();
-        while (!File.empty() && File.front().depart <= maintenant) {
-            Sortie += File.front().octets;
-            File.pop_front();
-        }
+        Sortie += Bout.aEmettre(maintenant);
         ecrireSortie();
 
         pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
         const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
         if (maitre >= 0) fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
+        // Asleep until a byte comes, or until the robot next has something to send or to do.
         int attente = -1;
-        if (!File.empty()) {
-            const auto reste = File.front().depart - maintenant;
-            attente = int(std::chrono::ceil<std::chrono::milliseconds>(reste).count());
-            attente = std::max(attente, 1);
+        if (const auto echeance = Bout.prochaineEcheance()) {
+            const auto reste = *echeance - maintenant;
+            attente = int(std::clamp<qint64>(std::chrono::ceil<std::chrono::milliseconds>(reste).count(), 1, 60000));
         }
 
         l.unlock();
@@ -360,7 +343,13 @@ void RobotSimule::boucle() {
                 const ssize_t n = ::read(Maitre, tampon, sizeof tampon);
                 if (n > 0) {
                     lu = true;
-                    recevoir(tampon, n, &pourJournal);
+                    const qsizetype avant = Bout.lignes().size();
+                    Bout.recevoir(tampon, n, Horloge::now());
+                    if (Journal) {
+                        const QList<BoutRobot::LigneRecue>& lignes = Bout.lignes();
+                        for (qsizetype k = std::min(avant, lignes.size()); k < lignes.size(); ++k)
+                            pourJournal.append(copieProfonde(lignes[k].texte));
+                    }
                 } else if (n < 0 && errno == EINTR) {
                     continue;
                 } else {

@@ -2,6 +2,7 @@
 // opens chemin() with QSerialPort exactly as it opens a real robot's serial line.
 #pragma once
 
+#include "sim/BoutRobot.h"
 #include "sim/LogiqueRobot.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -34,6 +34,8 @@ public:
 
     void envoyer(const QByteArray& octets);
     QList<QByteArray> lignesRecues() const; // without their CR; LF at the start of a line dropped
+    // The same lines with the time each reached the robot, to check the pace the program keeps.
+    QList<BoutRobot::LigneRecue> lignesDatees() const;
     QByteArray octetsRecus() const;
     void effacerHistorique();
 
@@ -44,6 +46,11 @@ public:
     int adresseMarche() const;
     void definirPort(char lettre, int valeur);
     void definirCapteur(int octet);
+
+    // The line's own speed and the EEPROM's write time, so that what a user with a robot would
+    // see can be measured (both off by default: the tests run at full speed).
+    void definirVitesse(int bauds, double bitsParCaractere = 10);
+    void definirTempsEcriture(std::chrono::microseconds duree);
 
     void definirFautes(const Fautes& f);
     Fautes fautes() const;
@@ -61,26 +68,16 @@ public:
     // for that thread.
     void definirJournal(std::function<void(const QByteArray&)> journal);
 
-    // A robot's line buffer is short: the bytes of a longer line past this are dropped.
-    static constexpr int Longueur_Ligne_Max = 4096;
-    // The history keeps the most recent lines and bytes only, so a long run stays bounded.
-    static constexpr int Lignes_Gardees = 100000;
-    static constexpr int Octets_Gardes = 16 * 1024 * 1024;
+    static constexpr int Longueur_Ligne_Max = BoutRobot::Longueur_Ligne_Max;
 
 private:
-    using Horloge = std::chrono::steady_clock;
-    struct Reponse {
-        Horloge::time_point depart;
-        QByteArray octets;
-    };
+    using Horloge = BoutRobot::Horloge;
 
     bool ouvrirPty(QString* erreur); // under the lock
     void fermerPty();                // under the lock, on the worker (or with no worker)
     void reveiller();
     void boucle();
-    void recevoir(const char* octets, qsizetype n, QList<QByteArray>* pourJournal); // under the lock
-    void repondre(const QByteArray& reponse);                                       // under the lock
-    void ecrireSortie();                                                            // under the lock
+    void ecrireSortie(); // under the lock
 
     mutable std::mutex Verrou;
     std::condition_variable Fait;
@@ -95,10 +92,7 @@ private:
     QString Lien;
 
     LogiqueRobot Logique;
-    QByteArray Sortie;        // bytes waiting for room in the pty
-    std::deque<Reponse> File; // answers waiting for their time (retardMs)
-    QByteArray LigneEnCours;
-    QList<QByteArray> Lignes;
-    QByteArray Octets;
+    BoutRobot Bout{Logique};
+    QByteArray Sortie; // bytes due to leave, waiting for room in the pty
     std::function<void(const QByteArray&)> Journal;
 };

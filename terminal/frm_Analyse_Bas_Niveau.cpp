@@ -1,18 +1,14 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include "app/Configuration.h"
-#include "app/Variable.h"
-#include "automaton/Automate.h"
-#include "commander/Capteurs.h"
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
 #include "help/Frm_Aide.h"
-#include "interface/Interface.h"
-#include "link/Attente.h"
-#include "link/Journal.h"
-#include "link/Liaison.h"
+#include "interface/FenetreUnique.h"
+#include "link/Ligne.h"
 #include "link/Reception.h"
 #include "options/Frm_PicOptions.h"
+#include "session/Session.h"
+#include "terminal/BoutonsChargement.h"
+#include "terminal/CadreAutomate.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
@@ -21,37 +17,26 @@
 #include <QMouseEvent>
 
 using namespace Interface;
+using namespace Qt::Literals::StringLiterals;
 
-namespace {
-QPointer<frm_Analyse_Bas_Niveau> Unique;
-} // namespace
-
-void LabelCliquable::mouseReleaseEvent(QMouseEvent* e) {
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance(bool creer) {
+    return FenetreUnique<frm_Analyse_Bas_Niveau>::Instance(creer);
 }
 
-frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance() {
-    return Unique.data();
-}
-
-frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(QWidget* parent) : QMainWindow(parent) {
-    Unique = this;
-    setObjectName(QStringLiteral("frm_Analyse_Bas_Niveau"));
-    MSComm1 = new Liaison(this);
-    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent) : QMainWindow(parent), S(session) {
+    FenetreUnique<frm_Analyse_Bas_Niveau>::enregistrer(this);
+    setObjectName(u"frm_Analyse_Bas_Niveau"_s);
+    MSComm1 = S.ligne();
     construire();
-    connect(MSComm1, &Liaison::probleme, this, [this](const QString& m) { Signaler(m, true); });
-    connect(MSComm1, &Liaison::retablie, this, [this](const QString& m) { Signaler(m, false); });
-    automate = new Automate(this);
-    chargeur = new Chargeur(this);
-    // The wait timer expires once just after the window is created; that only sets the flag.
-    Timer3->start();
+    connect(&S, &Session::message, this, &frm_Analyse_Bas_Niveau::Signaler);
+    automate = new CadreAutomate(this);
+    chargeur = new BoutonsChargement(this);
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() {
     // The filter must not see the events of children being destroyed with the window.
     Text5->viewport()->removeEventFilter(this);
+    FenetreUnique<frm_Analyse_Bas_Niveau>::oublier(this);
 }
 
 void frm_Analyse_Bas_Niveau::construire() {
@@ -78,6 +63,8 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text5->setReadOnly(true);
     Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text5->viewport()->installEventFilter(this);
+    Text5->lier(&S.Text5);
+    Text5->suivreFin(true);
 
     Command1 = nomme(new QPushButton(QStringLiteral("Effacement de la zone de réception"), w), "Command1");
     Command1->setGeometry(tw(360, 3840, 4455, 255));
@@ -89,6 +76,8 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text2->setGeometry(tw(120, 240, 4215, 2295));
     Text2->setReadOnly(true);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->lier(&S.Text2);
+    Text2->suivreFin(true);
 
     Frame4 = nomme(new QGroupBox(QStringLiteral("Zone d'envoi"), w), "Frame4");
     Frame4->setGeometry(tw(5280, 480, 5535, 3255));
@@ -98,6 +87,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text1->setGeometry(tw(120, 480, 5295, 645));
     Text1->setFont(policeCourier(8.25));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->lier(&S.Text1);
     Check2 = nomme(new QCheckBox(QStringLiteral("Clear After Send"), Frame4), "Check2");
     Check2->setGeometry(tw(120, 1440, 1455, 255));
     Command15 = nomme(new QPushButton(QStringLiteral("Instant Commander"), Frame4), "Command15");
@@ -229,7 +219,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text8 = nomme(new ZoneTexte(w), "Text8");
     Text8->setGeometry(tw(2880, 480, 2415, 7095));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text8->definirTexte(Texte_Initial_Sauvegarde, true);
+    Text8->lier(&S.Text8);
     Text8->hide();
     Text6 = nomme(new ZoneTexte(w), "Text6");
     Text6->setGeometry(tw(1080, 3240, 5655, 3735));
@@ -241,24 +231,17 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text6->hide();
     Text9 = nomme(new ZoneTexte(w), "Text9");
     Text9->setGeometry(tw(120, 120, 1815, 285));
-    Text9->definirTexte(QStringLiteral("Text9"));
+    Text9->lier(&S.Text9);
     Text9->hide();
 
-    Timer1 = nomme(new QTimer(this), "Timer1");
-    Timer1->setInterval(1);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    // The receive tick and the sleep timer are the session's; the light refresh is this window's.
+    Timer1 = &S.Timer1;
+    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
-    Timer3 = nomme(new QTimer(this), "Timer3");
-    Timer3->setInterval(1);
-    Timer3->setTimerType(Qt::PreciseTimer);
 
-    connect(Timer1, &QTimer::timeout, this, &frm_Analyse_Bas_Niveau::Timer1_Timer);
-    connect(Timer3, &QTimer::timeout, this, [this] {
-        Timer3->stop();
-        Fin_Attente = true;
-    });
+    connect(Check2, &QCheckBox::toggled, this, [this](bool coche) { S.Effacer_Apres_Envoi = coche; });
     connect(Command2, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Command2_Click);
     connect(Label13, &LabelCliquable::clicked, this, &frm_Analyse_Bas_Niveau::Label13_Click);
     connect(Command1, &QPushButton::clicked, this, &frm_Analyse_Bas_Niveau::Command1_Click);
@@ -278,109 +261,53 @@ void frm_Analyse_Bas_Niveau::construire() {
 
 void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page() {
     automate->Charger();
-    ouvrirPort();
-}
-
-void frm_Analyse_Bas_Niveau::ouvrirPort() {
-    using namespace Variable;
-    const Parametres& p = Parametres_Port;
-    auto entree = [](const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); };
-    Label2->setText(QStringLiteral("Port Com ") + QLatin1Char(' ') + QString::number(p.Port));
-    Label3->setText(QStringLiteral("Vitesse : ") + entree(Vitesses(), p.Vitesse) + QStringLiteral(" Bauds"));
-    Label4->setText(QStringLiteral("Parité : ") + entree(Parites(), p.Parite));
-    Label5->setText(QStringLiteral("Nombre de bits de données : ") + entree(BitsDonnee(), p.Bit_Donnee));
-    Label6->setText(QStringLiteral("Nombre de bits d'arrêt : ") + entree(BitsArret(), p.Bit_Arret));
-    Label9->setText(QStringLiteral("Contrôle de flux : ") + entree(Flux(), p.Flux));
-    Text1->definirTexte(QString());
-    Text2->definirTexte(QString());
-    Text5->definirTexte(QString());
-    MSComm1->setCommPort(p.Port);
-    MSComm1->setSettings(TexteReglages(p));
-    MSComm1->setHandshaking(p.Flux);
-    MSComm1->setInputLen(0);
-    if (MSComm1->ouvrir()) {
-        Etat->setText(
-            QStringLiteral("Port Com %1 ouvert (%2).").arg(p.Port).arg(MSComm1->peripherique(p.Port)));
-        // Whatever the robot said before the port was opened is not shown.
-        MSComm1->ViderEntree();
-    }
-    Timer1->start();
+    // The status lines, from the settings the session was handed.
+    const ReglagesLiaison& r = S.reglages();
+    const QStringList l = r.reglages.split(u',');
+    auto champ = [&](int i) { return i < l.size() ? l[i] : QString(); };
+    Label2->setText(u"Port Com "_s + u' ' + QString::number(r.numero));
+    Label3->setText(u"Vitesse : "_s + champ(0) + u" Bauds"_s);
+    Label4->setText(u"Parité : "_s + champ(1));
+    Label5->setText(u"Nombre de bits de données : "_s + champ(2));
+    Label6->setText(u"Nombre de bits d'arrêt : "_s + champ(3));
+    Label9->setText(u"Contrôle de flux : "_s + r.nomFlux);
+    MSComm1 = S.ligne();
+    if (S.ouvrirPort()) Etat->setText(u"Port Com %1 ouvert (%2)."_s.arg(r.numero).arg(r.peripherique));
 }
 
 void frm_Analyse_Bas_Niveau::Ferme_Port() {
-    MSComm1->fermer();
-    Timer1->stop();
+    S.Ferme_Port();
 }
 
 void frm_Analyse_Bas_Niveau::Timer1_Timer() {
-    if (MSComm1->InBufferCount() > 0) {
-        QString cachee = Text9->texte();
-        QString zone = Text5->texte();
-        QString sauvegarde;
-        const QString entree = MSComm1->Input();
-        if (Reception::Ajouter(zone, cachee, sauvegarde, entree)) Text8->definirTexte(sauvegarde);
-        Text9->definirTexte(cachee);
-        Text5->definirTexte(zone);
-        Text5->placerCaretFin();
-        Text2->definirTexte(Reception::CodesAscii(zone));
-        Text2->placerCaretFin();
-    }
-    Capteurs::Etape();
+    S.Timer1_Timer();
 }
 
 // ---------------------------------------------------------------- sending and waiting
 
 void frm_Analyse_Bas_Niveau::Command2_Click() {
-    if (!MSComm1->Output(Text1->texte()))
-        Signaler(MSComm1->PortOpen()
-                     ? QStringLiteral("L'écriture sur le port a échoué : « %1 » n'a pas été envoyé.")
-                           .arg(Texte::visible(Text1->texte()))
-                     : QStringLiteral("Port fermé : « %1 » n'a pas été envoyé.")
-                           .arg(Texte::visible(Text1->texte())));
-    if (Check2->isChecked()) Text1->definirTexte(QString());
-    Compteur_Ack = 0;
+    S.Command2_Click();
 }
 
 int frm_Analyse_Bas_Niveau::GetAck() {
-    int etat = 2;
-    QPointer<frm_Analyse_Bas_Niveau> moi(this);
-    while (etat == 2) {
-        if (!moi) // the window went during the wait
-            return 3;
-        if (Text5->texte().contains(QLatin1String("OK")))
-            etat = 1;
-        else {
-            if (Compteur_Ack < 32767) ++Compteur_Ack;
-            if (Compteur_Ack > 20)
-                etat = 3;
-            else
-                sleep(10);
-        }
-        if (Attente::Fin_Programme && etat == 2) etat = 3;
-    }
-    return etat;
+    return S.GetAck();
 }
 
 void frm_Analyse_Bas_Niveau::sleep(int Temps) {
-    // A timer of interval 0 would never expire in the old tools; here it waits one millisecond.
-    Fin_Attente = false;
-    Timer3->setInterval(qBound(1, Temps, 32767));
-    Timer3->start();
-    QPointer<frm_Analyse_Bas_Niveau> moi(this);
-    Attente::Boucle([&] { return !moi || moi->Fin_Attente; });
+    S.sleep(Temps);
 }
 
 int frm_Analyse_Bas_Niveau::EnvoyerConfirme(const QString& ligne) {
-    Text1->definirTexte(ligne);
-    Text5->definirTexte(QString());
-    Command2_Click();
-    return GetAck();
+    return S.EnvoyerConfirme(ligne);
 }
 
 void frm_Analyse_Bas_Niveau::Label13_Click() {
+    // The address line moves the robot's pointer: it waits its turn like the other sequences.
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"Adresse"_s);
+    if (!jeton) return;
     // The user reads the robot's answer in the receive zone; the result is not acted on.
-    EnvoyerConfirme(QStringLiteral("ADR H") + Texte::adresseHex(Texte::valHexBrut(Text7->text())) +
-                    Texte::CRLF);
+    S.EnvoyerConfirme(u"ADR H"_s + Texte::adresseHex(Texte::valHexBrut(Text7->text())) + Texte::CRLF,
+                      jeton.get());
 }
 
 // ---------------------------------------------------------------- terminal window
@@ -428,9 +355,9 @@ bool frm_Analyse_Bas_Niveau::eventFilter(QObject* o, QEvent* e) {
 }
 
 void frm_Analyse_Bas_Niveau::Command1_Click() {
-    Text8->definirTexte(Text5->texte());
-    Text5->definirTexte(QString());
-    Text2->definirTexte(QString());
+    S.Text8.definir(S.Text5.texte());
+    S.Text5.vider();
+    S.Text2.vider();
 }
 
 void frm_Analyse_Bas_Niveau::Check3_Click() {
@@ -471,44 +398,39 @@ void frm_Analyse_Bas_Niveau::Command14_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Command15_Click() {
-    frm_ICMD* f = frm_ICMD::Instance();
-    f->show();
-    f->raise();
-    f->activateWindow();
+    if (frm_ICMD* f = frm_ICMD::Instance()) {
+        f->show();
+        f->raise();
+        f->activateWindow();
+    }
 }
 
 void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {
-    Configuration::Instance()->A_Propos_De_Click();
+    emit aProposDemande();
 }
 
 void frm_Analyse_Bas_Niveau::Command4_Click() {
     automate->Arret();
     Timer2->stop();
-    Timer1->stop();
+    S.Timer1.stop();
     Ferme_Port();
     hide();
-    Configuration* c = Configuration::Instance();
-    c->show();
-    c->raise();
+    emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    Timer3->stop();
+    S.Timer3.stop();
     Timer2->stop();
-    Timer1->stop();
+    S.Timer1.stop();
     Ferme_Port();
-    if (MSComm1->PortOpen()) MSComm1->fermer();
-    if (Configuration* c = Configuration::Instance(false)) {
-        c->FermetureParProgramme = true;
-        c->close();
-    }
+    if (S.PortOpen() && MSComm1) MSComm1->fermer();
     // The run ends at once: every wait returns, a running script or load unwinds without
     // touching the robot again, and no window runs its own closing steps.
-    Attente::Fin_Programme = true;
+    S.terminer();
     automate->Arret();
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
-    QCoreApplication::exit(0);
+    emit quitter();
 }
 
 void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
@@ -517,13 +439,7 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
         Cmd_prog[i]->hide();
         Com_mem[i]->hide();
     }
-    if (!FermetureParProgramme) {
-        if (Configuration* c = Configuration::Instance(false)) {
-            c->FermetureParProgramme = true;
-            c->close();
-            c->FermetureParProgramme = false;
-        }
-    }
+    if (!FermetureParProgramme) emit fermeture();
     automate->Arret();
     Ferme_Port();
     // Closing the main window ends the program: the Instant Commander, the options and the
@@ -542,7 +458,7 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
     Check4_Click();
     // The old compile switched the wait timer off, which left a pending step wait of a running
     // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (Fin_Attente) Timer3->stop();
+    if (S.Fin_Attente) S.Timer3.stop();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
@@ -550,20 +466,18 @@ QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
 }
 
 void frm_Analyse_Bas_Niveau::GetLabs() {
-    AutoEtiquettes.GetLabs(Text3->texte());
+    automate->GetLabs();
 }
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
     Etat->setText(message);
     Etat->setToolTip(message);
-    if (LeJournal) LeJournal->note(message);
     if (boite && isVisible() && !QCoreApplication::closingDown()) {
         // Never modal: a lost link must not stop a load or a script in the middle of a wait.
         static QPointer<QMessageBox> b;
         if (!b) {
-            b = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ormel"), message, QMessageBox::Ok,
-                                this);
-            b->setObjectName(QStringLiteral("Message_Liaison"));
+            b = new QMessageBox(QMessageBox::Warning, u"Ormel"_s, message, QMessageBox::Ok, this);
+            b->setObjectName(u"Message_Liaison"_s);
             b->setAttribute(Qt::WA_DeleteOnClose);
             b->setWindowModality(Qt::NonModal);
         }

@@ -1,8 +1,10 @@
-// The main window: the terminal where the user talks to the robot, and the home of the port,
-// the send and receive zones, the compiler's and loader's buttons and the automaton panel.
+// The main window: the terminal where the user talks to the robot. It shows the session's zones
+// and hosts the compiler's and loader's buttons and the automaton panel; the line, the zones'
+// texts and the waits are the session's.
 #pragma once
 
 #include "compiler/Compilateur.h"
+#include "interface/Interface.h"
 #include "interface/ZoneTexte.h"
 
 #include <QCheckBox>
@@ -16,29 +18,18 @@
 #include <QTimer>
 #include <array>
 
-class Liaison;
-class Journal;
-class Automate;
-class Chargeur;
-
-// A label that answers a click, as "Adresse" does.
-class LabelCliquable : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
+class Session;
+class Ligne;
+class CadreAutomate;
+class BoutonsChargement;
 
 class frm_Analyse_Bas_Niveau : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frm_Analyse_Bas_Niveau(QWidget* parent = nullptr);
+    explicit frm_Analyse_Bas_Niveau(Session& session, QWidget* parent = nullptr);
     ~frm_Analyse_Bas_Niveau() override;
-    static frm_Analyse_Bas_Niveau* Instance(); // the one main window (null before start-up)
+    static frm_Analyse_Bas_Niveau* Instance(bool creer = true); // the one main window
+    Session& session() { return S; }
 
     // What the side views hold before anything is written to them: not code, not a backup.
     inline static const QString Texte_Initial_Code = QStringLiteral("CODE WIN\r\n");
@@ -49,11 +40,9 @@ public:
     void Ferme_Port();
     void Timer1_Timer(); // the receive tick
 
-    // Sending and waiting
+    // Sending and waiting (the session's)
     void Command2_Click();
     int GetAck();
-    // A confirmed command: the line into the send zone, the receive zone emptied, the send, then
-    // GetAck's result. The window may be gone when it returns: callers check their own pointers.
     int EnvoyerConfirme(const QString& ligne);
     void sleep(int Temps);
     void Label13_Click(); // "Adresse": the address line
@@ -74,12 +63,10 @@ public:
     QString GetAdr(const QString& label) const;
     void GetLabs();
 
-    // One place the user reads what went wrong with the link: the status line, and a box that
-    // never blocks for the events that need the user's eye.
+    // The status line, and a box that never blocks for what needs the user's eye.
     void Signaler(const QString& message, bool boite = false);
 
-    Liaison* MSComm1 = nullptr;
-    Journal* LeJournal = nullptr;
+    Ligne* MSComm1 = nullptr; // the session's line
 
     // Controls, named as the rest of the program knows them.
     QLabel* Label1;
@@ -109,8 +96,10 @@ public:
     ZoneTexte* Text8;
     ZoneTexte* Text6;
     ZoneTexte* Text9;
-    QTimer *Timer1, *Timer2, *Timer3;
-    QLabel* Etat; // the status line
+    QTimer* Timer1; // the session's receive tick
+    QTimer* Timer2;
+    QTimer* Timer3; // the session's sleep timer
+    QLabel* Etat;   // the status line
 
     // The "Automate" frame
     QGroupBox* Frame2;
@@ -128,14 +117,18 @@ public:
     QPushButton* Command6;
 
     // State
-    qint16 Compteur_Ack = 0;
-    bool Fin_Attente = false;
     qint16 Garde_Saisie = 0;
     Compilateur Compil; // the label table of the last compile, behind GetAdr
-    EtiquettesAutomate AutoEtiquettes;
-    Automate* automate = nullptr;
-    Chargeur* chargeur = nullptr;
+    CadreAutomate* automate = nullptr;
+    BoutonsChargement* chargeur = nullptr;
     bool FermetureParProgramme = false;
+
+signals:
+    // What the main window asks of the configuration window, which start-up wires.
+    void retourConfiguration();
+    void aProposDemande();
+    void fermeture(); // closed by its frame or by the system, not by the program
+    void quitter();   // "Quitter l'application"
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -145,5 +138,6 @@ private:
     void construire();
     void Text1_Change();
     void Text5_MouseUp();
-    void ouvrirPort();
+
+    Session& S;
 };

@@ -1,10 +1,8 @@
 #include "Banc.h"
 
 #include "app/Demarrage.h"
-#include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
-#include "link/Attente.h"
-#include "link/Liaison.h"
+#include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
@@ -18,13 +16,12 @@ void preparerEssais() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, reglages.path());
     QStandardPaths::setTestModeEnabled(true);
-    Demarrage::Options o;
-    Demarrage::Preparer(o);
+    Demarrage::Preparer();
 }
 
 Banc::Banc() {
     QSettings(QStringLiteral("Ormel"), QStringLiteral("Ormel")).clear();
-    Magasin::DefinirChemin(dossier.filePath(QStringLiteral("PROG.AUT")));
+    options.magasin = dossier.filePath(QStringLiteral("PROG.AUT"));
     fermeBoites.setInterval(30);
     QObject::connect(&fermeBoites, &QTimer::timeout, [this] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -45,10 +42,10 @@ Banc::~Banc() {
 bool Banc::demarrer() {
     if (!robot.demarrer(&erreur)) return false;
     for (int n = 1; n <= 4; ++n)
-        Liaison::definirPeripherique(n, robot.chemin());
-    Demarrage::Demarrer();
-    demarre = true;
-    return true;
+        if (!options.peripheriques.contains(n)) options.peripheriques[n] = robot.chemin();
+    programme = Demarrage::Demarrer(options, &erreur);
+    demarre = programme != nullptr;
+    return demarre;
 }
 
 void Banc::arreter() {
@@ -59,7 +56,15 @@ void Banc::arreter() {
 }
 
 frm_Analyse_Bas_Niveau* Banc::F() const {
-    return frm_Analyse_Bas_Niveau::Instance();
+    return frm_Analyse_Bas_Niveau::Instance(false);
+}
+
+Session& Banc::session() const {
+    return programme->session();
+}
+
+QString Banc::cheminMagasin() const {
+    return options.magasin;
 }
 frm_ICMD* Banc::ICMD() const {
     return frm_ICMD::Instance();

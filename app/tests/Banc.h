@@ -2,6 +2,8 @@
 // temporary folder: what every window test stands on.
 #pragma once
 
+#include "app/Demarrage.h"
+#include "session/Session.h"
 #include "sim/RobotSimule.h"
 
 #include <QStringList>
@@ -18,13 +20,16 @@ public:
     Banc();
     ~Banc();
 
-    // Starts the robot, points all four port numbers at it, runs the entry procedure.
-    // False when the robot could not start (the test then fails with the message).
+    // Starts the robot, points the four port numbers at it (those options does not name
+    // already), runs the entry procedure. False when the robot could not start (the test then
+    // fails with the message).
     bool demarrer();
     void arreter();
 
     frm_Analyse_Bas_Niveau* F() const;
     frm_ICMD* ICMD() const; // the Instant Commander, created hidden when needed
+    Session& session() const;
+    QString cheminMagasin() const;
 
     // Waits until the robot has received n lines (or the time runs out).
     bool attendreLignes(int n, int ms = 5000);
@@ -37,6 +42,9 @@ public:
     RobotSimule robot;
     QTemporaryDir dossier;
     QString erreur;
+    // The program's options: the store in the temporary folder, the robot behind every port.
+    Demarrage::Options options;
+    Demarrage::Programme* programme = nullptr;
 
 private:
     QTimer fermeBoites;

@@ -31,8 +31,8 @@ private slots:
         QVERIFY(f->isVisible());
         QVERIFY(!Configuration::Instance()->isVisible());
         QVERIFY(f->MSComm1->PortOpen());
-        QCOMPARE(f->MSComm1->CommPort(), 1);
-        QVERIFY(f->Timer1->isActive());
+        QCOMPARE(b.session().reglages().numero, 1);
+        QVERIFY(b.session().receptionActive());
         QCOMPARE(Variable::TexteReglages(Variable::Parametres_Port), QStringLiteral("4800,N,8,1"));
         QCOMPARE(f->Label2->text(), QStringLiteral("Port Com  1"));
         QCOMPARE(f->Label3->text(), QStringLiteral("Vitesse : 4800 Bauds"));
@@ -113,7 +113,7 @@ private slots:
         ecrire(cle, valeur);
         QVERIFY(b.demarrer());
         QTEST(Variable::TexteReglages(Variable::Parametres_Port), "reglages");
-        QTEST(int(b.F()->MSComm1->CommPort()), "port");
+        QTEST(b.session().reglages().numero, "port");
         QFETCH(int, port);
         QCOMPARE(b.F()->Label2->text(), QStringLiteral("Port Com  %1").arg(port));
         Configuration* c = Configuration::Instance();

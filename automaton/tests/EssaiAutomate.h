@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/tests/Banc.h"
-#include "automaton/Automate.h"
 #include "interface/Interface.h"
+#include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QByteArray>
@@ -54,7 +54,7 @@ inline std::optional<QStringList> toutesRecues(Banc& b) {
 
 // The run is idle: flag down, caption "RUN", light red.
 inline bool auRepos(frm_Analyse_Bas_Niveau* f) {
-    return f->automate->Run_Flag == 0 && f->Command8->text() == QLatin1String("RUN") &&
+    return f->automate->Execution->Run_Flag == 0 && f->Command8->text() == QLatin1String("RUN") &&
            Interface::fond(f->Label12) == Interface::Rouge;
 }
 

@@ -58,7 +58,7 @@ private slots:
 
     void chargementAuDemarrage() {
         Banc b;
-        QVERIFY(ecrire(Magasin::Chemin(), fichier(1, "PRA\r\nEND\r\n")));
+        QVERIFY(ecrire(b.cheminMagasin(), fichier(1, "PRA\r\nEND\r\n")));
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
         QCOMPARE(f->automate->Prog_Text[0], u"PRA\r\nEND\r\n"_s);
@@ -90,7 +90,7 @@ private slots:
     void chargementImpossible() {
         QFETCH(bool, dossier);
         Banc b;
-        if (dossier) QVERIFY(QDir().mkpath(Magasin::Chemin()));
+        if (dossier) QVERIFY(QDir().mkpath(b.cheminMagasin()));
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
         for (const QString& t : f->automate->Prog_Text)
@@ -124,8 +124,8 @@ private slots:
 
         f->Command10->click();
         QCOMPARE(fond(f->Label10), Vert);
-        QVERIFY(f->Timer1->isActive());
-        QCOMPARE(lire(Magasin::Chemin()), fichier(3, "MF1\r\n"));
+        QVERIFY(b.session().receptionActive());
+        QCOMPARE(lire(b.cheminMagasin()), fichier(3, "MF1\r\n"));
         QVERIFY(b.boites.isEmpty());
     }
 
@@ -166,12 +166,12 @@ private slots:
         frm_Analyse_Bas_Niveau* f = b.F();
         const QByteArray ancien = fichier(1, "OLD\r\n");
         if (disquePlein)
-            QVERIFY(ecrire(Magasin::Chemin(), ancien));
+            QVERIFY(ecrire(b.cheminMagasin(), ancien));
         else {
             // A store under a regular file: its folder can never be created.
             const QString bloque = b.dossier.filePath(u"bloque"_s);
             QVERIFY(ecrire(bloque, "x"));
-            Magasin::DefinirChemin(bloque + u"/PROG.AUT"_s);
+            f->automate->definirCheminMagasin(bloque + u"/PROG.AUT"_s);
         }
         memoriser(f, 1, u"MF1 UNE LIGNE ASSEZ LONGUE POUR DEPASSER LA LIMITE"_s);
         const auto avant = f->automate->Prog_Text;
@@ -193,9 +193,9 @@ private slots:
         QCOMPARE(f->Etat->text(), b.boites[0]);
         QCOMPARE(fond(f->Label10), Rouge);
         QCOMPARE(f->automate->Prog_Text, avant);
-        QVERIFY(f->Timer1->isActive());
+        QVERIFY(b.session().receptionActive());
         if (disquePlein) {
-            QCOMPARE(lire(Magasin::Chemin()), ancien);
+            QCOMPARE(lire(b.cheminMagasin()), ancien);
             QCOMPARE(QDir(b.dossier.path()).entryList(QDir::Files), QStringList{u"PROG.AUT"_s});
         }
     }
@@ -219,7 +219,7 @@ private slots:
         // Opened again with the frame shown: everything shows, nothing runs, no help window.
         rouvrir(f);
         QVERIFY(tousVisibles(true));
-        QCOMPARE(f->automate->Run_Flag, qint16(0));
+        QCOMPARE(f->automate->Execution->Run_Flag, qint16(0));
         QVERIFY(!Frm_Aide::Instance(false));
         f->Command7->click();
         QCOMPARE(f->Command7->text(), u"COM"_s);

@@ -15,60 +15,68 @@ private slots:
     void lignesEnvoyees_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("attendu");
-        QTest::addColumn<QString>("envoiFinal"); // the send zone after the run; null: not checked
+        QTest::addColumn<QString>("envoiFinal"); // the send zone at the end (null: not looked at)
+        QTest::addColumn<QString>("etat");       // the status line at the end (null: not looked at)
 
         const QString vide;
-        QTest::newRow("editeur vide") << QString() << QStringList() << vide;
-        QTest::newRow("derniere ligne sans fin") << u"MF1\r\nMF2"_s << QStringList{u"MF1"_s} << vide;
+        QTest::newRow("editeur vide") << QString() << QStringList() << vide << QString();
+        QTest::newRow("derniere ligne sans fin")
+            << u"MF1\r\nMF2"_s << QStringList{u"MF1"_s} << vide << QString();
         QTest::newRow("ligne vide envoyee seule")
-            << u"MF1\r\n\r\nMF2\r\n"_s << QStringList{u"MF1"_s, QString(), u"MF2"_s} << u"MF2\r\n"_s;
+            << u"MF1\r\n\r\nMF2\r\n"_s << QStringList{u"MF1"_s, QString(), u"MF2"_s} << u"MF2\r\n"_s
+            << QString();
         QTest::newRow("END suivi d'un blanc, GOTO sans espace")
-            << u"END \r\nGOTOX\r\nIFBIT\r\n"_s << QStringList{u"END "_s, u"GOTOX"_s, u"IFBIT"_s} << vide;
-        QTest::newRow("END arrete le script") << u"MF1\r\nEND\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"END \r\nGOTOX\r\nIFBIT\r\n"_s << QStringList{u"END "_s, u"GOTOX"_s, u"IFBIT"_s} << vide
+            << QString();
+        QTest::newRow("END arrete le script")
+            << u"MF1\r\nEND\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
         QTest::newRow("commentaire avec deux-points")
-            << u"'NOTE: MF9\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"'NOTE: MF9\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
         QTest::newRow("etiquettes non envoyees")
-            << u"A:\r\n:B\r\nX:Y\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"A:\r\n:B\r\nX:Y\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
         QTest::newRow("deux etiquettes du meme nom: la premiere")
-            << u"GOTO L\r\nMF0\r\nL:\r\nMF1\r\nEND\r\nL:\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"GOTO L\r\nMF0\r\nL:\r\nMF1\r\nEND\r\nL:\r\nMF2\r\n"_s << QStringList{u"MF1"_s} << vide
+            << QString();
         QTest::newRow("nom avec blanc")
-            << u"GOTO  L\r\nMF1\r\n L:\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << vide;
+            << u"GOTO  L\r\nMF1\r\n L:\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << vide << QString();
         QTest::newRow("etiquette absente: ligne suivante")
-            << u"GOTO NULLE\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"GOTO NULLE\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
         QTest::newRow("GOSUB et RETURN") << u"GOSUB SP\r\nMF2\r\nEND\r\nSP:\r\nMF1\r\nRETURN\r\n"_s
-                                         << QStringList{u"MF1"_s, u"MF2"_s} << vide;
+                                         << QStringList{u"MF1"_s, u"MF2"_s} << vide << QString();
         QTest::newRow("GOSUB imbriques")
             << u"GOSUB A\r\nMF3\r\nEND\r\nA:\r\nGOSUB B\r\nMF2\r\nRETURN\r\nB:\r\nMF1\r\nRETURN\r\n"_s
-            << QStringList{u"MF1"_s, u"MF2"_s, u"MF3"_s} << vide;
+            << QStringList{u"MF1"_s, u"MF2"_s, u"MF3"_s} << vide << QString();
         // The call to a missing label leaves its return pending: RETURN comes back after the
         // GOSUB line, and the second RETURN finds none pending.
         QTest::newRow("GOSUB absent puis RETURN")
-            << u"GOSUB NULLE\r\nMF1\r\nRETURN\r\nMF2\r\n"_s << QStringList{u"MF1"_s, u"MF1"_s}
-            << Automate::MessageRetourSansAppel();
+            << u"GOSUB NULLE\r\nMF1\r\nRETURN\r\nMF2\r\n"_s << QStringList{u"MF1"_s, u"MF1"_s} << u""_s
+            << Interpreteur::MessageRetourSansAppel();
         QTest::newRow("RETURN sans GOSUB")
-            << u"RETURN\r\nMF1\r\n"_s << QStringList() << Automate::MessageRetourSansAppel();
+            << u"RETURN\r\nMF1\r\n"_s << QStringList() << u""_s << Interpreteur::MessageRetourSansAppel();
         QTest::newRow("douzieme GOSUB, etiquette en premiere ligne")
-            << u"S:\r\nMF1\r\nGOSUB S\r\n"_s << QStringList(11 + 1, u"MF1"_s)
-            << Automate::MessageTropDAppels();
-        QTest::newRow("IFBIT 0 avant toute requete")
-            << u"IFBIT 0\r\nMF1\r\nMF2\r\nIFNBIT 0\r\nMF3\r\n"_s << QStringList{u"MF2"_s, u"MF3"_s} << vide;
+            << u"S:\r\nMF1\r\nGOSUB S\r\n"_s << QStringList(11 + 1, u"MF1"_s) << u""_s
+            << Interpreteur::MessageTropDAppels();
+        QTest::newRow("IFBIT 0 avant toute requete") << u"IFBIT 0\r\nMF1\r\nMF2\r\nIFNBIT 0\r\nMF3\r\n"_s
+                                                     << QStringList{u"MF2"_s, u"MF3"_s} << vide << QString();
         QTest::newRow("test de bit en derniere ligne")
-            << u"MF1\r\nIFBIT 0\r\n"_s << QStringList{u"MF1"_s} << u"IFBIT 0"_s;
+            << u"MF1\r\nIFBIT 0\r\n"_s << QStringList{u"MF1"_s} << u"IFBIT 0"_s << QString();
         QTest::newRow("test inverse en derniere ligne")
-            << u"IFNBIT 3\r\n"_s << QStringList() << u"IFNBIT 3"_s;
+            << u"IFNBIT 3\r\n"_s << QStringList() << u"IFNBIT 3"_s << QString();
         // A test whose bit cannot be read never lets its line run.
         QTest::newRow("numero de bit absent")
-            << u"IFNBIT \r\nMF1\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << u"MF2\r\n"_s;
+            << u"IFNBIT \r\nMF1\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << u"MF2\r\n"_s << QString();
         QTest::newRow("numero de bit non chiffre")
-            << u"IFNBIT X\r\nMF1\r\n"_s << QStringList() << Automate::MessageBitInvalide(u"IFNBIT X"_s);
+            << u"IFNBIT X\r\nMF1\r\n"_s << QStringList() << u"IFNBIT X"_s
+            << Interpreteur::MessageBitInvalide(u"IFNBIT X"_s);
         QTest::newRow("chiffres suivants ignores")
-            << u"IFNBIT 12\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide;
+            << u"IFNBIT 12\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
     }
 
     void lignesEnvoyees() {
         QFETCH(QString, script);
         QFETCH(QStringList, attendu);
         QFETCH(QString, envoiFinal);
+        QFETCH(QString, etat);
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
@@ -76,6 +84,7 @@ private slots:
         lancer(f, script);
         QVERIFY(auRepos(f));
         if (!envoiFinal.isNull()) QCOMPARE(f->Text1->texte(), envoiFinal);
+        if (!etat.isNull()) QCOMPARE(f->Etat->text(), etat);
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, attendu);
@@ -87,15 +96,16 @@ private slots:
         frm_Analyse_Bas_Niveau* f = b.F();
         lancer(f, u"S:\r\nGOSUB S\r\n"_s);
         QVERIFY(auRepos(f));
-        QCOMPARE(f->automate->Ret_Depth, qint16(11));
+        QCOMPARE(f->automate->Execution->Ret_Depth, qint16(11));
         // Each pending return is the LF ending the GOSUB line (position 13).
-        for (qint16 r : f->automate->Ret_Stack)
+        for (qint16 r : f->automate->Execution->Ret_Stack)
             QCOMPARE(r, qint16(13));
-        QCOMPARE(f->Etat->text(), Automate::MessageTropDAppels());
+        QCOMPARE(f->Etat->text(), Interpreteur::MessageTropDAppels());
         // A new run starts with no return pending.
         lancer(f, u"MF1\r\nRETURN\r\n"_s);
-        QCOMPARE(f->automate->Ret_Depth, qint16(0));
-        QCOMPARE(f->Text1->texte(), Automate::MessageRetourSansAppel());
+        QCOMPARE(f->automate->Execution->Ret_Depth, qint16(0));
+        QCOMPARE(f->Text1->texte(), QString());
+        QCOMPARE(f->Etat->text(), Interpreteur::MessageRetourSansAppel());
     }
 
     void etiquettesDuCommentaire() {
@@ -106,8 +116,8 @@ private slots:
         // The label scan takes the comment for a label whose name begins with the apostrophe, so
         // a jump to that name lands on the comment and goes on after it.
         lancer(f, u"GOTO 'ICI\r\nMF1\r\n'ICI: COMMENTAIRE\r\nMF2\r\n"_s);
-        QCOMPARE(f->AutoEtiquettes.NbAutoLabs, qint16(1));
-        QCOMPARE(f->AutoEtiquettes.AutoLabs[0], u"'ICI"_s);
+        QCOMPARE(f->automate->Execution->AutoEtiquettes.NbAutoLabs, qint16(1));
+        QCOMPARE(f->automate->Execution->AutoEtiquettes.AutoLabs[0], u"'ICI"_s);
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, QStringList{u"MF2"_s});
@@ -133,10 +143,10 @@ private slots:
         frm_Analyse_Bas_Niveau* f = b.F();
         b.robot.effacerHistorique();
         lancer(f, u"GOTO X\r\nA:\r\nB:\r\nC:\r\nX:\r\nMF9\r\n"_s);
-        QCOMPARE(f->AutoEtiquettes.NbAutoLabs, qint16(4));
+        QCOMPARE(f->automate->Execution->AutoEtiquettes.NbAutoLabs, qint16(4));
         b.robot.effacerHistorique();
         lancer(f, u"Y:\r\nMF1\r\nGOTO X\r\nMF2\r\n"_s);
-        QCOMPARE(f->AutoEtiquettes.NbAutoLabs, qint16(1));
+        QCOMPARE(f->automate->Execution->AutoEtiquettes.NbAutoLabs, qint16(1));
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, (QStringList{u"MF1"_s, u"MF2"_s}));
@@ -150,7 +160,8 @@ private slots:
         bool vertPendantLeRun = false;
         Quand stop([&] { return b.robot.lignesRecues().size() >= 3; },
                    [&] {
-                       vertPendantLeRun = f->automate->Run_Flag == 1 && f->Command8->text() == u"STOP"_s &&
+                       vertPendantLeRun = f->automate->Execution->Run_Flag == 1 &&
+                                          f->Command8->text() == u"STOP"_s &&
                                           Interface::fond(f->Label12) == Interface::Vert;
                        f->Command8->click();
                    });

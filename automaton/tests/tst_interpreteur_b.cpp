@@ -3,8 +3,8 @@
 // program going away while a run waits.
 #include "EssaiAutomate.h"
 #include "automaton/Magasin.h"
-#include "link/Attente.h"
 #include "link/Liaison.h"
+#include "session/Session.h"
 
 #include <QFile>
 #include <QPointer>
@@ -53,7 +53,7 @@ private slots:
         b.robot.effacerHistorique();
         // The answer has to arrive within the step.
         lancer(f, script, u"80"_s);
-        QCOMPARE(f->automate->Port_Val, qint16(Port_Val));
+        QCOMPARE(f->automate->Execution->Port_Val, qint16(Port_Val));
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, attendu);
@@ -65,7 +65,7 @@ private slots:
         frm_Analyse_Bas_Niveau* f = b.F();
         b.robot.definirPort('A', 0x3F);
         lancer(f, u"PRA\r\n"_s, u"80"_s);
-        QCOMPARE(f->automate->Port_Val, qint16(63));
+        QCOMPARE(f->automate->Execution->Port_Val, qint16(63));
         b.robot.effacerHistorique();
         lancer(f, u"IFBIT 0\r\nMF1\r\n"_s);
         const auto l = toutesRecues(b);
@@ -76,7 +76,7 @@ private slots:
         muet.muet = true;
         b.robot.definirFautes(muet);
         lancer(f, u"PRA\r\n"_s, u"80"_s);
-        QCOMPARE(f->automate->Port_Val, qint16(0));
+        QCOMPARE(f->automate->Execution->Port_Val, qint16(0));
     }
 
     void effacement() {
@@ -171,7 +171,7 @@ private slots:
         if (bouton == u"Com_mem(0)"_s) QCOMPARE(f->automate->Prog_Text[0], Boucle);
         if (bouton == u"Command10"_s) {
             QCOMPARE(Interface::fond(f->Label10), Interface::Vert);
-            QVERIFY(QFile::exists(Magasin::Chemin()));
+            QVERIFY(QFile::exists(b.cheminMagasin()));
         }
         if (bouton == u"Command4"_s) QVERIFY(!f->isVisible() && !f->MSComm1->PortOpen());
         // Nothing more is sent once the run stopped, and never a line of the new editor text.
@@ -206,11 +206,10 @@ private slots:
         // A step of 30 s: the run can only have come back because the wait ended at once.
         lancer(f, u"MF1\r\nMF2\r\n"_s, u"30000"_s);
         QVERIFY(quitter.Fait);
-        QVERIFY(Attente::Fin_Programme);
-        QCOMPARE(f->automate->Run_Flag, qint16(0));
+        QVERIFY(b.session().Fin_Programme);
+        QCOMPARE(f->automate->Execution->Run_Flag, qint16(0));
         QVERIFY(!f->isVisible());
         QCOMPARE(recues(b), QStringList{u"MF1"_s});
-        Attente::Fin_Programme = false;
     }
 
     void fermerLaFenetrePendantUnRun() {
@@ -255,7 +254,10 @@ private slots:
         QCOMPARE(script.size(), longueur);
         lancer(f, script);
         QVERIFY(auRepos(f));
-        QCOMPARE(f->Text1->texte(), execute ? u"MF1\r\n"_s : Automate::MessageTropLong(longueur));
+        // The refusal is said on the status line; the send zone holds nothing the next
+        // "Envoyer" would send to the robot.
+        QCOMPARE(f->Text1->texte(), execute ? u"MF1\r\n"_s : QString());
+        if (!execute) QCOMPARE(f->Etat->text(), Interpreteur::MessageTropLong(longueur));
         const auto l = toutesRecues(b);
         QVERIFY(l);
         QCOMPARE(*l, execute ? QStringList{u"MF1"_s} : QStringList());

@@ -389,11 +389,6 @@ void TestMagasin::sauveInterrompue() {
 
 void TestMagasin::chemin() {
     QVERIFY(Magasin::CheminParDefaut().endsWith(u"/PROG.AUT"_s));
-    QCOMPARE(Magasin::Chemin(), Magasin::CheminParDefaut());
-    Magasin::DefinirChemin(u"/tmp/ailleurs/PROG.AUT"_s);
-    QCOMPARE(Magasin::Chemin(), u"/tmp/ailleurs/PROG.AUT"_s);
-    Magasin::DefinirChemin(QString());
-    QCOMPARE(Magasin::Chemin(), Magasin::CheminParDefaut());
 }
 
 QTEST_GUILESS_MAIN(TestMagasin)

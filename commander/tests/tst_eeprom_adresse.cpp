@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(i->Text3->text(), champApres);
         QCOMPARE(b.robot.lignesRecues(), lignes);
         QCOMPARE(i->Dernier_Accepte, accepte);
-        QCOMPARE(i->Adresses_Refusees, refusees);
+        QCOMPARE(i->Adresses_Refusees(), refusees);
         // The receive zone holds what came in since the last attempt began.
         QVERIFY(b.F()->Text5->texte().contains(QLatin1String("OK")));
     }
@@ -93,7 +93,7 @@ private slots:
         i->Command19_Click();
         i->Command20_Click();
         QCOMPARE(b.robot.lignesRecues(), (Lignes{"AH 01", "AH 01", "AH 01", "AL 00", "AL 00", "AL 00"}));
-        QCOMPARE(i->Adresses_Refusees, 2);
+        QCOMPARE(i->Adresses_Refusees(), 2);
         QVERIFY(!i->Dernier_Accepte);
         QVERIFY(b.boites.isEmpty());
     }

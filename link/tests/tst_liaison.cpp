@@ -3,28 +3,49 @@
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
-#include <QSettings>
+#include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <pty.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+ReglagesLiaison reglages(const QString& peripherique, const QString& texte = u"9600,N,8,1"_s, int numero = 1) {
+    ReglagesLiaison r;
+    r.numero = numero;
+    r.peripherique = peripherique;
+    r.reglages = texte;
+    return r;
+}
+
+IdentitePort usb(const QString& nom, quint16 vendeur, quint16 produit, const QString& serie) {
+    IdentitePort p;
+    p.nom = nom;
+    p.usb = true;
+    p.vendeur = vendeur;
+    p.produit = produit;
+    p.numeroSerie = serie;
+    return p;
+}
+
+} // namespace
+
+using Ports = QList<IdentitePort>;
+Q_DECLARE_METATYPE(IdentitePort)
 
 class TstLiaison : public QObject {
     Q_OBJECT
-    QTemporaryDir reglages;
 
 private slots:
-    void initTestCase() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
-    }
-
     void tousLesOctets() {
         RobotSimule robot;
         QVERIFY(robot.demarrer());
         Liaison l;
-        Liaison::definirPeripherique(1, robot.chemin());
-        l.setCommPort(1);
-        QVERIFY(l.setSettings(QStringLiteral("9600,N,8,1")));
-        QVERIFY2(l.ouvrir(), qPrintable(l.derniereErreur()));
+        QVERIFY2(l.ouvrir(reglages(robot.chemin())), qPrintable(l.derniereErreur()));
         l.ViderEntree(); // the robot's "RESET" notice of its start
         QByteArray tous;
         for (int i = 0; i < 256; ++i)
@@ -61,11 +82,8 @@ private slots:
         RobotSimule robot;
         QVERIFY(robot.demarrer());
         Liaison l;
-        Liaison::definirPeripherique(2, peripherique.isEmpty() ? robot.chemin() : peripherique);
-        l.setCommPort(2);
-        l.setSettings(reglages);
-        QSignalSpy probleme(&l, &Liaison::probleme);
-        QVERIFY(!l.ouvrir());
+        QSignalSpy probleme(&l, &Ligne::probleme);
+        QVERIFY(!l.ouvrir(::reglages(peripherique.isEmpty() ? robot.chemin() : peripherique, reglages, 2)));
         QVERIFY(!l.PortOpen());
         QCOMPARE(probleme.count(), 1);
         const QString m = probleme.at(0).at(0).toString();
@@ -77,43 +95,134 @@ private slots:
         QCOMPARE(l.InBufferCount(), 0);
     }
 
-    void peripheriqueDuStore() {
-        QSettings s(QStringLiteral("Ormel"), QStringLiteral("Ormel"));
-        s.setValue(QStringLiteral("Settings/COM3"), QStringLiteral("/dev/ttyUSB0"));
-        s.sync();
-        Liaison l;
-        QCOMPARE(l.peripherique(3), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(l.peripherique(4), Liaison::peripheriqueParDefaut(4));
+    // Two programs never share a line: the second opening of a line already open is refused,
+    // whatever name it is opened by (the link or the pseudo-terminal itself), even as root.
+    void ouvertureExclusive() {
+        RobotSimule robot;
+        QVERIFY(robot.demarrer());
+        Liaison premiere, seconde;
+        QVERIFY(premiere.ouvrir(reglages(robot.chemin())));
+        const QString reel = QFileInfo(robot.chemin()).canonicalFilePath();
+        QVERIFY(!seconde.ouvrir(reglages(reel)));
+        QVERIFY2(seconde.derniereErreur().contains(u"déjà utilisé"_s), qPrintable(seconde.derniereErreur()));
+        premiere.fermer();
+        QVERIFY2(seconde.ouvrir(reglages(reel)), qPrintable(seconde.derniereErreur()));
     }
 
-    void liaisonPerdueEtRetablie_data() {
+    void pseudoTerminaux_data() {
+        QTest::addColumn<QString>("peripherique");
+        QTest::addColumn<bool>("pty");
+        QTest::newRow("un fichier ordinaire") << "/etc/hostname" << false;
+        QTest::newRow("rien") << "/dev/ormel-aucun" << false;
+        QTest::newRow("/dev/null") << "/dev/null" << false;
+    }
+    void pseudoTerminaux() {
+        QFETCH(QString, peripherique);
+        QFETCH(bool, pty);
+        QCOMPARE(Liaison::estPseudoTerminal(peripherique), pty);
+    }
+    void pseudoTerminalParSonLien() {
+        RobotSimule robot;
+        QVERIFY(robot.demarrer());
+        QVERIFY(Liaison::estPseudoTerminal(robot.chemin()));
+        QVERIFY(Liaison::estPseudoTerminal(QFileInfo(robot.chemin()).canonicalFilePath()));
+    }
+
+    // Only the same USB adapter is reopened by itself, under whatever name it comes back.
+    void retrouver_data() {
+        QTest::addColumn<IdentitePort>("perdu");
+        QTest::addColumn<Ports>("presents");
+        QTest::addColumn<QString>("attendu");
+        const IdentitePort a = usb(u"/dev/ttyUSB0"_s, 0x0403, 0x6001, u"A1B2"_s);
+        QTest::newRow("revenu sous un autre nom")
+            << a << Ports{usb(u"/dev/ttyUSB1"_s, 0x0403, 0x6001, u"A1B2"_s)} << u"/dev/ttyUSB1"_s;
+        QTest::newRow("un autre adaptateur du meme modele")
+            << a << Ports{usb(u"/dev/ttyUSB0"_s, 0x0403, 0x6001, u"ZZ99"_s)} << QString();
+        QTest::newRow("pas encore revenu") << a << Ports{} << QString();
+        const IdentitePort sansSerie = usb(u"/dev/ttyUSB0"_s, 0x1a86, 0x7523, QString());
+        QTest::newRow("sans numero de serie, seul de son modele")
+            << sansSerie << Ports{usb(u"/dev/ttyUSB2"_s, 0x1a86, 0x7523, QString())} << u"/dev/ttyUSB2"_s;
+        QTest::newRow("sans numero de serie, deux du meme modele")
+            << sansSerie
+            << Ports{usb(u"/dev/ttyUSB0"_s, 0x1a86, 0x7523, QString()),
+                     usb(u"/dev/ttyUSB1"_s, 0x1a86, 0x7523, QString())}
+            << QString();
+        IdentitePort serie;
+        serie.nom = u"/dev/ttyS0"_s;
+        QTest::newRow("un port qui n'est pas USB") << serie << Ports{serie} << QString();
+    }
+    void retrouver() {
+        QFETCH(IdentitePort, perdu);
+        QFETCH(Ports, presents);
+        QFETCH(QString, attendu);
+        QCOMPARE(Liaison::retrouver(perdu, presents), attendu);
+    }
+
+    void liaisonPerdue_data() {
         QTest::addColumn<bool>("pendantUnEnvoi");
         QTest::newRow("au repos") << false;
         QTest::newRow("en plein echange") << true;
     }
-    void liaisonPerdueEtRetablie() {
+    // A hung-up pseudo-terminal: one message, the port closed, and never reopened by itself.
+    void liaisonPerdue() {
         QFETCH(bool, pendantUnEnvoi);
         RobotSimule robot;
         QVERIFY(robot.demarrer());
         Liaison l;
-        Liaison::definirPeripherique(1, robot.chemin());
-        l.setCommPort(1);
-        l.setSettings(QStringLiteral("9600,N,8,1"));
-        QVERIFY(l.ouvrir());
-        QSignalSpy probleme(&l, &Liaison::probleme);
-        QSignalSpy retablie(&l, &Liaison::retablie);
+        QVERIFY(l.ouvrir(reglages(robot.chemin())));
+        QSignalSpy probleme(&l, &Ligne::probleme);
+        QSignalSpy retablie(&l, &Ligne::retablie);
         if (pendantUnEnvoi) robot.envoyer(QByteArray(2000, 'x'));
         robot.raccrocher();
         QTRY_VERIFY(!l.PortOpen());
-        // One message, not one per failed read.
-        QTest::qWait(300);
+        QCOMPARE(l.pertes(), 1);
         QCOMPARE(probleme.count(), 1);
-        QVERIFY(probleme.at(0).at(0).toString().contains(QStringLiteral("Liaison perdue")));
+        const QString m = probleme.at(0).at(0).toString();
+        QVERIFY2(m.contains(u"Liaison perdue"_s), qPrintable(m));
+        QVERIFY2(m.contains(u"Rouvrez-le"_s), qPrintable(m));
         QVERIFY(robot.revenir());
-        QTRY_VERIFY(l.PortOpen());
-        QCOMPARE(retablie.count(), 1);
+        // Several reconnection rounds later, the port is still closed and said nothing more.
+        QTest::qWait(4 * Liaison::Intervalle_Reconnexion_ms);
+        QVERIFY(!l.PortOpen());
+        QCOMPARE(probleme.count(), 1);
+        QCOMPARE(retablie.count(), 0);
+        // Opened again by hand, it works.
+        QVERIFY2(l.ouvrir(reglages(robot.chemin())), qPrintable(l.derniereErreur()));
         QVERIFY(l.Output(QStringLiteral("S\r")));
         QTRY_VERIFY(robot.lignesRecues().contains(QByteArray("S")));
+    }
+
+    // The kernel hands a freed pseudo-terminal's number to the next program that opens one: an
+    // Ormel left waiting for its vanished robot never takes that program's line.
+    void numeroReutilise() {
+        int maitre = -1, esclave = -1;
+        QVERIFY(::openpty(&maitre, &esclave, nullptr, nullptr, nullptr) == 0);
+        const QString nom = QString::fromLocal8Bit(::ptsname(maitre));
+        Liaison l;
+        QVERIFY2(l.ouvrir(reglages(nom)), qPrintable(l.derniereErreur()));
+        ::close(esclave);
+        ::close(maitre);
+        QTRY_VERIFY(!l.PortOpen());
+        // Another program opens pseudo-terminals until one gets the same number.
+        int autreMaitre = -1, autreEsclave = -1;
+        QList<int> enTrop;
+        for (int essai = 0; essai < 64; ++essai) {
+            int m = -1, e = -1;
+            QVERIFY(::openpty(&m, &e, nullptr, nullptr, nullptr) == 0);
+            if (QString::fromLocal8Bit(::ptsname(m)) == nom) {
+                autreMaitre = m;
+                autreEsclave = e;
+                break;
+            }
+            enTrop << m << e;
+        }
+        for (int fd : std::as_const(enTrop))
+            ::close(fd);
+        if (autreMaitre < 0) QSKIP("the kernel did not hand the same number back");
+        QTest::qWait(4 * Liaison::Intervalle_Reconnexion_ms);
+        QVERIFY(!l.PortOpen());
+        ::close(autreEsclave);
+        ::close(autreMaitre);
     }
 };
 

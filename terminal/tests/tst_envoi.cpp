@@ -2,7 +2,6 @@
 #include "app/tests/Banc.h"
 #include "commander/frm_ICMD.h"
 #include "interface/Sons.h"
-#include "link/Attente.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -45,9 +44,9 @@ private slots:
         frm_Analyse_Bas_Niveau* f = b.F();
         // "OK" already there: at once, without a wait.
         f->Text5->definirTexte(QStringLiteral("xxOKyy"));
-        f->Compteur_Ack = 0;
+        b.session().Compteur_Ack = 0;
         QCOMPARE(f->GetAck(), 1);
-        QCOMPARE(int(f->Compteur_Ack), 0);
+        QCOMPARE(int(b.session().Compteur_Ack), 0);
         // An answer: the robot says "OK" to the line.
         f->Text5->definirTexte(QString());
         f->Text1->definirTexte(QStringLiteral("MF0\r"));
@@ -60,9 +59,9 @@ private slots:
         f->Text5->definirTexte(QString());
         f->Command2_Click();
         QCOMPARE(f->GetAck(), 3);
-        QCOMPARE(int(f->Compteur_Ack), 21);
+        QCOMPARE(int(b.session().Compteur_Ack), 21);
         QCOMPARE(f->GetAck(), 3);
-        QCOMPARE(int(f->Compteur_Ack), 22);
+        QCOMPARE(int(b.session().Compteur_Ack), 22);
     }
 
     void ligneAdresse_data() {
@@ -103,7 +102,7 @@ private slots:
         f->sleep(3000);
         QVERIFY(interieurFini);
         QVERIFY(!marque);
-        QVERIFY(f->Fin_Attente);
+        QVERIFY(b.session().Fin_Attente);
         QVERIFY(!f->Timer3->isActive());
     }
 
@@ -126,7 +125,7 @@ private slots:
         });
         f->sleep(300);
         QVERIFY(clique);
-        QVERIFY(f->Fin_Attente);
+        QVERIFY(b.session().Fin_Attente);
         if (bouton == QLatin1String("Command11")) QCOMPARE(f->Text6->texte(), QStringLiteral("01 01 "));
     }
 
@@ -140,7 +139,7 @@ private slots:
         QVERIFY(i);
         QVERIFY(!i->isVisible());
         QCOMPARE(Sons::Compte(QStringLiteral("/son1.wav")), 1);
-        QVERIFY(!i->Attente_Delay);
+        QVERIFY(!b.session().Attente_Delay);
         QCOMPARE(i->Command18->text(), QStringLiteral("0100"));
     }
 
@@ -163,10 +162,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         f->sleep(30000);
-        QVERIFY(Attente::Fin_Programme);
+        QVERIFY(b.session().Fin_Programme);
         QVERIFY(!f->isVisible());
         QVERIFY(!f->MSComm1->PortOpen());
-        Attente::Fin_Programme = false;
     }
 
     void journalDeSession() {

@@ -92,9 +92,9 @@ private slots:
 
     void portQuiNeSOuvrePas() {
         Banc b;
+        b.options.peripheriques[2] = QStringLiteral("/dev/ormel-aucun-port");
         QVERIFY(b.demarrer());
         frm_Analyse_Bas_Niveau* f = b.F();
-        Liaison::definirPeripherique(2, QStringLiteral("/dev/ormel-aucun-port"));
         f->Command4_Click();
         Configuration::Instance()->Option2->setChecked(true);
         Configuration::Instance()->Analyse_Bas_Niveau_Click();
@@ -119,8 +119,12 @@ private slots:
         b.robot.raccrocher();
         QTRY_VERIFY(f->Etat->text().contains(QStringLiteral("Liaison perdue")));
         QVERIFY(!f->MSComm1->PortOpen());
+        // A pseudo-terminal is not reopened by itself: the message says how to reopen it.
+        QVERIFY(f->Etat->text().contains(QStringLiteral("Rouvrez-le")));
         QVERIFY(b.robot.revenir());
-        QTRY_VERIFY(f->Etat->text().contains(QStringLiteral("rétablie")));
+        f->Command4_Click();
+        Configuration::Instance()->Analyse_Bas_Niveau_Click();
+        QVERIFY(f->MSComm1->PortOpen());
         b.robot.envoyer("OK\r\n");
         QTRY_VERIFY(f->Text5->texte().contains(QStringLiteral("OK")));
     }

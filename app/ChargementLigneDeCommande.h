@@ -13,7 +13,8 @@ inline constexpr int PortIndisponible = 4; // the device could not be opened
 inline constexpr int CapaciteDepassee = 5; // the code is not what the text asks for: nothing loaded
 } // namespace SortieChargement
 
-// arguments is the whole command line, the program's name first. A QApplication must exist
-// (the load runs through the windows, hidden). Progress and every message go to standard error.
-// Returns the exit status.
+// arguments is the whole command line, the program's name first. A QCoreApplication must exist;
+// no window, display or sound device is needed. Progress and every message go to standard
+// error. Returns the exit status (128 + the signal's number when SIGINT, SIGTERM or SIGHUP
+// stopped the load).
 int chargerEnLigneDeCommande(const QStringList& arguments);

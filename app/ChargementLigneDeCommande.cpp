@@ -1,21 +1,22 @@
-#include "compiler/ChargementLigneDeCommande.h"
-#include "compiler/LigneDeCommande.h"
+#include "app/ChargementLigneDeCommande.h"
 
-#include "app/Demarrage.h"
 #include "app/Variable.h"
-#include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
+#include "compiler/Chargement.h"
 #include "compiler/Compilateur.h"
-#include "link/Attente.h"
+#include "compiler/LigneDeCommande.h"
 #include "link/Liaison.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "session/PanneauEeprom.h"
+#include "session/Session.h"
 #include "texte/Texte.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,10 +37,11 @@ QString usage() {
            u"  --start HHHH  adresse de départ, 1 à 4 chiffres hexadécimaux (0100 par défaut)\n"
            u"  --verify      relit ensuite chaque octet (ADR H puis READ) et le compare\n"
            u"  Les réglages de la ligne viennent du magasin de réglages. La progression et les\n"
-           u"  messages vont sur la sortie d'erreur.\n"
+           u"  messages vont sur la sortie d'erreur. Ctrl+C arrête le chargement entre deux lignes.\n"
            u"  Sortie : 0 si chaque octet a été confirmé (et relu identique avec --verify), 1 sinon,\n"
            u"  2 arguments invalides, 3 fichier illisible, 4 port indisponible,\n"
-           u"  5 capacité du compilateur dépassée (rien n'est chargé)."_s;
+           u"  5 capacité du compilateur dépassée (rien n'est chargé),\n"
+           u"  129, 130 ou 143 arrêté par SIGHUP, SIGINT ou SIGTERM."_s;
 }
 
 int refuser(const QString& message) {
@@ -49,27 +51,38 @@ int refuser(const QString& message) {
 }
 
 QString premieres(const QStringList& l) {
-    QString t = l.mid(0, Chargeur::Adresses_Citees).join(u", "_s);
-    if (l.size() > Chargeur::Adresses_Citees) t += u", …"_s;
+    QString t = l.mid(0, Chargement::Adresses_Citees).join(u", "_s);
+    if (l.size() > Chargement::Adresses_Citees) t += u", …"_s;
     return t;
+}
+
+// A signal only writes its number into a pipe; the event loop reads it and ends the load
+// between two lines, so the summary can say where it stopped.
+int TubeSignaux[2] = {-1, -1};
+
+void surSignal(int numero) {
+    const unsigned char c = static_cast<unsigned char>(numero);
+    [[maybe_unused]] const ssize_t n = ::write(TubeSignaux[1], &c, 1);
 }
 
 // Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
 // "READ" per byte. The robot answers a read with "R 0E" + address + "=" + byte: "0E" at
 // characters 3 and 4, the byte at 10 and 11.
-bool verifier(frm_Analyse_Bas_Niveau* F, const QString& depart, const QStringList& donnees) {
+bool verifier(Session& s, const QString& depart, const QStringList& donnees) {
+    std::unique_ptr<Exclusivite> jeton = s.reserver(u"vérification"_s);
+    if (!jeton) return false;
     QElapsedTimer chrono;
     chrono.start();
-    if (F->EnvoyerConfirme(u"ADR H"_s + depart + Texte::CRLF) != 1) {
+    if (s.EnvoyerConfirme(u"ADR H"_s + depart + Texte::CRLF, jeton.get()) != 1) {
         ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »."_s.arg(depart));
         return false;
     }
     QStringList illisibles, differents;
     const quint64 base = Texte::valHexBrut(depart);
-    for (qsizetype i = 0; i < donnees.size() && !Attente::Fin_Programme; ++i) {
+    for (qsizetype i = 0; i < donnees.size() && !jeton->doitArreter(); ++i) {
         const QString adresse = Texte::adresseHex(base + quint64(i));
-        const int ack = F->EnvoyerConfirme(u"READ"_s + Texte::CRLF);
-        const QString reponse = F->Text5->texte();
+        const int ack = s.EnvoyerConfirme(u"READ"_s + Texte::CRLF, jeton.get());
+        const QString reponse = s.Text5.texte();
         if (ack != 1 || reponse.mid(2, 2) != u"0E"_s) {
             illisibles << adresse;
             continue;
@@ -143,40 +156,81 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         return SortieChargement::CapaciteDepassee;
     }
 
-    // The program's own windows, hidden: the port number of the settings names DEVICE.
-    Variable::Parametres_Port = Variable::LireStore();
-    Liaison::definirPeripherique(Variable::Parametres_Port.Port, peripherique);
-    Attente::Fin_Programme = false;
-    auto* F = new frm_Analyse_Bas_Niveau;
-    F->Initialisation_Affichage_Page();
+    // The line's settings come from the settings store; DEVICE stands behind its port number.
+    const Parametres p = Variable::LireStore();
+    ReglagesLiaison r;
+    r.numero = qBound<int>(1, p.Port, 4);
+    r.peripherique = peripherique;
+    r.reglages = Variable::TexteReglages(p);
+    r.flux = p.Flux;
+    Session session;
+    session.definirLigne(new Liaison);
+    session.definirReglages(r);
+    if (!session.ouvrirPort()) {
+        ecrire(u"ormel : impossible d'ouvrir « %1 » : %2"_s.arg(peripherique,
+                                                                session.ligne()->derniereErreur()));
+        return SortieChargement::PortIndisponible;
+    }
+
+    int signalRecu = 0;
+    QSocketNotifier* notificateur = nullptr;
+    if (::pipe2(TubeSignaux, O_CLOEXEC | O_NONBLOCK) == 0) {
+        notificateur = new QSocketNotifier(TubeSignaux[0], QSocketNotifier::Read, &session);
+        QObject::connect(notificateur, &QSocketNotifier::activated, &session, [&] {
+            unsigned char c = 0;
+            while (::read(TubeSignaux[0], &c, 1) == 1)
+                if (!signalRecu) signalRecu = c;
+            session.terminer();
+        });
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, surSignal);
+    }
+
+    PanneauEeprom panneau(session);
+    Chargement chargement(session, panneau);
+    const bool terminal = isatty(fileno(stderr));
+    QObject::connect(
+        &chargement, &Chargement::progression, &session, [&](int n, int total, const QString& a) {
+            const QByteArray ligne =
+                u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
+            std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
+            std::fflush(stderr);
+        });
+    QElapsedTimer chrono;
+    chrono.start();
+    const BilanChargement bilan = chargement.Charger(code, depart);
+    if (terminal && !bilan.refuse) std::fputc('\n', stderr);
+    const qint64 ms = chrono.elapsed();
+
     int sortie = SortieChargement::Reussi;
-    if (!F->MSComm1->PortOpen()) {
-        ecrire(u"ormel : impossible d'ouvrir « %1 » : %2"_s.arg(peripherique, F->MSComm1->derniereErreur()));
-        sortie = SortieChargement::PortIndisponible;
+    if (signalRecu) {
+        const QString nom = signalRecu == SIGINT    ? u"SIGINT"_s
+                            : signalRecu == SIGTERM ? u"SIGTERM"_s
+                                                    : u"SIGHUP"_s;
+        ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3 octets sur %4 écrits)."_s.arg(nom)
+                   .arg(Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits)))
+                   .arg(bilan.ecrits)
+                   .arg(bilan.total));
+        sortie = 128 + signalRecu;
     } else {
-        F->Text7->setText(depart);
-        F->Text6->definirTexte(code);
-        const bool terminal = isatty(fileno(stderr));
-        QObject::connect(
-            F->chargeur, &Chargeur::progression, F, [terminal](int n, int total, const QString& a) {
-                const QByteArray ligne =
-                    u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
-                std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
-                std::fflush(stderr);
-            });
-        QElapsedTimer chrono;
-        chrono.start();
-        const BilanChargement bilan = F->chargeur->Charger(false);
-        if (terminal) std::fputc('\n', stderr);
-        const qint64 ms = chrono.elapsed();
         ecrire(u"ormel : "_s + bilan.message);
-        ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(
-            bilan.ecrits > 0 ? double(ms) / bilan.ecrits : 0.0, 0, 'f', 1));
+        // A refused load wrote nothing: its time would say nothing.
+        if (!bilan.refuse)
+            ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(
+                bilan.ecrits > 0 ? double(ms) / bilan.ecrits : 0.0, 0, 'f', 1));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
-        else if (verification && !verifier(F, depart, Chargeur::octetsDuCode(code)))
+        else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code)))
             sortie = SortieChargement::Echec;
     }
-    Demarrage::Arreter();
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, SIG_DFL);
+    session.Ferme_Port();
+    delete notificateur;
+    if (TubeSignaux[0] >= 0) {
+        ::close(TubeSignaux[0]);
+        ::close(TubeSignaux[1]);
+        TubeSignaux[0] = TubeSignaux[1] = -1;
+    }
     return sortie;
 }

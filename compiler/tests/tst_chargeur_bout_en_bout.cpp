@@ -2,8 +2,8 @@
 // EEPROM holds afterwards, on a clean line, a lossy one and a dead one.
 #include "app/tests/Banc.h"
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
 #include "compiler/Compilateur.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QRegularExpression>
@@ -64,23 +64,23 @@ private slots:
         if (perteEcho > 0) QVERIFY(b.robot.echosSupprimes() > 0);
     }
 
-    // A robot that says nothing: each operation uses its attempts and gives up, and the load
-    // says what failed instead of looking like a load that worked.
+    // A robot that says nothing: the start address is never confirmed, set again in full, still
+    // not confirmed, and the load stops there, before writing anything blind, and says so.
     void robotMuet() {
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         RobotSimule::Fautes f;
         f.muet = true;
         b.robot.definirFautes(f);
+        const QByteArray avant = b.robot.eeprom();
         compilerEtCharger(b, u"MR 1\r\n"_s);
-        QList<QByteArray> budget = QList<QByteArray>(3, "AH 01") + QList<QByteArray>(3, "AL 00");
-        budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 01");
-        budget += QList<QByteArray>(5, "WD 01") + QList<QByteArray>(3, "AL 02");
-        QCOMPARE(b.robot.lignesRecues(), budget);
-        QCOMPARE(
-            b.F()->Etat->text(),
-            u"Chargement terminé avec des erreurs : 2 octets envoyés ; 2 octets sans écho du robot (0100, "
-            u"0101) ; adresse non confirmée par le robot à 0100, 0101, 0102."_s);
+        const QList<QByteArray> une = QList<QByteArray>(3, "AH 01") + QList<QByteArray>(3, "AL 00");
+        QCOMPARE(b.robot.lignesRecues(), une + une);
+        QVERIFY2(
+            b.F()->Etat->text().startsWith(
+                u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100 (0 octet sur 2 écrits)"_s),
+            qPrintable(b.F()->Etat->text()));
+        QCOMPARE(b.robot.eeprom(), avant);
     }
 };
 

@@ -83,7 +83,7 @@ private slots:
         QTest::addColumn<int>("sortie");
         QTest::addColumn<QString>("message");
         QTest::newRow("robot muet") << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s} << true
-                                    << 1 << u"2 octets sans écho du robot (0100, 0101)"_s;
+                                    << 1 << u"le robot ne répond plus. Premier octet non écrit : 0100"_s;
         QTest::newRow("sans --port") << QStringList{u"--load"_s, u"@MR1"_s} << false << 2 << u"--port"_s;
         QTest::newRow("depart invalide")
             << QStringList{u"--load"_s, u"@MR1"_s, u"--port"_s, u"@robot"_s, u"--start"_s, u"12345"_s}

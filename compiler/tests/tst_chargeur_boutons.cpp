@@ -1,7 +1,7 @@
 // "Load", "RUN_IN", "END" and the start address field, against the simulated robot.
 #include "app/tests/Banc.h"
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargeur.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
@@ -152,7 +152,7 @@ private slots:
         secours.setSingleShot(true);
         connect(&secours, &QTimer::timeout, F, [&] {
             finForcee = true;
-            F->Fin_Attente = true;
+            b.session().Fin_Attente = true;
         });
         secours.start(8000);
         F->sleep(1500);

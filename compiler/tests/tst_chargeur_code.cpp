@@ -1,5 +1,5 @@
 // How the loader walks the code window, and which start addresses it accepts.
-#include "compiler/Chargeur.h"
+#include "compiler/Chargement.h"
 
 #include <QTest>
 
@@ -23,13 +23,13 @@ private slots:
         QTest::newRow("dernier octet sans blanc") << u"01 02"_s << QStringList{u"01"_s, u"02"_s, u"2"_s};
         // Text not laid out by the compiler is taken two characters at a time, one step on.
         QTest::newRow("sans blancs") << u"0102"_s << QStringList{u"01"_s, u"10"_s, u"02"_s, u"2"_s};
-        QTest::newRow("texte initial") << Chargeur::texteInitialCode()
+        QTest::newRow("texte initial") << Chargement::Texte_Initial_Code
                                        << QStringList{u"CO"_s, u"OD"_s, u"DE"_s, u"WI"_s, u"IN"_s, u"N\r"_s};
     }
     void octets() {
         QFETCH(QString, code);
         QFETCH(QStringList, octets);
-        QCOMPARE(Chargeur::octetsDuCode(code), octets);
+        QCOMPARE(Chargement::octetsDuCode(code), octets);
     }
 
     void adresseDepart_data() {
@@ -47,7 +47,7 @@ private slots:
     void adresseDepart() {
         QFETCH(QString, texte);
         QFETCH(bool, valide);
-        QCOMPARE(Chargeur::adresseDepartValide(texte), valide);
+        QCOMPARE(Chargement::adresseDepartValide(texte), valide);
     }
 };
 

@@ -1,8 +1,10 @@
-#include "automaton/Automate.h"
+#include "terminal/CadreAutomate.h"
 
 #include "automaton/Magasin.h"
+#include "automaton/Script.h"
 #include "help/Frm_Aide.h"
 #include "interface/Interface.h"
+#include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QCoreApplication>
@@ -11,19 +13,22 @@
 #include <QMessageBox>
 
 using namespace Interface;
+using namespace Qt::Literals::StringLiterals;
 
-Automate::Automate(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetre) {
+CadreAutomate::CadreAutomate(frm_Analyse_Bas_Niveau* fenetre)
+    : QObject(fenetre), F(fenetre), Chemin_Magasin(Magasin::CheminParDefaut()) {
+    Execution = new Interpreteur(F->session(), *this, this);
     setObjectName(QStringLiteral("automate"));
     for (int i = 0; i < 7; ++i) {
         connect(F->Cmd_prog[i], &QPushButton::clicked, this, [this, i] { Cmd_prog_Click(i); });
         connect(F->Com_mem[i], &QPushButton::clicked, this, [this, i] { Com_mem_Click(i); });
     }
-    connect(F->Command10, &QPushButton::clicked, this, &Automate::Command10_Click);
-    connect(F->Command7, &QPushButton::clicked, this, &Automate::Command7_Click);
-    connect(F->Command9, &QPushButton::clicked, this, &Automate::Command9_Click);
-    connect(F->Command8, &QPushButton::clicked, this, &Automate::Command8_Click);
-    connect(F->Timer2, &QTimer::timeout, this, &Automate::Timer2_Timer);
-    connect(F->Text4, &QLineEdit::textChanged, this, &Automate::Text4_Change);
+    connect(F->Command10, &QPushButton::clicked, this, &CadreAutomate::Command10_Click);
+    connect(F->Command7, &QPushButton::clicked, this, &CadreAutomate::Command7_Click);
+    connect(F->Command9, &QPushButton::clicked, this, &CadreAutomate::Command9_Click);
+    connect(F->Command8, &QPushButton::clicked, this, &CadreAutomate::Command8_Click);
+    connect(F->Timer2, &QTimer::timeout, this, &CadreAutomate::Timer2_Timer);
+    connect(F->Text4, &QLineEdit::textChanged, this, &CadreAutomate::Text4_Change);
     Editeur = F->Text3;
     Editeur->installEventFilter(this);
     // The light refresh runs once, a second after the window is created.
@@ -33,10 +38,10 @@ Automate::Automate(frm_Analyse_Bas_Niveau* fenetre) : QObject(fenetre), F(fenetr
 
 // ---------------------------------------------------------------- store and slots
 
-void Automate::Charger() {
+void CadreAutomate::Charger() {
     for (QString& t : Prog_Text)
         t.clear();
-    const QString chemin = Magasin::Chemin();
+    const QString chemin = Chemin_Magasin;
     // No file yet is the ordinary first start: the slots are simply empty.
     if (QFileInfo::exists(chemin)) {
         QString erreur;
@@ -55,7 +60,7 @@ void Automate::Charger() {
     afficherBoutons(F->Command7->text() == QLatin1String("CMD"));
 }
 
-void Automate::afficherBoutons(bool visibles) {
+void CadreAutomate::afficherBoutons(bool visibles) {
     for (int i = 0; i < 7; ++i) {
         F->Cmd_prog[i]->setVisible(visibles);
         F->Com_mem[i]->setVisible(visibles);
@@ -64,12 +69,12 @@ void Automate::afficherBoutons(bool visibles) {
     F->Command9->setVisible(visibles);
 }
 
-void Automate::Cmd_prog_Click(int Index) {
+void CadreAutomate::Cmd_prog_Click(int Index) {
     Arret();
     F->Text3->definirTexte(Prog_Text[Index], true);
 }
 
-void Automate::Com_mem_Click(int Index) {
+void CadreAutomate::Com_mem_Click(int Index) {
     Arret();
     Prog_Text[Index] = F->Text3->texte();
     definirFond(F->Lab_Voyant[Index], Sarcelle);
@@ -78,7 +83,7 @@ void Automate::Com_mem_Click(int Index) {
     definirFond(F->Label10, Rouge);
 }
 
-void Automate::Timer2_Timer() {
+void CadreAutomate::Timer2_Timer() {
     F->Timer2->stop(); // once for each start
     for (int i = 0; i < 7; ++i)
         if (!Prog_Text[i].isEmpty()) {
@@ -87,14 +92,15 @@ void Automate::Timer2_Timer() {
         }
 }
 
-void Automate::Command10_Click() {
+void CadreAutomate::Command10_Click() {
     Arret();
     F->Timer1->stop();
     F->Timer2->stop();
     QString erreur;
-    const bool ecrit = Magasin::Ecrire(Magasin::Chemin(), Prog_Text, &erreur);
+    const bool ecrit = Magasin::Ecrire(Chemin_Magasin, Prog_Text, &erreur);
     if (ecrit) definirFond(F->Label10, Vert);
-    F->Timer1->start();
+    // The receive tick goes on (it sleeps again by itself when the line is quiet).
+    if (F->session().receptionActive()) F->Timer1->start();
     if (!ecrit) {
         // The old file is still there as it was, and the save light stays red: nothing is saved.
         F->Signaler(erreur, false);
@@ -102,7 +108,7 @@ void Automate::Command10_Click() {
     }
 }
 
-void Automate::Command7_Click() {
+void CadreAutomate::Command7_Click() {
     const bool montrer = F->Command7->text() != QLatin1String("CMD");
     F->Command7->setText(montrer ? QStringLiteral("CMD") : QStringLiteral("COM"));
     afficherBoutons(montrer);
@@ -112,13 +118,13 @@ void Automate::Command7_Click() {
     if (montrer) F->Command7->raise();
 }
 
-void Automate::Command9_Click() {
+void CadreAutomate::Command9_Click() {
     Frm_Aide::Ouvrir();
 }
 
 // ---------------------------------------------------------------- input filters
 
-bool Automate::eventFilter(QObject* o, QEvent* e) {
+bool CadreAutomate::eventFilter(QObject* o, QEvent* e) {
     // Only the editor's pointer is compared: the filter also sees the editor's last events while
     // the main window is being destroyed.
     if (e->type() == QEvent::KeyPress && o == Editeur && !Renvoi_Touche) {
@@ -143,7 +149,44 @@ bool Automate::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
-void Automate::Text4_Change() {
+void CadreAutomate::Text4_Change() {
     QString t = F->Text4->text();
     if (Script::FiltreStepMs(t)) F->Text4->setText(t);
+}
+
+// ---------------------------------------------------------------- the run
+
+void CadreAutomate::Arret() {
+    Execution->Arret();
+}
+
+void CadreAutomate::Command8_Click() {
+    Execution->Command8_Click();
+}
+
+void CadreAutomate::GetLabs() {
+    Execution->AutoEtiquettes.GetLabs(F->Text3->texte());
+}
+
+QString CadreAutomate::texteEditeur() const {
+    return F->Text3->texte();
+}
+
+QString CadreAutomate::texteStepMs() const {
+    return F->Text4->text();
+}
+
+void CadreAutomate::selectionnerLigne(int debut, int longueur) {
+    F->Text3->selectionner(debut, longueur);
+    F->Text3->repaint();
+}
+
+void CadreAutomate::focusEditeur() {
+    if (F->Text3->isVisible()) F->Text3->setFocus();
+}
+
+void CadreAutomate::etatRun(Etat etat) {
+    F->Command8->setText(etat == Etat::Arrete ? u"RUN"_s : u"STOP"_s);
+    definirFond(F->Label12, etat == Etat::Arrete ? Rouge : etat == Etat::Etiquettes ? Bleu : Vert);
+    F->Label12->repaint();
 }

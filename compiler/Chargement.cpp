@@ -1,0 +1,287 @@
+#include "compiler/Chargement.h"
+
+#include "session/PanneauEeprom.h"
+#include "session/Session.h"
+#include "texte/Texte.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// French takes the singular for 0 and 1.
+QString octets(qsizetype n) {
+    return n <= 1 && n >= -1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n);
+}
+
+// The first few failing addresses, enough to know where to look.
+QString premieres(const QStringList& adresses) {
+    QString t = adresses.mid(0, Chargement::Adresses_Citees).join(u", "_s);
+    if (adresses.size() > Chargement::Adresses_Citees) t += u", …"_s;
+    return t;
+}
+
+const QRegularExpression& quatreChiffres() {
+    static const QRegularExpression r(u"^[0-9A-Fa-f]{4}$"_s);
+    return r;
+}
+
+} // namespace
+
+Chargement::Chargement(Session& session, PanneauEeprom& panneau, QObject* parent)
+    : QObject(parent), S(session), P(panneau) {}
+
+bool Chargement::pointeurConfirme(const QString& reception, const QString& boite, bool accepte) {
+    const qsizetype p = reception.indexOf(u'(');
+    const QString echo = p >= 0 ? reception.mid(p + 1, 4) : QString();
+    if (!reception.contains(u"OK"_s) || !quatreChiffres().match(echo).hasMatch()) return accepte;
+    // A 24C256 has fifteen address bits: the robot answers 7FF0 to FFF0.
+    constexpr quint64 Masque = 0x7FFF;
+    return (Texte::valHexBrut(echo) & Masque) == (Texte::valHexBrut(boite) & Masque);
+}
+
+bool Chargement::adresseDepartValide(const QString& texte) {
+    return quatreChiffres().match(texte).hasMatch();
+}
+
+QStringList Chargement::octetsDuCode(const QString& code) {
+    QStringList resultat;
+    const qsizetype L = code.size();
+    // Positions count from 1, as the code window's walk is described.
+    auto mid = [&](qsizetype s, qsizetype n) { return code.mid(s - 1, n); };
+    qsizetype s = 1;
+    while (s <= L) {
+        bool fin = false;
+        while (mid(s, 2) == Texte::CRLF) {
+            s += 2;
+            if (s > L) {
+                fin = true;
+                break;
+            }
+        }
+        if (fin) break;
+        resultat << mid(s, 2);
+        if (mid(s + 2, 1) == u" "_s) s += 2;
+        s += 1;
+    }
+    return resultat;
+}
+
+BilanChargement Chargement::refuser(BilanChargement b, const QString& message) {
+    b.refuse = true;
+    b.message = message;
+    if (!message.isEmpty()) S.signaler(message, true);
+    return b;
+}
+
+void Chargement::Annuler() {
+    if (!chargementEnCours()) return;
+    Annulation_Demandee = true;
+    S.signaler(u"Annulation demandée : le chargement s'arrête après l'octet en cours."_s);
+}
+
+void Chargement::Interrompre() {
+    if (Jeton) Jeton->demanderArret(Exclusivite::Arret::Fermeture);
+}
+
+// Sets both halves of the address and tells whether the robot's pointer now stands there. After
+// AdrL the receive zone holds the robot's answer to its last attempt, "AL hh(aaaa)" with its whole
+// new address. AdrH is checked against the low byte, so it uses all its attempts whenever the
+// robot's old low byte differs from the field's, although the robot did take the high byte: what
+// matters is where the pointer stands once AdrL is done.
+bool Chargement::fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme) {
+    emit champs(adresse, QString());
+    P.AdrH(adresse, e);
+    if (e.doitArreter()) return false;
+    S.Delay(Pause_Etape_ms);
+    if (e.doitArreter()) return false;
+    const bool accepte = P.AdrL(adresse, e);
+    if (e.doitArreter()) return false;
+    *confirme = pointeurConfirme(S.Text5.texte(), adresse, accepte);
+    return true;
+}
+
+BilanChargement Chargement::Charger(const QString& code, const QString& departTexte) {
+    BilanChargement bilan;
+    if (code == Texte_Initial_Code)
+        return refuser(bilan, u"Rien à charger : la fenêtre de code ne contient pas de code compilé. "
+                              u"Compilez d'abord le programme (bouton « Compile »)."_s);
+    // The compiler counted the label addresses from this field: a load elsewhere would break
+    // every jump.
+    if (!adresseDepartValide(departTexte))
+        return refuser(bilan, u"Chargement refusé : l'adresse de départ « %1 » doit compter exactement quatre "
+                              u"chiffres hexadécimaux (par exemple 0100)."_s.arg(departTexte));
+    // With the port closed every byte would spend its whole attempt budget for nothing.
+    if (!S.PortOpen())
+        return refuser(bilan, u"Chargement refusé : le port est fermé. Ouvrez-le d'abord (« &Analyse du Port "
+                              u"COM » dans la fenêtre de paramètrage)."_s);
+    const QString depart = adresseDepart(departTexte);
+    const QStringList donnees = octetsDuCode(code);
+    bilan.total = int(donnees.size());
+    // The 24C256 holds 32 KiB: past 7FFF its address wraps onto the option bytes at 0000,
+    // which a load must never overwrite by accident.
+    const int fin = int(Texte::valHexBrut(depart)) + bilan.total;
+    if (fin > Taille_Eeprom)
+        return refuser(bilan, u"Chargement refusé : %1 à partir de %2 dépassent la fin de l'EEPROM (7FFF) de %3."_s
+                                  .arg(octets(bilan.total), depart, octets(fin - Taille_Eeprom)));
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"Load"_s);
+    if (!jeton) return refuser(bilan, QString());
+
+    Jeton = jeton.get();
+    En_Chargement = true;
+    Annulation_Demandee = false;
+    emit debut();
+
+    QString adresse = depart;
+    bool confirme = false;
+    bool suite = fixerAdresse(adresse, *jeton, &confirme);
+    // A load never writes a byte while the robot's pointer is not known to stand at its address:
+    // an address the robot did not confirm is set again in full, and the load stops when that
+    // does not take either.
+    auto assurer = [&] {
+        if (confirme) return true;
+        ++bilan.resynchronisations;
+        if (!fixerAdresse(adresse, *jeton, &confirme)) return false;
+        if (confirme) return true;
+        bilan.adresseIncertaine = true;
+        bilan.robotMuet = P.Reponse_Vide;
+        return false;
+    };
+    auto pause = [&] {
+        S.Delay(Pause_Etape_ms);
+        return !jeton->doitArreter();
+    };
+    suite = suite && assurer() && pause();
+    for (int i = 0; suite && i < bilan.total; ++i) {
+        if (Annulation_Demandee) {
+            bilan.annule = true;
+            break;
+        }
+        emit champs(adresse, donnees[i]);
+        emit progression(i, bilan.total, adresse);
+        const bool ecrit = P.Write(donnees[i], *jeton);
+        if (jeton->doitArreter()) break;
+        ++bilan.ecrits;
+        if (!ecrit) bilan.sansEcho << adresse;
+        if (!pause()) break;
+        const bool avance = P.Plus(adresse, *jeton);
+        emit champs(adresse, donnees[i]);
+        if (jeton->doitArreter()) break;
+        confirme = pointeurConfirme(S.Text5.texte(), adresse, avance);
+        // No byte follows the last "+": an unconfirmed address there leaves every byte right.
+        if (!confirme && i == bilan.total - 1)
+            bilan.adresseFinaleNonConfirmee = adresse;
+        else if (!assurer())
+            break;
+        if (!pause()) break;
+    }
+    switch (jeton->arret()) {
+    case Exclusivite::Arret::Aucun:
+    case Exclusivite::Arret::Annulation:
+        break;
+    case Exclusivite::Arret::Fermeture:
+    case Exclusivite::Arret::FinProgramme:
+        bilan.interrompu = true;
+        break;
+    case Exclusivite::Arret::LiaisonPerdue:
+        bilan.liaisonPerdue = true;
+        break;
+    case Exclusivite::Arret::Reset:
+        bilan.reset = true;
+        break;
+    }
+    if (!bilan.annule && !bilan.interrompu && Annulation_Demandee && bilan.ecrits < bilan.total)
+        bilan.annule = true;
+    Jeton = nullptr;
+    En_Chargement = false;
+    Annulation_Demandee = false;
+    jeton.reset();
+    finir(bilan, depart);
+    return bilan;
+}
+
+void Chargement::finir(BilanChargement& bilan, const QString& depart) {
+    if (S.Fin_Programme) {
+        bilan.message = u"Chargement interrompu : le programme se termine."_s;
+        return;
+    }
+    const QString arretA = Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits));
+    const QString ecrits = u"%1 sur %2 écrits"_s.arg(octets(bilan.ecrits)).arg(bilan.total);
+    QString m;
+    if (bilan.liaisonPerdue)
+        m = u"Chargement interrompu : liaison perdue avec le robot avant l'adresse %1 (%2). Rechargez le "
+            u"programme une fois la liaison rétablie."_s.arg(arretA, ecrits);
+    else if (bilan.reset)
+        m = u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse est revenue à 0000. "
+            u"Premier octet non confirmé : %1 (%2). Rechargez le programme."_s.arg(arretA, ecrits);
+    else if (bilan.adresseIncertaine && bilan.robotMuet)
+        m = u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : %1 (%2). Vérifiez la "
+            u"liaison et le robot, puis rechargez le programme."_s.arg(arretA, ecrits);
+    else if (bilan.adresseIncertaine)
+        m = u"Chargement arrêté : le robot n'a pas confirmé l'adresse %1, où rien n'est écrit à l'aveugle "
+            u"(%2). Rechargez le programme."_s.arg(arretA, ecrits);
+    else if (bilan.annule)
+        m = u"Chargement annulé avant l'adresse %1 : %2."_s.arg(arretA, ecrits);
+    else if (bilan.interrompu)
+        m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2)."_s.arg(
+            arretA, ecrits);
+    else if (bilan.sansEcho.isEmpty()) {
+        m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
+        if (!bilan.adresseFinaleNonConfirmee.isEmpty())
+            m += u" (le robot n'a pas confirmé son adresse finale %1)"_s.arg(bilan.adresseFinaleNonConfirmee);
+    } else
+        m = u"Chargement terminé avec des erreurs : %1 envoyés ; %2 sans écho du robot (%3)."_s.arg(
+            octets(bilan.ecrits), octets(bilan.sansEcho.size()), premieres(bilan.sansEcho));
+    bilan.message = m;
+    S.signaler(m, !bilan.reussi());
+}
+
+bool Chargement::Lancer(const QString& departTexte, QString* message) {
+    auto dire = [&](const QString& m, bool boite) {
+        if (message) *message = m;
+        S.signaler(m, boite);
+    };
+    if (!adresseDepartValide(departTexte)) {
+        dire(u"« RUN_IN » refusé : l'adresse de départ « %1 » doit compter exactement quatre chiffres "
+             u"hexadécimaux (par exemple 0100)."_s.arg(departTexte),
+             true);
+        return false;
+    }
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"RUN_IN"_s);
+    if (!jeton) return false;
+    Jeton = jeton.get();
+    const QString depart = adresseDepart(departTexte);
+    bool confirme = false;
+    bool suite = fixerAdresse(depart, *jeton, &confirme);
+    if (suite) {
+        S.Delay(Pause_Etape_ms);
+        suite = !jeton->doitArreter();
+    }
+    Jeton = nullptr;
+    if (!suite) {
+        if (!S.Fin_Programme)
+            dire(u"« RUN_IN » interrompu avant « RU » : le programme n'a pas été lancé."_s, true);
+        return false;
+    }
+    P.runProg(jeton.get());
+    dire(confirme ? u"Programme lancé à l'adresse %1."_s.arg(depart)
+                  : u"« RU » envoyé, mais le robot n'a pas confirmé l'adresse %1."_s.arg(depart),
+         false);
+    return true;
+}
+
+bool Chargement::Arreter() {
+    std::unique_ptr<Exclusivite> jeton = S.reserver(u"END"_s);
+    if (!jeton) return false;
+    // The stop lines all go out, even when a window closes meanwhile.
+    for (int i = 0; i < Lignes_Arret && !S.Fin_Programme; ++i) {
+        S.envoyer(u"S"_s + Texte::CR, jeton.get());
+        S.Delay(Pause_Etape_ms);
+    }
+    // The old END switched the wait timer off, which left a running script's step wait asleep for
+    // ever; the timer is only stopped when no wait needs it.
+    if (S.Fin_Attente) S.Timer3.stop();
+    if (!S.Fin_Programme) S.signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
+    return true;
+}

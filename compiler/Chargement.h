@@ -1,0 +1,95 @@
+// The loader: writes compiled byte code into the robot's EEPROM from a start address, starts the
+// program there ("RUN_IN") and stops the robot ("END"), through the EEPROM panel's operations.
+// No window: the main window's buttons and `ormel --load` both run it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Session;
+class PanneauEeprom;
+class Exclusivite;
+
+// How a load ended. The panel's operations give up silently after their last attempt; the
+// loader counts what they gave up so that a load that failed never looks like one that worked.
+struct BilanChargement {
+    bool refuse = false;            // not started (no compiled code, bad start address, busy...)
+    bool annule = false;            // the user cancelled it between two bytes
+    bool interrompu = false;        // the window it shows was closed, or the program ended
+    bool liaisonPerdue = false;     // the line was lost meanwhile: the load stopped there
+    bool reset = false;             // the robot restarted under the load ("RESET")
+    bool adresseIncertaine = false; // the robot's pointer could not be confirmed: no byte written blind
+    bool robotMuet = false;         // nothing at all came back from the robot when it stopped
+    int total = 0;                  // bytes in the code window
+    int ecrits = 0;                 // bytes for which Write was run
+    int resynchronisations = 0;     // addresses set again in full after an unconfirmed step
+    QStringList sansEcho;           // addresses of bytes never echoed
+    // The step past the last byte was never confirmed: every byte is in place, only where the
+    // robot's pointer ends is not known.
+    QString adresseFinaleNonConfirmee;
+    QString message; // what the user is told at the end, in French
+
+    bool reussi() const {
+        return !refuse && !annule && !interrompu && !liaisonPerdue && !reset && !adresseIncertaine &&
+               ecrits == total && sansEcho.isEmpty();
+    }
+};
+
+class Chargement : public QObject {
+    Q_OBJECT
+public:
+    Chargement(Session& session, PanneauEeprom& panneau, QObject* parent = nullptr);
+
+    // "Load": code is the code window's text, depart the start address field's.
+    BilanChargement Charger(const QString& code, const QString& depart);
+    // Asks a running load to stop before its next byte.
+    void Annuler();
+    // The window that shows the load was closed, or the program ends: the load stops at once.
+    void Interrompre();
+    bool chargementEnCours() const { return Jeton != nullptr && En_Chargement; }
+
+    // "RUN_IN": the address set again, then "RU". The message says what happened.
+    bool Lancer(const QString& depart, QString* message);
+    // "END": ten "S", 100 ms apart. False when refused.
+    bool Arreter();
+
+    // The data box texts a code window gives, in the order the load writes them: the text is
+    // walked two characters at a time, CR LF skipped, the blank after a pair skipped.
+    static QStringList octetsDuCode(const QString& code);
+    // Whether the robot's answer to an address command shows its pointer at the address box:
+    // "(aaaa)" holds the robot's new address; without a readable one, accepte (the operation's
+    // own verdict) decides.
+    static bool pointeurConfirme(const QString& reception, const QString& boite, bool accepte);
+    // A start address the loader accepts: exactly four hexadecimal digits.
+    static bool adresseDepartValide(const QString& texte);
+    // The four-digit start address as the loader hands it to the panel (capitals: the robot
+    // echoes capitals, and the panel compares its echo with the field exactly).
+    static QString adresseDepart(const QString& texte) { return texte.toUpper(); }
+
+    // The code window's text before any compile: not code.
+    inline static const QString Texte_Initial_Code = QStringLiteral("CODE WIN\r\n");
+    static constexpr int Taille_Eeprom = 0x8000; // 24C256: 32 KiB
+    static constexpr int Pause_Etape_ms = 100;   // between two operations of the panel
+    static constexpr int Lignes_Arret = 10;      // "S" lines that END sends
+    static constexpr int Adresses_Citees = 5;    // failing addresses named in a message
+
+signals:
+    // The load passed its checks and begins (the window shows the Instant Commander).
+    void debut();
+    // Before each byte: how many are done out of how many, and the address.
+    void progression(int ecrits, int total, const QString& adresse);
+    // What the Instant Commander's address and data boxes show now.
+    void champs(const QString& adresse, const QString& donnee);
+
+private:
+    BilanChargement refuser(BilanChargement b, const QString& message);
+    bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme);
+    void finir(BilanChargement& bilan, const QString& depart);
+
+    Session& S;
+    PanneauEeprom& P;
+    Exclusivite* Jeton = nullptr;
+    bool En_Chargement = false;
+    bool Annulation_Demandee = false;
+};

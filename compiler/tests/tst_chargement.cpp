@@ -1,0 +1,299 @@
+// The loader on the session, against the simulated robot's logic in the same process: the bytes
+// that reach the EEPROM and where, the retries, when a load refuses or stops, and its pace.
+#include "compiler/Chargement.h"
+#include "session/PanneauEeprom.h"
+#include "session/tests/BancSession.h"
+
+#include <QTest>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+using Lignes = QList<QByteArray>;
+
+namespace {
+
+// n bytes of code as the compiler lays them out: sixteen a line, each followed by a blank.
+QString codeDe(int n, int premier = 0x11) {
+    QString t;
+    for (int i = 0; i < n; ++i) {
+        t += QString::number((premier + i) & 0xFF, 16).toUpper().rightJustified(2, u'0') + u' ';
+        if (i % 16 == 15) t += u"\r\n"_s;
+    }
+    return t;
+}
+
+QByteArray octetsDe(int n, int premier = 0x11) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += char((premier + i) & 0xFF);
+    return b;
+}
+
+// Calls action once, from inside whatever wait runs, as soon as condition() holds.
+class Quand : public QObject {
+public:
+    Quand(std::function<bool()> condition, std::function<void()> action)
+        : Condition(std::move(condition)), Action(std::move(action)) {
+        Sonde.setInterval(1);
+        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
+            if (!Fait && Condition()) {
+                Fait = true;
+                Sonde.stop();
+                Action();
+            }
+        });
+        Sonde.start();
+    }
+    bool Fait = false;
+
+private:
+    std::function<bool()> Condition;
+    std::function<void()> Action;
+    QTimer Sonde;
+};
+
+int compter(const BancSession& b, const char* debut) {
+    int n = 0;
+    for (const QByteArray& l : b.lignes())
+        if (l.startsWith(debut)) ++n;
+    return n;
+}
+
+} // namespace
+
+class TstChargement : public QObject {
+    Q_OBJECT
+private slots:
+    void chargement() {
+        BancSession b;
+        Chargement c(b.session, b.session.panneau());
+        const QByteArray avant = b.robot().eeprom();
+        const BilanChargement bilan = c.Charger(u"01 02 \r\n03 04 "_s, u"0100"_s);
+        QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+        QCOMPARE(bilan.message, u"Chargement terminé : 4 octets"_s);
+        QByteArray attendu = avant;
+        attendu.replace(0x0100, 4, QByteArray("\x01\x02\x03\x04", 4));
+        QCOMPARE(b.robot().eeprom(), attendu);
+        QCOMPARE(b.robot().adresseCourante(), 0x0104);
+        // AdrH is checked against the robot's old low byte (00 here, as the box's): accepted.
+        QCOMPARE(b.lignes(), (Lignes{"AH 01", "AL 00", "WD 01", "AL 01", "WD 02", "AL 02", "WD 03", "AL 03",
+                                     "WD 04", "AL 04"}));
+    }
+
+    // The pace the loader keeps: 100 ms after each operation, and the Write's own 100 ms before
+    // its acknowledgement. A wait may be late on a busy machine, never early.
+    void cadence() {
+        BancSession b;
+        Chargement c(b.session, b.session.panneau());
+        QVERIFY(c.Charger(codeDe(3), u"0100"_s).reussi());
+        const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();
+        QCOMPARE(l.size(), 2 + 2 * 3);
+        using namespace std::chrono;
+        for (qsizetype i = 1; i < l.size(); ++i) {
+            const auto ecart = duration_cast<milliseconds>(l[i].quand - l[i - 1].quand).count();
+            // Between a Write and the next step: its own 100 ms, then the loader's 100 ms.
+            const int minimum = l[i - 1].texte.startsWith("WD") ? 200 : 100;
+            QVERIFY2(ecart >= minimum, qPrintable(u"%1 puis %2 : %3 ms"_s.arg(QString::fromLatin1(l[i - 1].texte),
+                                                                             QString::fromLatin1(l[i].texte))
+                                                     .arg(ecart)));
+        }
+    }
+
+    // Lost echoes: the robot did nothing with the line it did not echo, the retry stores the byte
+    // once, at its address; the extra lines are exactly the echoes lost.
+    void echosPerdus_data() {
+        QTest::addColumn<quint32>("graine");
+        QTest::newRow("graine 17") << 17u;
+        QTest::newRow("graine 38") << 38u;
+    }
+    void echosPerdus() {
+        QFETCH(quint32, graine);
+        BancSession b;
+        FautesRobot f;
+        f.graine = graine;
+        f.perteEcho = 0.1;
+        b.robot().definirFautes(f);
+        Chargement c(b.session, b.session.panneau());
+        const int N = 12;
+        const BilanChargement bilan = c.Charger(codeDe(N), u"0100"_s);
+        QCOMPARE(b.robot().eeprom().mid(0x0100, N + 1), octetsDe(N) + char(0xFF));
+        QVERIFY(b.robot().echosSupprimes() > 0);
+        QVERIFY2(bilan.reussi() || !bilan.adresseFinaleNonConfirmee.isEmpty(), qPrintable(bilan.message));
+        QCOMPARE(compter(b, "WD ") - N + compter(b, "AH ") - 1 + compter(b, "AL ") - (N + 1),
+                 b.robot().echosSupprimes());
+    }
+
+    // A robot that answers nothing: the start address is never confirmed, is set again in full,
+    // still unconfirmed: the load stops within that budget, having written nothing.
+    void robotMuet() {
+        BancSession b;
+        b.robot().definirFautes({.muet = true});
+        const QByteArray avant = b.robot().eeprom();
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s);
+        QVERIFY(bilan.adresseIncertaine && bilan.robotMuet);
+        QCOMPARE(bilan.ecrits, 0);
+        const Lignes une = Lignes(3, "AH 01") + Lignes(3, "AL 00");
+        QCOMPARE(b.lignes(), une + une);
+        QVERIFY(bilan.message.startsWith(u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100"_s));
+        b.robot().definirFautes({});
+        QCOMPARE(b.robot().eeprom(), avant);
+    }
+
+    // The robot confirms addresses that are not the ones asked for: the load sets the address
+    // again in full and, when that does not take either, writes nothing blind.
+    void adresseRefusee() {
+        BancSession b;
+        // Good answers for AH and AL at the start, for the first byte and its "+", then AL 02
+        // answered with another address, three times, and the whole address set again the same.
+        QByteArrayList r = {"AH 01(0100)\r\nOK\r\n", "AL 00(0100)\r\nOK\r\n", "WD 11(0100)\r\nOK\r\n",
+                            "AL 01(0101)\r\nOK\r\n", "WD 12(0101)\r\nOK\r\n"};
+        r += QByteArrayList(3, "AL 02(0000)\r\nOK\r\n") + QByteArrayList(3, "AH 01(0000)\r\nOK\r\n") +
+             QByteArrayList(3, "AL 02(0000)\r\nOK\r\n");
+        b.repondre(r);
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s);
+        QVERIFY(bilan.adresseIncertaine);
+        QVERIFY(!bilan.robotMuet);
+        QCOMPARE(bilan.ecrits, 2);
+        QCOMPARE(compter(b, "WD "), 2);
+        QCOMPARE(bilan.message, u"Chargement arrêté : le robot n'a pas confirmé l'adresse 0102, où rien n'est écrit "
+                                u"à l'aveugle (2 octets sur 4 écrits). Rechargez le programme."_s);
+    }
+
+    // The robot restarts on its own just after its second write, the line staying up: its
+    // pointer is back at 0000. The load stops at once, in that write's wait, names the first byte
+    // it could not confirm, and nothing lands over the option bytes.
+    void resetApresLaDeuxiemeEcriture() {
+        BancSession b;
+        const QByteArray avant = b.robot().eeprom();
+        Quand redemarrage([&] { return compter(b, "WD ") >= 2; }, [&] { b.ligne->redemarrerRobot(); });
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s);
+        QVERIFY(redemarrage.Fait);
+        QVERIFY(bilan.reset);
+        QVERIFY(!bilan.reussi());
+        QCOMPARE(bilan.ecrits, 1);
+        QCOMPARE(bilan.message, u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse "
+                                u"est revenue à 0000. Premier octet non confirmé : 0101 (1 octet sur 8 écrits). "
+                                u"Rechargez le programme."_s);
+        QByteArray attendu = avant;
+        attendu.replace(0x0100, 2, octetsDe(2));
+        QCOMPARE(b.robot().eeprom(), attendu);
+        QCOMPARE(compter(b, "WD "), 2);
+    }
+
+    // The line goes during the third write: the load stops at once and says where.
+    void liaisonPerdue() {
+        BancSession b;
+        Quand coupure([&] { return compter(b, "WD ") >= 3; }, [&] { b.ligne->raccrocher(); });
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s);
+        QVERIFY(bilan.liaisonPerdue);
+        QCOMPARE(bilan.ecrits, 2);
+        QVERIFY(bilan.message.startsWith(u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102"_s));
+    }
+
+    // The end of the EEPROM: a load may fill it up to 7FFF and never wrap onto the option bytes.
+    void finDeLEeprom_data() {
+        QTest::addColumn<int>("octets");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("un octet a 7FFF") << 1 << false;
+        QTest::newRow("deux octets a 7FFF") << 2 << true;
+    }
+    void finDeLEeprom() {
+        QFETCH(int, octets);
+        QFETCH(bool, refuse);
+        BancSession b;
+        const QByteArray avant = b.robot().eeprom();
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(octets, 0x42), u"7FFF"_s);
+        QCOMPARE(bilan.refuse, refuse);
+        QCOMPARE(b.robot().eeprom().left(6), avant.left(6));
+        if (refuse) {
+            QCOMPARE(bilan.message, u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM "
+                                    u"(7FFF) de 1 octet."_s);
+            QVERIFY(b.lignes().isEmpty());
+        } else {
+            QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+            QCOMPARE(quint8(b.robot().eeprom().at(0x7FFF)), quint8(0x42));
+        }
+    }
+
+    void refus_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rien de compile") << Chargement::Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
+        QTest::newRow("adresse de trois chiffres") << codeDe(1) << u"100"_s << u"Chargement refusé : l'adresse"_s;
+        QTest::newRow("adresse non hexadecimale") << codeDe(1) << u"01G0"_s << u"Chargement refusé : l'adresse"_s;
+    }
+    void refus() {
+        QFETCH(QString, code);
+        QFETCH(QString, depart);
+        QFETCH(QString, message);
+        BancSession b;
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(code, depart);
+        QVERIFY(bilan.refuse);
+        QVERIFY2(bilan.message.startsWith(message), qPrintable(bilan.message));
+        QVERIFY(b.lignes().isEmpty());
+    }
+
+    void portFerme() {
+        BancSession b;
+        b.session.Ferme_Port();
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(1), u"0100"_s);
+        QVERIFY(bilan.refuse);
+        QVERIFY(bilan.message.startsWith(u"Chargement refusé : le port est fermé"_s));
+    }
+
+    // Another sequence holds the robot's pointer: the load does not start and writes nothing.
+    void occupe() {
+        BancSession b;
+        std::unique_ptr<Exclusivite> autre = b.session.reserver(u"Pic Options"_s);
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(2), u"0100"_s);
+        QVERIFY(bilan.refuse);
+        QVERIFY(b.messages.last().startsWith(u"« Load » refusé : « Pic Options » est en cours"_s));
+        QVERIFY(b.lignes().isEmpty());
+    }
+
+    // "Annuler" stops the load before its next byte; the byte in progress is finished.
+    void annulation() {
+        BancSession b;
+        Chargement c(b.session, b.session.panneau());
+        Quand annuler([&] { return compter(b, "WD ") >= 1; }, [&] { c.Annuler(); });
+        const BilanChargement bilan = c.Charger(codeDe(6), u"0100"_s);
+        QVERIFY(bilan.annule);
+        QCOMPARE(bilan.ecrits, 1);
+        QCOMPARE(bilan.message, u"Chargement annulé avant l'adresse 0101 : 1 octet sur 6 écrits."_s);
+        QCOMPARE(b.robot().eeprom().mid(0x0100, 2), QByteArray("\x11\xFF", 2));
+    }
+
+    // RUN_IN sets the address again and starts the robot there; END sends ten "S", 100 ms apart.
+    void lancementEtArret() {
+        BancSession b;
+        Chargement c(b.session, b.session.panneau());
+        QString message;
+        QVERIFY(c.Lancer(u"0200"_s, &message));
+        QCOMPARE(message, u"Programme lancé à l'adresse 0200."_s);
+        QVERIFY(b.robot().enMarche());
+        QCOMPARE(b.robot().adresseMarche(), 0x0200);
+        const qsizetype avant = b.lignes().size();
+        QVERIFY(c.Arreter());
+        QCOMPARE(b.lignes().mid(avant), Lignes(10, "S"));
+        QVERIFY(!b.robot().enMarche());
+        const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();
+        using namespace std::chrono;
+        for (qsizetype i = avant + 1; i < l.size(); ++i)
+            QVERIFY(duration_cast<milliseconds>(l[i].quand - l[i - 1].quand).count() >= 100);
+        QCOMPARE(b.messages.last(), u"Robot arrêté : « S » envoyé 10 fois."_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstChargement)
+#include "tst_chargement.moc"

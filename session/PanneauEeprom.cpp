@@ -1,0 +1,120 @@
+#include "session/PanneauEeprom.h"
+
+#include "session/Session.h"
+#include "texte/Texte.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// VB's Left$ and Right$: a field shorter than two characters is taken whole.
+QString gauche2(const QString& t) {
+    return t.left(2);
+}
+QString droite2(const QString& t) {
+    return t.right(2);
+}
+
+} // namespace
+
+PanneauEeprom::PanneauEeprom(Session& session) : QObject(&session), S(session) {}
+
+QString PanneauEeprom::texteOctet(const QString& caracteres) {
+    return Texte::octetHex(Texte::valHexBrut(caracteres));
+}
+
+// AdrH and AdrL share their attempts. The robot answers "AH hh(aaaa)" or "AL hh(aaaa)" with its
+// new address in brackets; both commands are checked against the low byte of that address (the
+// third and fourth characters after "("), compared with the field exactly as it is typed.
+bool PanneauEeprom::octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e) {
+    Reponse_Vide = true;
+    for (int essai = 1; essai <= Essais_Adresse; ++essai) {
+        if (e.doitArreter()) return false;
+        S.viderReception();
+        if (e.doitArreter()) return false;
+        S.envoyer(commande + texteOctet(haut ? gauche2(champ) : droite2(champ)) + Texte::CR, &e);
+        const int ack = S.GetAck();
+        if (e.doitArreter()) return false;
+        const QString& recu = S.Text5.texte();
+        if (!recu.isEmpty()) Reponse_Vide = false;
+        const qsizetype parenthese = recu.indexOf(u'(');
+        if (ack == 1 && parenthese >= 0 && recu.mid(parenthese + 3, 2) == champ.mid(2, 2)) return true;
+        S.Delay(Pause_Echec_ms);
+    }
+    ++Adresses_Refusees;
+    return false;
+}
+
+bool PanneauEeprom::AdrH(const QString& champ, Exclusivite& e) {
+    return octetAdresse(u"AH "_s, champ, true, e);
+}
+
+bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e) {
+    return octetAdresse(u"AL "_s, champ, false, e);
+}
+
+// The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
+// is waited for but not required: the echo alone shows the byte went in.
+bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e) {
+    Reponse_Vide = true;
+    const QString ligne = u"WD "_s + texteOctet(droite2(donnee));
+    for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
+        if (e.doitArreter()) return false;
+        S.viderReception();
+        if (e.doitArreter()) return false;
+        S.envoyer(ligne + Texte::CR, &e);
+        S.Delay(Pause_Ecriture_ms);
+        if (e.doitArreter()) return false;
+        S.GetAck();
+        if (e.doitArreter()) return false;
+        if (!S.Text5.isEmpty()) Reponse_Vide = false;
+        if (S.Text5.texte().contains(ligne + u'(')) return true;
+        S.Delay(Pause_Echec_ms);
+    }
+    return false;
+}
+
+bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e) {
+    const QString avant = gauche2(champ);
+    S.Text5.vider();
+    champ = Texte::adresseHex(Texte::valHexBrut(champ) + quint64(qint64(sens)));
+    emit champAdresse(champ);
+    bool hautAccepte = true;
+    bool vide = true;
+    if (gauche2(champ) != avant) {
+        hautAccepte = AdrH(champ, e);
+        vide = Reponse_Vide;
+        if (e.doitArreter()) return false;
+    }
+    const bool basAccepte = AdrL(champ, e);
+    Reponse_Vide = vide && Reponse_Vide;
+    return hautAccepte && basAccepte;
+}
+
+bool PanneauEeprom::Plus(QString& champ, Exclusivite& e) {
+    return pas(champ, +1, e);
+}
+
+bool PanneauEeprom::Moins(QString& champ, Exclusivite& e) {
+    return pas(champ, -1, e);
+}
+
+// AdrH is checked against the low byte the robot still holds, so it may use its attempts while
+// the robot did take the high byte: the outcome is AdrL's, which sees the whole new address.
+bool PanneauEeprom::AllerA(const QString& adresse, Exclusivite& e) {
+    emit champAdresse(adresse);
+    AdrH(adresse, e);
+    if (e.doitArreter()) return false;
+    S.Delay(Pause_Echec_ms);
+    if (e.doitArreter()) return false;
+    return AdrL(adresse, e);
+}
+
+// The robot shows the byte in its answer; the receive zone is where the user reads it.
+void PanneauEeprom::Read(const QString& champ, const Exclusivite* e) {
+    S.envoyer(u"RD "_s + texteOctet(droite2(champ)) + Texte::CR, e);
+}
+
+void PanneauEeprom::runProg(const Exclusivite* e) {
+    S.envoyer(u"RU"_s + Texte::CR, e);
+}

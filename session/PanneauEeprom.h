@@ -1,0 +1,59 @@
+// The robot's EEPROM, reached through its address register: set it in two halves, step it by
+// one, write a byte at it, read, start the program there. The Instant Commander's "EEPROM
+// (24C256)" frame and the loader both work through these operations, each under the
+// exclusivity of the sequence that calls it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Session;
+class Exclusivite;
+
+class PanneauEeprom : public QObject {
+    Q_OBJECT
+public:
+    explicit PanneauEeprom(Session& session);
+
+    // AdrH and AdrL: "AH hh" / "AL hh", hh from the first (AdrH) or last (AdrL) two characters
+    // of the address field as given, up to three attempts. True when the robot confirmed: "OK",
+    // and the third and fourth characters after the first "(" equal those of the field.
+    bool AdrH(const QString& champ, Exclusivite& e);
+    bool AdrL(const QString& champ, Exclusivite& e);
+    // "WD hh", hh from the last two characters of the data field, up to five attempts. True when
+    // the robot echoed the line followed by "(".
+    bool Write(const QString& donnee, Exclusivite& e);
+    // "+" and "-": the field becomes the next (previous) address in four capital digits,
+    // wrapping within 0000-FFFF, and the robot is sent the new low byte, and first the new high
+    // byte when it changed. True when every half sent was confirmed.
+    bool Plus(QString& champ, Exclusivite& e);
+    bool Moins(QString& champ, Exclusivite& e);
+    // The frame's two address buttons: the field set to the address, AdrH, 50 ms, AdrL.
+    bool AllerA(const QString& adresse, Exclusivite& e);
+    // "RD hh" and "RU": one line, nothing waited for.
+    void Read(const QString& champ, const Exclusivite* e = nullptr);
+    void runProg(const Exclusivite* e = nullptr);
+
+    // Address bytes given up after their last attempt, since the panel was made.
+    int Adresses_Refusees = 0;
+    // Nothing at all came back from the robot during every attempt of the last operation.
+    bool Reponse_Vide = false;
+
+    // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
+    static QString texteOctet(const QString& caracteres);
+
+    static constexpr int Essais_Adresse = 3;
+    static constexpr int Essais_Ecriture = 5;
+    static constexpr int Pause_Echec_ms = 50;     // after an attempt the robot did not confirm
+    static constexpr int Pause_Ecriture_ms = 100; // the robot needs this long to store a byte and echo it
+
+signals:
+    // The address field now reads this (after "+", "-" and the address buttons).
+    void champAdresse(const QString& texte);
+
+private:
+    bool octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e);
+    bool pas(QString& champ, int sens, Exclusivite& e);
+
+    Session& S;
+};

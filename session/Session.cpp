@@ -1,0 +1,275 @@
+#include "session/Session.h"
+
+#include "link/Reception.h"
+#include "session/Capteurs.h"
+#include "session/OptionsRobot.h"
+#include "session/PanneauEeprom.h"
+#include "texte/Texte.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// ---------------------------------------------------------------- exclusivity
+
+Exclusivite::Exclusivite(Session* s, const QString& operation)
+    : LaSession(s), Operation(operation), Pertes(s->pertes()), Resets(s->resets()) {}
+
+Exclusivite::~Exclusivite() {
+    if (LaSession) LaSession->liberer(this);
+}
+
+void Exclusivite::demanderArret(Arret raison) {
+    if (Demande == Arret::Aucun) Demande = raison;
+}
+
+Exclusivite::Arret Exclusivite::arret() const {
+    if (!LaSession || LaSession->Fin_Programme) return Arret::FinProgramme;
+    // Once the line was lost, what was sent meanwhile went nowhere, and a robot that comes back
+    // has restarted at address 0000; a "RESET" says the same of a robot that restarted on its own.
+    // Both say more of the robot than a stop the user asked for.
+    if (LaSession->pertes() != Pertes) return Arret::LiaisonPerdue;
+    if (LaSession->resets() != Resets) return Arret::Reset;
+    return Demande;
+}
+
+// ---------------------------------------------------------------- session
+
+Session::Session(QObject* parent)
+    : QObject(parent), Text9(u"Text9"_s), Text8(u"BACKUP WIN\r\n"_s),
+      Capteurs(std::make_unique<EtapeCapteurs>(*this)) {
+    setObjectName(u"Session"_s);
+    Panneau = new PanneauEeprom(*this);
+    Options = new OptionsRobot(*this);
+    Timer1.setObjectName(u"Timer1"_s);
+    Timer1.setInterval(1);
+    Timer1.setTimerType(Qt::PreciseTimer);
+    connect(&Timer1, &QTimer::timeout, this, &Session::Timer1_Timer);
+
+    Timer3.setObjectName(u"Timer3"_s);
+    Timer3.setInterval(1);
+    Timer3.setTimerType(Qt::PreciseTimer);
+    connect(&Timer3, &QTimer::timeout, this, [this] {
+        Timer3.stop();
+        Fin_Attente = true;
+    });
+    // The wait timer expires once just after the session is made; that only sets the flag.
+    Timer3.start();
+
+    Timer_Delay.setObjectName(u"Timer_Delay"_s);
+    Timer_Delay.setInterval(1);
+    Timer_Delay.setTimerType(Qt::PreciseTimer);
+    connect(&Timer_Delay, &QTimer::timeout, this, [this] {
+        Attente_Delay = false;
+        Timer_Delay.stop();
+    });
+}
+
+Session::~Session() {
+    Fin_Programme = true;
+    Capteurs.reset();
+    if (Detenteur) Detenteur->LaSession = nullptr;
+}
+
+void Session::definirLigne(Ligne* ligne) {
+    if (MSComm1) {
+        MSComm1->disconnect(this);
+        delete MSComm1;
+    }
+    MSComm1 = ligne;
+    if (!MSComm1) return;
+    MSComm1->setParent(this);
+    MSComm1->setObjectName(u"MSComm1"_s);
+    MSComm1->definirJournal(LeJournal);
+    connect(MSComm1, &Ligne::donneesPretes, this, &Session::reveiller);
+    connect(MSComm1, &Ligne::probleme, this, [this](const QString& m) {
+        signaler(m, true);
+        emit etatPort(MSComm1->PortOpen());
+    });
+    connect(MSComm1, &Ligne::retablie, this, [this](const QString& m) {
+        signaler(m, false);
+        emit etatPort(true);
+    });
+}
+
+void Session::definirJournal(Journal* journal) {
+    LeJournal = journal;
+    if (MSComm1) MSComm1->definirJournal(journal);
+}
+
+void Session::signaler(const QString& texte, bool boite) {
+    if (LeJournal) LeJournal->note(texte);
+    emit message(texte, boite);
+}
+
+void Session::terminer() {
+    Fin_Programme = true;
+    Timer3.stop();
+    Timer_Delay.stop();
+    Ferme_Port();
+}
+
+// ---------------------------------------------------------------- port and receive path
+
+bool Session::ouvrirPort() {
+    Text1.vider();
+    Text2.vider();
+    Text5.vider();
+    Codes_A_Jour = false;
+    bool ouvert = false;
+    if (MSComm1 && MSComm1->ouvrir(Reglages)) {
+        // Whatever the robot said before the port was opened is not shown.
+        MSComm1->ViderEntree();
+        ouvert = true;
+    }
+    Reception_Active = true;
+    Timer1.start();
+    emit etatPort(ouvert);
+    return ouvert;
+}
+
+void Session::Ferme_Port() {
+    if (MSComm1) MSComm1->fermer();
+    Timer1.stop();
+    Reception_Active = false;
+    emit etatPort(false);
+}
+
+void Session::reveiller() {
+    if (Reception_Active && !Timer1.isActive()) Timer1.start();
+}
+
+void Session::Timer1_Timer() {
+    bool recu = false;
+    if (MSComm1 && MSComm1->InBufferCount() > 0) {
+        const QString entree = MSComm1->Input();
+        if (!entree.isEmpty()) {
+            recu = true;
+            // The zones change as the receive path has always changed them (Reception::Ajouter);
+            // what is only appended reaches the views as an append.
+            const bool coupeZone = Text5.size() > Reception::Limite_Zone;
+            const bool coupeCachee = Text9.size() > Reception::Limite_Cachee;
+            // The robot announces a restart with "RESET"; it counts only when the five letters
+            // come in one read.
+            const bool reset = entree.contains(u"RESET"_s);
+            if (reset) {
+                Text8.definir(coupeZone ? QString() : Text5.texte());
+                ++Resets;
+            }
+            if (coupeCachee || reset)
+                Text9.definir(entree);
+            else
+                Text9.ajouter(entree);
+            const bool codesSuivent = Codes_A_Jour && Text5.revision() == Revision_Apres_Entree;
+            if (coupeZone || reset) {
+                Text5.definir(entree);
+                Text2.definir(Reception::CodesAscii(entree));
+            } else {
+                Text5.ajouter(entree);
+                if (codesSuivent)
+                    Text2.ajouter(Reception::CodesAscii(entree));
+                else
+                    Text2.definir(Reception::CodesAscii(Text5.texte()));
+            }
+            Revision_Apres_Entree = Text5.revision();
+            Codes_A_Jour = true;
+        }
+    }
+    Capteurs->Etape();
+    // Nothing came and no report waits for its end: the tick sleeps until the line brings
+    // something (a tick that finds nothing a thousand times a second costs a few per cent of a core).
+    if (!recu && !Capteurs->aTravail()) Timer1.stop();
+}
+
+// ---------------------------------------------------------------- sending and waiting
+
+QString Session::messageOccupee(const QString& quoi) const {
+    if (!Detenteur) return {};
+    QString m = u"%1 refusé : « %2 » est en cours ; attendez sa fin"_s.arg(quoi, Detenteur->operation());
+    if (Detenteur->operation() == u"Load"_s) m += u" ou interrompez-le (bouton « Annuler » ou touche Échap)"_s;
+    return m + u'.';
+}
+
+std::unique_ptr<Exclusivite> Session::reserver(const QString& operation) {
+    if (Detenteur) {
+        signaler(messageOccupee(u"« %1 »"_s.arg(operation)), false);
+        return nullptr;
+    }
+    if (Script_En_Cours) {
+        signaler(u"« %1 » refusé : un script tourne ; arrêtez-le d'abord (bouton « STOP »)."_s.arg(operation),
+                 false);
+        return nullptr;
+    }
+    std::unique_ptr<Exclusivite> e(new Exclusivite(this, operation));
+    Detenteur = e.get();
+    return e;
+}
+
+void Session::liberer(Exclusivite* e) {
+    if (Detenteur == e) Detenteur = nullptr;
+}
+
+bool Session::Command2_Click(const Exclusivite* detenteur) {
+    const QString t = Text1.texte();
+    if (Detenteur && detenteur != Detenteur) {
+        // The text stays in the send zone: nothing the user typed is lost.
+        signaler(messageOccupee(u"L'envoi de « %1 »"_s.arg(Texte::visible(t))), false);
+        return false;
+    }
+    const bool ecrit = MSComm1 && MSComm1->Output(t);
+    if (!ecrit)
+        signaler(PortOpen() ? u"L'écriture sur le port a échoué : « %1 » n'a pas été envoyé."_s.arg(Texte::visible(t))
+                            : u"Port fermé : « %1 » n'a pas été envoyé."_s.arg(Texte::visible(t)),
+                 false);
+    if (Effacer_Apres_Envoi) Text1.vider();
+    Compteur_Ack = 0;
+    return ecrit;
+}
+
+bool Session::envoyer(const QString& ligne, const Exclusivite* detenteur) {
+    Text1.definir(ligne);
+    return Command2_Click(detenteur);
+}
+
+int Session::GetAck() {
+    int etat = 2;
+    while (etat == 2) {
+        if (Text5.texte().contains(u"OK"_s))
+            etat = 1;
+        else {
+            if (Compteur_Ack < 32767) ++Compteur_Ack;
+            if (Compteur_Ack > 20)
+                etat = 3;
+            else
+                sleep(10);
+        }
+        if (Fin_Programme && etat == 2) etat = 3;
+    }
+    return etat;
+}
+
+int Session::EnvoyerConfirme(const QString& ligne, const Exclusivite* detenteur) {
+    Text1.definir(ligne);
+    Text5.vider();
+    if (!Command2_Click(detenteur) && Detenteur && detenteur != Detenteur) return 3;
+    return GetAck();
+}
+
+void Session::viderReception() {
+    Text5.vider();
+    QCoreApplication::processEvents();
+}
+
+void Session::sleep(int Temps) {
+    // A timer of interval 0 would never expire in the old tools; here it waits one millisecond.
+    Fin_Attente = false;
+    Timer3.setInterval(qBound(1, Temps, 32767));
+    Timer3.start();
+    attendre([this] { return Fin_Attente; });
+}
+
+void Session::Delay(int Count) {
+    emit delaiDemande();
+    Attente_Delay = true;
+    Timer_Delay.setInterval(qBound(1, Count, 32767));
+    Timer_Delay.start();
+    attendre([this] { return !Attente_Delay; });
+}

@@ -1,0 +1,188 @@
+// The session with the robot: the one owner of the line, of the zones the robot's answers are read
+// from, of the acknowledgement counter and of the program's waits. Windows are views bound to it;
+// the protocol (the EEPROM panel, the load, the options, the scripts) runs on it with or without
+// them.
+#pragma once
+
+#include "link/Ligne.h"
+#include "session/Zone.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class Session;
+class EtapeCapteurs;
+class PanneauEeprom;
+class OptionsRobot;
+
+// Held by a sequence that moves the robot's EEPROM pointer (a load, RUN_IN, END, the options'
+// reads and writes, an EEPROM panel operation, the address line): while it is held, every other
+// line to the robot is refused, so no other sender can move the pointer under it.
+class Exclusivite {
+public:
+    ~Exclusivite();
+    Exclusivite(const Exclusivite&) = delete;
+    Exclusivite& operator=(const Exclusivite&) = delete;
+
+    const QString& operation() const { return Operation; }
+
+    // Why a sequence stops before its end, besides its own reasons.
+    enum class Arret { Aucun, Annulation, Fermeture, FinProgramme, LiaisonPerdue, Reset };
+    // The user asked to stop (Escape, "Annuler"), or closed the window the sequence shows.
+    void demanderArret(Arret raison);
+    // Why the sequence must stop now, Aucun while it may go on. A line lost, or a "RESET" notice
+    // (the robot restarted, its pointer back at 0000), since the sequence began stops it too.
+    Arret arret() const;
+    bool doitArreter() const { return arret() != Arret::Aucun; }
+
+private:
+    friend class Session;
+    Exclusivite(Session* s, const QString& operation);
+    QPointer<Session> LaSession;
+    QString Operation;
+    int Pertes = 0;
+    int Resets = 0;
+    Arret Demande = Arret::Aucun;
+};
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QObject* parent = nullptr);
+    ~Session() override;
+
+    // The line to the robot, owned by the session: a real port, or the simulated robot in-process.
+    void definirLigne(Ligne* ligne);
+    Ligne* ligne() const { return MSComm1; }
+    // The settings of the next opening, handed over by start-up.
+    void definirReglages(const ReglagesLiaison& r) { Reglages = r; }
+    const ReglagesLiaison& reglages() const { return Reglages; }
+    void definirJournal(Journal* journal);
+
+    // --- the zones the session owns, named after the controls that show them
+    Zone Text1; // send zone
+    Zone Text5; // receive zone (emptied before an append past Limite_Zone)
+    Zone Text2; // ASCII-code zone: the codes of the receive zone, rebuilt after every input
+    Zone Text9; // hidden reply zone (emptied before an append past Limite_Cachee)
+    Zone Text8; // backup zone: the receive zone's text before a "RESET" notice or a clear
+    bool Effacer_Apres_Envoi = false; // "Clear After Send"
+
+    // --- port and receive path
+    // Empties the send, receive and ASCII-code zones, opens the port with the settings handed
+    // over, drops what was waiting and starts the receive tick. False when the port stays closed.
+    bool ouvrirPort();
+    void Ferme_Port();
+    bool PortOpen() const { return MSComm1 && MSComm1->PortOpen(); }
+    // The receive tick: one read of the port into the zones, then the sensor-report step.
+    void Timer1_Timer();
+    // True while the port is open and the receive path runs (its 1 ms timer sleeps while the
+    // line is quiet and wakes when bytes arrive).
+    bool receptionActive() const { return Reception_Active; }
+    QTimer Timer1; // the 1 ms receive tick
+
+    // --- sending and waiting
+    // Writes the send zone to the port, empties it under "Clear After Send", resets the
+    // acknowledgement counter. Refused, with a message, while a sequence holds the robot's
+    // pointer and the sender is not that sequence. False when nothing was written.
+    bool Command2_Click(const Exclusivite* detenteur = nullptr);
+    // The line into the send zone, then Command2_Click.
+    bool envoyer(const QString& ligne, const Exclusivite* detenteur = nullptr);
+    // Waits for "OK" in the receive zone: 1 seen, 3 not seen within the send's budget.
+    int GetAck();
+    // A confirmed command: the line into the send zone, the receive zone emptied, the send, then
+    // GetAck's result (3 when the send was refused).
+    int EnvoyerConfirme(const QString& ligne, const Exclusivite* detenteur = nullptr);
+    // One attempt's first step: the robot's answer to this attempt alone will be looked at.
+    void viderReception();
+    void sleep(int Temps);
+    void Delay(int Count);
+    qint16 Compteur_Ack = 0;
+    bool Fin_Attente = false;
+    bool Attente_Delay = false;
+    QTimer Timer3;      // the sleep timer
+    QTimer Timer_Delay; // the Delay timer (the Instant Commander's Timer1)
+
+    // Processes pending events until fini() holds or the program ends. The loop sleeps in the
+    // event dispatcher between events, so a wait costs no CPU.
+    template <class Condition> void attendre(Condition fini) {
+        ++Profondeur;
+        QPointer<Session> moi(this);
+        while (moi && !fini() && !Fin_Programme)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (moi) --Profondeur;
+    }
+    // How many waits run now, one inside another.
+    int Profondeur = 0;
+
+    // --- one owner of the robot's pointer
+    // Null, with the refusal said on the status line, while another sequence holds the pointer
+    // or a script runs.
+    std::unique_ptr<Exclusivite> reserver(const QString& operation);
+    const Exclusivite* detenteur() const { return Detenteur; }
+    bool occupee() const { return Detenteur != nullptr; }
+    // A script runs on the PC: its lines may mix with other senders' as they always did, but no
+    // sequence that moves the robot's pointer may start meanwhile, nor a script during one.
+    void definirScriptEnCours(bool enCours) { Script_En_Cours = enCours; }
+    bool scriptEnCours() const { return Script_En_Cours; }
+    // The refusal a sender gets while a sequence holds the pointer ("« X » refusé : ...").
+    QString messageOccupee(const QString& quoi) const;
+
+    // --- what the robot said of itself
+    int resets() const { return Resets; }    // "RESET" notices received
+    int pertes() const { return MSComm1 ? MSComm1->pertes() : 0; }
+
+    // Set when the program ends: every wait returns at once, so nested operations unwind and the
+    // run can finish instead of waiting for timers that will never fire again.
+    bool Fin_Programme = false;
+    void terminer();
+
+    // One place every part says what happened: the status line, and a box for what needs the
+    // user's eye. Also written to the journal.
+    void signaler(const QString& message, bool boite = false);
+
+    EtapeCapteurs& capteurs() { return *Capteurs; }
+    // The robot's EEPROM panel and its option bytes, the same for every window and the loader.
+    PanneauEeprom& panneau() { return *Panneau; }
+    OptionsRobot& options() { return *Options; }
+    // Starts the receive tick again if it sleeps (bytes arrived, or a zone changed that the
+    // sensor-report step must look at).
+    void reveillerReception() { reveiller(); }
+
+signals:
+    void message(const QString& texte, bool boite);
+    // A Delay is about to wait: in the program with windows, the Instant Commander exists then.
+    void delaiDemande();
+    // The sensor report: the byte (the four indicators), then the bit-8 indicator once its pause
+    // is over, and the sounds that go with them.
+    void rapportCapteur(int octet);
+    void choc(bool present);
+    void son(const QString& nom);
+    // The port was opened, closed, lost or came back.
+    void etatPort(bool ouvert);
+
+private:
+    friend class Exclusivite;
+    void liberer(Exclusivite* e);
+    void reveiller();
+    void receptionCalme();
+
+    Ligne* MSComm1 = nullptr;
+    ReglagesLiaison Reglages;
+    QPointer<Journal> LeJournal;
+    Exclusivite* Detenteur = nullptr;
+    bool Script_En_Cours = false;
+    bool Reception_Active = false;
+    int Resets = 0;
+    // The receive zone's revision right after the last input: unchanged since, the ASCII-code
+    // zone only needs the new input's codes added.
+    quint64 Revision_Apres_Entree = 0;
+    bool Codes_A_Jour = false;
+    std::unique_ptr<EtapeCapteurs> Capteurs;
+    PanneauEeprom* Panneau = nullptr;
+    OptionsRobot* Options = nullptr;
+};

@@ -1,0 +1,252 @@
+// The session on its own, against the simulated robot in the same process: the receive path into
+// the zones, the send and its acknowledgement, the waits, and the one owner of the robot's pointer.
+#include "BancSession.h"
+
+#include "link/Reception.h"
+#include "texte/Texte.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TstSession : public QObject {
+    Q_OBJECT
+private slots:
+    // Opening the port empties the send, receive and ASCII-code zones and drops what the robot
+    // said before (its "RESET" of the start); the hidden and backup zones keep their texts.
+    void ouverture() {
+        BancSession b;
+        QVERIFY(b.session.PortOpen());
+        QVERIFY(b.session.receptionActive());
+        b.session.Text9.definir(u"gardé"_s);
+        b.session.Text1.definir(u"x"_s);
+        b.ligne->envoyerDuRobot("avant\r\n");
+        QTRY_VERIFY(b.session.Text5.texte().contains(u"avant"_s));
+        b.session.Ferme_Port();
+        QVERIFY(!b.session.receptionActive());
+        b.ligne->envoyerDuRobot("pendant la fermeture\r\n");
+        QVERIFY(b.session.ouvrirPort());
+        QCOMPARE(b.session.Text1.texte(), QString());
+        QCOMPARE(b.session.Text5.texte(), QString());
+        QCOMPARE(b.session.Text2.texte(), QString());
+        QVERIFY(b.session.Text9.texte().startsWith(u"gardé"_s));
+        QCOMPARE(b.session.Text8.texte(), u"BACKUP WIN\r\n"_s);
+    }
+
+    // Whatever comes in, in whatever pieces, the zones hold what the receive rules give for each
+    // read: the session appends what it can, and the result is the same as rebuilding them.
+    void zonesCommeLesRegles() {
+        BancSession b;
+        QString zone = b.session.Text5.texte(), cachee = b.session.Text9.texte(),
+                sauvegarde = b.session.Text8.texte();
+        QRandomGenerator aleas(20261222);
+        const QByteArray morceaux[] = {"OK\r\n", "abc", "RESET", "RES", "ET\r\n", QByteArray(700, 'x'),
+                                       QByteArray(3000, 'y'), "\r", "\n", "\xE9\x80"};
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray m = morceaux[aleas.bounded(int(std::size(morceaux)))];
+            Reception::Ajouter(zone, cachee, sauvegarde, Texte::depuisOctets(m));
+            const qint64 lus = b.ligne->octetsLus() + m.size();
+            b.ligne->envoyerDuRobot(m);
+            QTRY_COMPARE(b.ligne->octetsLus(), lus);
+            QCOMPARE(b.session.Text5.texte(), zone);
+            QCOMPARE(b.session.Text9.texte(), cachee);
+            QCOMPARE(b.session.Text8.texte(), sauvegarde);
+            QCOMPARE(b.session.Text2.texte(), Reception::CodesAscii(zone));
+        }
+    }
+
+    // The ASCII-code zone is appended to while the receive zone only grows, and rebuilt from it
+    // after anything else changed it (a rewritten report, a clear): either way it is exactly the
+    // codes of the receive zone as the last input left it.
+    void codesAscii() {
+        BancSession b;
+        b.ligne->envoyerDuRobot("OK\r\n");
+        QTRY_COMPARE(b.session.Text2.texte(), u" 79  75  13  10 "_s);
+        b.ligne->envoyerDuRobot("A");
+        QTRY_COMPARE(b.session.Text2.texte(), u" 79  75  13  10  65 "_s);
+        b.session.Text5.definir(u"Z"_s);
+        b.ligne->envoyerDuRobot("B");
+        QTRY_COMPARE(b.session.Text5.texte(), u"ZB"_s);
+        QCOMPARE(b.session.Text2.texte(), u" 90  66 "_s);
+    }
+
+    // Receive zone of 5001 characters, then 3 arrive: the zone holds exactly those 3.
+    void limiteDeLaZone() {
+        BancSession b;
+        b.session.Text5.definir(QString(5001, u'a'));
+        b.ligne->envoyerDuRobot("xyz");
+        QTRY_COMPARE(b.session.Text5.texte(), u"xyz"_s);
+        QCOMPARE(b.session.Text2.texte(), u" 120  121  122 "_s);
+    }
+
+    void reset() {
+        BancSession b;
+        b.ligne->envoyerDuRobot("abc");
+        QTRY_COMPARE(b.session.Text5.texte(), u"abc"_s);
+        const int avant = b.session.resets();
+        b.ligne->envoyerDuRobot("xxRESETyy");
+        QTRY_COMPARE(b.session.Text5.texte(), u"xxRESETyy"_s);
+        QCOMPARE(b.session.Text8.texte(), u"abc"_s);
+        QCOMPARE(b.session.Text9.texte(), u"xxRESETyy"_s);
+        QCOMPARE(b.session.resets(), avant + 1);
+    }
+
+    // The receive tick sleeps while the line is quiet, and bytes wake it.
+    void tickEndormi() {
+        BancSession b;
+        QTRY_VERIFY(!b.session.Timer1.isActive());
+        QVERIFY(b.session.receptionActive());
+        b.ligne->envoyerDuRobot("OK\r\n");
+        QTRY_COMPARE(b.session.Text5.texte(), u"OK\r\n"_s);
+        QTRY_VERIFY(!b.session.Timer1.isActive());
+    }
+
+    void envoi() {
+        BancSession b;
+        b.session.Text1.definir(u"MF1\r"_s);
+        b.session.Compteur_Ack = 7;
+        QVERIFY(b.session.Command2_Click());
+        QCOMPARE(b.session.Compteur_Ack, qint16(0));
+        QVERIFY(b.attendreLignes(1));
+        QCOMPARE(b.lignes(), QList<QByteArray>{"MF1"});
+        // Without "Clear After Send" the text stays, and goes again.
+        QCOMPARE(b.session.Text1.texte(), u"MF1\r"_s);
+        b.session.Effacer_Apres_Envoi = true;
+        QVERIFY(b.session.Command2_Click());
+        QCOMPARE(b.session.Text1.texte(), QString());
+        QVERIFY(b.attendreLignes(2));
+    }
+
+    void envoiPortFerme() {
+        BancSession b;
+        b.session.Ferme_Port();
+        QVERIFY(!b.session.envoyer(u"MF1\r"_s));
+        QVERIFY(b.messages.last().startsWith(u"Port fermé"_s));
+        QCOMPARE(b.session.Text1.texte(), u"MF1\r"_s);
+    }
+
+    // GetAck: "OK" already there counts at once; no reply gives 3 after 20 waits of 10 ms (never
+    // earlier), and a second GetAck after the same send checks once and gives 3.
+    void acquittement() {
+        BancSession b;
+        b.session.Text5.definir(u"xOKx"_s);
+        QCOMPARE(b.session.GetAck(), 1);
+        b.robot().definirFautes({.muet = true});
+        b.session.Text1.definir(u"MF1\r"_s);
+        b.session.Text5.vider();
+        b.session.Command2_Click();
+        QElapsedTimer chrono;
+        chrono.start();
+        QCOMPARE(b.session.GetAck(), 3);
+        QVERIFY(chrono.elapsed() >= 200);
+        QCOMPARE(b.session.Compteur_Ack, qint16(21));
+        chrono.restart();
+        QCOMPARE(b.session.GetAck(), 3);
+        QCOMPARE(b.session.Compteur_Ack, qint16(22));
+        QVERIFY(chrono.elapsed() < 200);
+    }
+
+    void envoiConfirme() {
+        BancSession b;
+        b.session.Text5.definir(u"OK ancien"_s);
+        QCOMPARE(b.session.EnvoyerConfirme(u"ADR H0100\r\n"_s), 1);
+        QCOMPARE(b.robot().adresseCourante(), 0x0100);
+        QVERIFY(!b.session.Text5.texte().contains(u"ancien"_s));
+    }
+
+    // One flag and one timer for every sleep: a sleep started inside another re-arms the timer
+    // with its own duration, and both end when it expires. A wait never ends early.
+    void sleepImbrique() {
+        BancSession b;
+        QElapsedTimer chrono;
+        chrono.start();
+        qint64 interieur = -1;
+        QTimer::singleShot(5, &b.session, [&] {
+            QElapsedTimer c;
+            c.start();
+            b.session.sleep(30);
+            interieur = c.elapsed();
+        });
+        b.session.sleep(2000);
+        QVERIFY(interieur >= 30);
+        QVERIFY(chrono.elapsed() >= 35);
+        QVERIFY2(chrono.elapsed() < 2000, "the outer sleep ended with the inner one's timer");
+    }
+
+    void delaiBornes_data() {
+        QTest::addColumn<int>("demande");
+        QTest::addColumn<int>("intervalle");
+        QTest::newRow("0 attend 1 ms") << 0 << 1;
+        QTest::newRow("negatif attend 1 ms") << -5 << 1;
+        QTest::newRow("ordinaire") << 25 << 25;
+    }
+    void delaiBornes() {
+        QFETCH(int, demande);
+        QFETCH(int, intervalle);
+        BancSession b;
+        int vu = -1;
+        bool demandee = false;
+        QObject::connect(&b.session, &Session::delaiDemande, [&] { demandee = true; });
+        QTimer::singleShot(0, &b.session, [&] { vu = b.session.Timer_Delay.interval(); });
+        QElapsedTimer chrono;
+        chrono.start();
+        b.session.Delay(demande);
+        QVERIFY(demandee);
+        QVERIFY(chrono.elapsed() >= intervalle);
+        if (vu >= 0) QCOMPARE(vu, intervalle);
+    }
+
+    // The one owner of the robot's pointer: while a sequence holds it, every other sender is
+    // refused with a word, and the sequence itself goes on; once it lets go, all goes again.
+    void exclusivite() {
+        BancSession b;
+        std::unique_ptr<Exclusivite> j = b.session.reserver(u"Load"_s);
+        QVERIFY(j);
+        QVERIFY(!b.session.reserver(u"Pic Options"_s));
+        QVERIFY(b.messages.last().startsWith(u"« Pic Options » refusé : « Load » est en cours"_s));
+        QVERIFY(!b.session.envoyer(u"MF1\r"_s));
+        QVERIFY(b.messages.last().contains(u"« Load » est en cours"_s));
+        QCOMPARE(b.session.Text1.texte(), u"MF1\r"_s); // what the user typed stays
+        QCOMPARE(b.session.EnvoyerConfirme(u"ADR H0000\r\n"_s), 3);
+        QVERIFY(b.session.envoyer(u"AH 01\r"_s, j.get()));
+        QVERIFY(b.attendreLignes(1));
+        QCOMPARE(b.lignes(), QList<QByteArray>{"AH 01"});
+        j.reset();
+        QVERIFY(b.session.envoyer(u"MF1\r"_s));
+        QVERIFY(b.attendreLignes(2));
+    }
+
+    // No sequence that moves the pointer starts while a script runs, and no script during one.
+    void exclusiviteEtScript() {
+        BancSession b;
+        b.session.definirScriptEnCours(true);
+        QVERIFY(!b.session.reserver(u"Load"_s));
+        QVERIFY(b.messages.last().contains(u"un script tourne"_s));
+        QVERIFY(b.session.envoyer(u"MF1\r"_s)); // other senders mix with a script as always
+        b.session.definirScriptEnCours(false);
+        QVERIFY(b.session.reserver(u"Load"_s));
+    }
+
+    // A sequence learns that it must stop: the line lost, or the robot restarted ("RESET").
+    void arretDUneSequence() {
+        BancSession b;
+        std::unique_ptr<Exclusivite> j = b.session.reserver(u"Load"_s);
+        QCOMPARE(j->arret(), Exclusivite::Arret::Aucun);
+        b.ligne->redemarrerRobot();
+        QTRY_COMPARE(j->arret(), Exclusivite::Arret::Reset);
+        j.reset();
+        j = b.session.reserver(u"Load"_s);
+        b.ligne->raccrocher();
+        QCOMPARE(j->arret(), Exclusivite::Arret::LiaisonPerdue);
+        // What happened to the robot says more than a stop the user asked for.
+        j->demanderArret(Exclusivite::Arret::Fermeture);
+        QCOMPARE(j->arret(), Exclusivite::Arret::LiaisonPerdue);
+        b.session.terminer();
+        QCOMPARE(j->arret(), Exclusivite::Arret::FinProgramme);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSession)
+#include "tst_session.moc"

@@ -1,0 +1,115 @@
+#include "sim/BoutRobot.h"
+
+#include <algorithm>
+
+using namespace std::chrono;
+
+BoutRobot::BoutRobot(LogiqueRobot& logique) : Logique(logique) {}
+
+void BoutRobot::definirVitesse(int bauds, double bitsParCaractere) {
+    Bauds = std::max(bauds, 0);
+    BitsParCaractere = bitsParCaractere > 0 ? bitsParCaractere : 10;
+}
+
+nanoseconds BoutRobot::duree(qsizetype n) const {
+    if (Bauds <= 0 || n <= 0) return nanoseconds(0);
+    return nanoseconds(qint64(double(n) * BitsParCaractere * 1e9 / double(Bauds) + 0.5));
+}
+
+QList<QByteArray> BoutRobot::textes() const {
+    QList<QByteArray> l;
+    l.reserve(Lignes.size());
+    for (const LigneRecue& r : Lignes)
+        l.append(r.texte);
+    return l;
+}
+
+void BoutRobot::effacerHistorique() {
+    Lignes.clear();
+    Octets.clear();
+}
+
+void BoutRobot::couper() {
+    Departs.clear();
+    LigneEnCours.clear();
+}
+
+void BoutRobot::avancerRobot(Instant t) {
+    if (!HorlogeRobotPartie) {
+        HorlogeRobotPartie = true;
+        HorlogeRobot = t;
+    }
+    if (t > HorlogeRobot) {
+        Logique.avancer(duration_cast<microseconds>(t - HorlogeRobot).count());
+        HorlogeRobot = t;
+    }
+    const QByteArray propres = Logique.prendreEmissions();
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot);
+}
+
+// Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
+void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
+    Octets.append(octets, n);
+    if (Octets.size() > Octets_Gardes) Octets.remove(0, Octets.size() - Octets_Gardes / 2);
+    // The PC's bytes cross the wire one after the other: the chunk has reached the robot once its
+    // last character has.
+    FinReceptionPc = std::max(t, FinReceptionPc) + duree(n);
+    const Instant arrivee = Bauds > 0 ? FinReceptionPc : t;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = octets[i];
+        if (c == '\r') {
+            traiter(LigneEnCours, arrivee);
+            LigneEnCours.clear();
+        } else if (c == '\n' && LigneEnCours.isEmpty()) {
+            continue;
+        } else if (LigneEnCours.size() < Longueur_Ligne_Max) {
+            LigneEnCours.append(c);
+        }
+    }
+}
+
+void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
+    Lignes.append({ligne, t});
+    if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
+    avancerRobot(t);
+    const QByteArray reponse = Logique.traiterLigne(ligne);
+    // A byte stored in the EEPROM takes the chip's write cycle before the robot answers.
+    const bool ecrit = ligne.startsWith("WD ") || ligne.startsWith("WRT H");
+    planifier(reponse, t + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0)));
+}
+
+void BoutRobot::envoyer(const QByteArray& octets, Instant t) {
+    planifier(octets, t);
+}
+
+void BoutRobot::planifier(const QByteArray& reponse, Instant pret) {
+    if (reponse.isEmpty()) return;
+    const Instant depart = pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
+    // Answers leave in the order of their lines, even when the delay was shortened meanwhile,
+    // and one after the other on the wire.
+    Instant quand = std::max(depart, FinEmission) + duree(reponse.size());
+    if (!Departs.empty() && Departs.back().quand > quand) quand = Departs.back().quand;
+    FinEmission = Bauds > 0 ? quand : FinEmission;
+    Departs.push_back({quand, reponse});
+}
+
+QByteArray BoutRobot::aEmettre(Instant t) {
+    avancerRobot(t);
+    QByteArray sortie;
+    while (!Departs.empty() && Departs.front().quand <= t) {
+        sortie += Departs.front().octets;
+        Departs.pop_front();
+    }
+    return sortie;
+}
+
+std::optional<BoutRobot::Instant> BoutRobot::prochaineEcheance() const {
+    std::optional<Instant> e;
+    if (!Departs.empty()) e = Departs.front().quand;
+    const qint64 propre = Logique.prochaineEcheance();
+    if (propre >= 0) {
+        const Instant r = (HorlogeRobotPartie ? HorlogeRobot : Horloge::now()) + microseconds(propre);
+        if (!e || r < *e) e = r;
+    }
+    return e;
+}

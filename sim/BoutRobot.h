@@ -1,0 +1,83 @@
+// The robot's end of a serial line, without the line itself: it gathers the bytes the PC sends
+// into lines, hands each to the robot's logic, keeps a record of what arrived and when, and holds
+// the answers until the moment they leave (a delay asked for on purpose, the line's own speed,
+// the EEPROM's write time). The pseudo-terminal robot and the robot in the program's own process
+// both stand on it. No thread, no I/O: the caller gives the time.
+#pragma once
+
+#include "sim/LogiqueRobot.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+class BoutRobot {
+public:
+    using Horloge = std::chrono::steady_clock;
+    using Instant = Horloge::time_point;
+
+    struct LigneRecue {
+        QByteArray texte; // without its CR; a LF at the start of a line dropped
+        Instant quand;    // when its CR reached the robot
+    };
+
+    explicit BoutRobot(LogiqueRobot& logique);
+
+    // Bytes from the PC, written at instant t.
+    void recevoir(const char* octets, qsizetype n, Instant t);
+    // Bytes the robot sends of its own (a notice, a test's text): they leave after what is
+    // already waiting.
+    void envoyer(const QByteArray& octets, Instant t);
+    // Everything due to leave by instant t, in order; the robot's own time moves on to t too.
+    QByteArray aEmettre(Instant t);
+    // When something is next due to leave or the robot next has something to do on its own.
+    std::optional<Instant> prochaineEcheance() const;
+    // A line cut: what was waiting to leave is lost, a half-received line too.
+    void couper();
+
+    // The line's speed: each character takes bitsParCaractere / bauds seconds each way. 0 bauds:
+    // answers leave at once (the tests' default).
+    void definirVitesse(int bauds, double bitsParCaractere = 10);
+    // How long the robot takes to store one byte in its EEPROM before it answers (a 24C256's
+    // write cycle is 5 ms); 0 by default.
+    void definirTempsEcriture(std::chrono::microseconds duree) { TempsEcriture = duree; }
+
+    const QList<LigneRecue>& lignes() const { return Lignes; }
+    QList<QByteArray> textes() const;
+    QByteArray octets() const { return Octets; }
+    void effacerHistorique();
+
+    // A robot's line buffer is short: the bytes of a longer line past this are dropped.
+    static constexpr int Longueur_Ligne_Max = 4096;
+    // The history keeps the most recent lines and bytes only, so a long run stays bounded.
+    static constexpr int Lignes_Gardees = 100000;
+    static constexpr int Octets_Gardes = 16 * 1024 * 1024;
+
+private:
+    struct Depart {
+        Instant quand;
+        QByteArray octets;
+    };
+    // Time on the wire for n characters.
+    std::chrono::nanoseconds duree(qsizetype n) const;
+    void traiter(const QByteArray& ligne, Instant t);
+    void planifier(const QByteArray& reponse, Instant pret);
+    void avancerRobot(Instant t);
+
+    LogiqueRobot& Logique;
+    QByteArray LigneEnCours;
+    Instant DebutLigne{};       // when the first character of the line in progress arrived
+    Instant FinReceptionPc{};   // when the PC's last byte so far has crossed the wire
+    Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
+    std::deque<Depart> Departs; // answers waiting for their time, in order
+    QList<LigneRecue> Lignes;
+    QByteArray Octets;
+    int Bauds = 0;
+    double BitsParCaractere = 10;
+    std::chrono::microseconds TempsEcriture{0};
+    bool HorlogeRobotPartie = false;
+    Instant HorlogeRobot{};
+};

@@ -1,0 +1,120 @@
+#include "terminal/BoutonsChargement.h"
+
+#include "commander/frm_ICMD.h"
+#include "session/PanneauEeprom.h"
+#include "session/Session.h"
+#include "terminal/frm_Analyse_Bas_Niveau.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QString Comment_Annuler = u"Échap ou « Annuler » pour interrompre"_s;
+} // namespace
+
+BoutonsChargement::BoutonsChargement(frm_Analyse_Bas_Niveau* fenetre)
+    : QObject(fenetre), F(fenetre), Le_Chargement(fenetre->session(), fenetre->session().panneau(), this) {
+    Legende_Command3 = F->Command3->text();
+    connect(F->Command3, &QPushButton::clicked, this, &BoutonsChargement::Command3_Click);
+    connect(F->Command13, &QPushButton::clicked, this, &BoutonsChargement::Command13_Click);
+    connect(F->Command12, &QPushButton::clicked, this, &BoutonsChargement::Command12_Click);
+    connect(F->Text7, &QLineEdit::textChanged, this, &BoutonsChargement::Text7_Change);
+    connect(&Le_Chargement, &Chargement::progression, this, &BoutonsChargement::montrerProgression);
+    // The Instant Commander's boxes show where the load stands, as they always did.
+    connect(&Le_Chargement, &Chargement::champs, this, [this](const QString& adresse, const QString& donnee) {
+        if (!Icmd) return;
+        Icmd->Text3->setText(adresse);
+        if (!donnee.isEmpty()) Icmd->Text4->setText(donnee);
+    });
+    connect(&Le_Chargement, &Chargement::debut, this, [this] {
+        // The load shows the Instant Commander. Closing it during the load only hides it: the
+        // load sees the request after its current wait, stops, and the window goes when the
+        // load lets go.
+        Icmd = frm_ICMD::Instance();
+        if (!Icmd) return;
+        Garde = std::make_unique<frm_ICMD::Occupation>(Icmd);
+        connect(Icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre,
+                Qt::UniqueConnection);
+        Titre_ICMD = Icmd->windowTitle();
+        if (Montrer) {
+            Icmd->show();
+            Icmd->raise();
+        }
+        F->Command3->setText(u"Annuler"_s);
+        qApp->installEventFilter(this);
+    });
+}
+
+void BoutonsChargement::Command3_Click() {
+    if (Le_Chargement.chargementEnCours()) {
+        Le_Chargement.Annuler();
+        return;
+    }
+    Charger(true);
+}
+
+bool BoutonsChargement::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && Le_Chargement.chargementEnCours() &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            QWidget* fenetre = w->window();
+            if (fenetre == F || (Icmd && fenetre == Icmd.data())) {
+                Le_Chargement.Annuler();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void BoutonsChargement::montrerProgression(int ecrits, int total, const QString& adresse) {
+    if (Icmd)
+        Icmd->setWindowTitle(u"%1 — chargement %2/%3 octets, adresse %4"_s.arg(Titre_ICMD)
+                                 .arg(ecrits)
+                                 .arg(total)
+                                 .arg(adresse));
+    F->Signaler(u"Chargement : %1/%2 octets écrits, adresse %3 (%4)."_s.arg(ecrits).arg(total).arg(
+        adresse, Comment_Annuler));
+}
+
+BilanChargement BoutonsChargement::Charger(bool montrer) {
+    Montrer = montrer;
+    QPointer<BoutonsChargement> moi(this);
+    const BilanChargement bilan = Le_Chargement.Charger(F->Text6->texte(), F->Text7->text());
+    if (!moi) return bilan;
+    qApp->removeEventFilter(this);
+    F->Command3->setText(Legende_Command3);
+    if (Icmd) {
+        Icmd->setWindowTitle(Titre_ICMD);
+        disconnect(Icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre);
+    }
+    Icmd = nullptr;
+    Garde.reset();
+    return bilan;
+}
+
+void BoutonsChargement::Command13_Click() {
+    // RUN_IN waits with the Instant Commander's Delay: the window exists while it runs and is
+    // only hidden if closed meanwhile.
+    QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
+    frm_ICMD::Occupation garde(icmd);
+    if (icmd)
+        connect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre,
+                Qt::UniqueConnection);
+    Le_Chargement.Lancer(F->Text7->text(), nullptr);
+    if (icmd) disconnect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre);
+}
+
+void BoutonsChargement::Command12_Click() {
+    // The stop lines all go out even when the Instant Commander is closed meanwhile: it is only
+    // hidden until they are sent.
+    frm_ICMD::Occupation garde(frm_ICMD::Instance());
+    Le_Chargement.Arreter();
+}
+
+// Only a window that exists follows the field: its Load copies the field when it is created.
+void BoutonsChargement::Text7_Change() {
+    if (frm_ICMD* i = frm_ICMD::Instance(false)) i->Command18->setText(F->Text7->text());
+}
