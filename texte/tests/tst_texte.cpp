@@ -26,10 +26,12 @@ private slots:
         QTest::newRow("blancs partout") << " 1 2" << 12.0;
         QTest::newRow("arret au premier intrus") << "12 ' forward" << 12.0;
         QTest::newRow("signe") << "-1" << -1.0;
+        QTest::newRow("signe plus") << "+5" << 5.0;
         QTest::newRow("fraction") << "2.5" << 2.5;
         QTest::newRow("exposant") << "1E3" << 1000.0;
         QTest::newRow("hexadecimal") << "&H1F" << 31.0;
         QTest::newRow("octal") << "&O17" << 15.0;
+        QTest::newRow("octal arrêté au 8") << "&O18" << 1.0;
         QTest::newRow("rien") << "abc" << 0.0;
         QTest::newRow("vide") << "" << 0.0;
         QTest::newRow("commence par des lettres") << "x12" << 0.0;
