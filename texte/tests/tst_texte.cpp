@@ -32,6 +32,19 @@ private slots:
         QTest::newRow("hexadecimal") << "&H1F" << 31.0;
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("octal arrêté au 8") << "&O18" << 1.0;
+        // &H and &O as the H operands: a short run is a signed 16-bit number, a longer one 32-bit.
+        QTest::newRow("&HFFFF sur 16 bits signés") << "&HFFFF" << -1.0;
+        QTest::newRow("&H7FFF") << "&H7FFF" << 32767.0;
+        QTest::newRow("&H8000 le plus petit") << "&H8000" << -32768.0;
+        QTest::newRow("&H cinq chiffres sur 32 bits") << "&H10000" << 65536.0;
+        QTest::newRow("&H cinq chiffres dont un zéro devant") << "&H0FFFF" << 65535.0;
+        QTest::newRow("&H huit chiffres sur 32 bits signés") << "&HFFFFFFFF" << -1.0;
+        QTest::newRow("&H au-delà de 32 bits") << "&H100000000" << 4294967296.0;
+        QTest::newRow("&O177777 sur 16 bits signés") << "&O177777" << -1.0;
+        QTest::newRow("&O77777") << "&O77777" << 32767.0;
+        QTest::newRow("&O six chiffres au-delà de 177777") << "&O200000" << 65536.0;
+        QTest::newRow("&h minuscules") << "&hff" << 255.0;
+        QTest::newRow("&H sans chiffre") << "&H" << 0.0;
         QTest::newRow("rien") << "abc" << 0.0;
         QTest::newRow("vide") << "" << 0.0;
         QTest::newRow("commence par des lettres") << "x12" << 0.0;
