@@ -59,7 +59,9 @@ private slots:
     }
     void horsLimites() {
         QVERIFY(!Texte::estFini(Texte::valDecimal(QStringLiteral("1E400"))));
-        QCOMPARE(Texte::valEntier(QStringLiteral("99999999999999999999999")) > 0, true);
+        // Digits stop counting once the value passes its ceiling, so a huge number keeps its
+        // first eighteen nines instead of wrapping round.
+        QCOMPARE(Texte::valEntier(QStringLiteral("99999999999999999999999")), Q_INT64_C(999999999999999999));
     }
     void hexadecimal_data() {
         QTest::addColumn<QString>("texte");
