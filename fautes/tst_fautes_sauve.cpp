@@ -21,6 +21,14 @@ QByteArray lireOctets(const QString& chemin) {
     return f.readAll();
 }
 
+// The random draws start from a fixed seed, so a run is the same on every machine; ORMEL_GRAINE
+// gives another one, and the seed is printed so that a failure can be replayed.
+quint32 graine(quint32 parDefaut) {
+    bool ok = false;
+    const quint32 g = qEnvironmentVariable("ORMEL_GRAINE").toUInt(&ok);
+    return ok ? g : parDefaut;
+}
+
 // Everything in the folder but the store itself: what a save left behind.
 QStringList restes(const QTemporaryDir& dossier) {
     QStringList noms = QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -58,7 +66,9 @@ private slots:
         const QByteArray octetsB = Magasin::Composer(Fautes::programmesGros('A'));
         QVERIFY(Magasin::Ecrire(chemin, Fautes::programmesGros('a')));
 
-        QRandomGenerator hasard(4242);
+        const quint32 g = graine(4242);
+        qInfo("graine %u (ORMEL_GRAINE=%u pour rejouer)", g, g);
+        QRandomGenerator hasard(g);
         constexpr int Tours = 30;
         int anciens = 0, nouveaux = 0, entames = 0;
         for (int tour = 0; tour < Tours; ++tour) {

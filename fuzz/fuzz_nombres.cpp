@@ -40,7 +40,11 @@ void verifierEcritures(quint64 v) {
     EXIGER(Texte::valEntier(QString::number(s)) == s, "valEntier ne relit pas un nombre");
     if ((v >> 53) == 0) {
         EXIGER(Texte::valDecimal(QString::number(v)) == double(v), "valDecimal ne relit pas un entier");
-        EXIGER(Texte::valDecimal(QStringLiteral("&H") + h) == double(v), "valDecimal ne relit pas &H");
+        // &H reads as an H operand: four digits are signed 16-bit, up to eight signed 32-bit.
+        const double attendu = h.size() <= 4        ? double(qint16(quint16(v)))
+                               : v <= 0xFFFFFFFFull ? double(qint32(quint32(v)))
+                                                    : double(v);
+        EXIGER(Texte::valDecimal(QStringLiteral("&H") + h) == attendu, "valDecimal ne relit pas &H");
     }
     const int duree = int(v % 40000);
     if (duree >= Script::DureeMin && duree <= Script::DureeMax) {

@@ -15,6 +15,32 @@ constexpr char16_t table80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
 bool estBlanc(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
+
+int valeurChiffre(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+// The digits after &H or &O, read as the robot language reads its H operands, so that "&HFFFF"
+// and "HFFFF" give the same code: a short run (four hexadecimal digits, or six octal digits up
+// to 177777) is a signed 16-bit number, a longer one a signed 32-bit number. A value past 32
+// bits is left whole, for the compiler to refuse as it refuses a long H operand.
+double valPrefixe(QStringView chiffres, int base) {
+    double v = 0;
+    qsizetype n = 0;
+    for (; n < chiffres.size(); ++n) {
+        const int d = valeurChiffre(chiffres[n]);
+        if (d < 0 || d >= base) break;
+        v = v * base + d;
+    }
+    const bool court = base == 16 ? n <= 4 : n <= 6 && v <= 0xFFFF;
+    if (court) return qint16(quint16(v));
+    if (v <= 4294967295.0) return qint32(quint32(v));
+    return v;
+}
 } // namespace
 
 QChar depuisCode(int code) {
@@ -59,19 +85,7 @@ double valDecimal(const QString& texte) {
     if (n >= 2 && s[0] == QLatin1Char('&')) {
         const QChar p = s[1].toUpper();
         const int base = p == QLatin1Char('H') ? 16 : p == QLatin1Char('O') ? 8 : 0;
-        if (base) {
-            double v = 0;
-            for (i = 2; i < n; ++i) {
-                const int d =
-                    QChar(s[i]).isDigit() ? s[i].unicode() - '0'
-                    : (base == 16 && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
-                        ? s[i].toUpper().unicode() - 'A' + 10
-                        : -1;
-                if (d < 0 || d >= base) break;
-                v = v * base + d;
-            }
-            return v;
-        }
+        if (base) return valPrefixe(QStringView(s).mid(2), base);
     }
     QByteArray nombre;
     if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))

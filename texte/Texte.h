@@ -23,8 +23,11 @@ QChar depuisCode(int code);
 
 // The number a text begins with: blanks anywhere are ignored, an optional sign, digits, an
 // optional fraction and exponent, or the prefixes &H and &O; reading stops at the first
-// character that cannot continue the number; no number at all reads as 0. Not finite
-// (1E400) reads as +-infinity; callers that need a whole number check with estFini().
+// character that cannot continue the number; no number at all reads as 0. &H and &O runs are
+// read as the robot language's H operands: up to four hexadecimal digits (six octal digits up
+// to 177777) as a signed 16-bit number (&HFFFF is -1), longer as a signed 32-bit number, past
+// 32 bits unsigned. Not finite (1E400) reads as +-infinity; callers that need a whole number
+// check with estFini().
 double valDecimal(const QString& texte);
 
 // The number a text begins with, read more strictly: leading blanks skipped, an optional

@@ -138,6 +138,7 @@ private slots:
         QTest::newRow("vide") << "" << 0;
         QTest::newRow("7.9") << "7.9" << 7;
         QTest::newRow("negatif") << "-3" << -3;
+        QTest::newRow("signe plus") << "+3" << 3;
         QTest::newRow("trop grand") << "99999999" << 32767;
     }
     void tempsLimites() {

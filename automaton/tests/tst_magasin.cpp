@@ -33,6 +33,14 @@ bool ecrireOctets(const QString& chemin, const QByteArray& octets) {
            f.flush();
 }
 
+// The random draws start from a fixed seed, so a run is the same on every machine; ORMEL_GRAINE
+// gives another one, and the seed is printed so that a failure can be replayed.
+quint32 graine(quint32 parDefaut) {
+    bool ok = false;
+    const quint32 g = qEnvironmentVariable("ORMEL_GRAINE").toUInt(&ok);
+    return ok ? g : parDefaut;
+}
+
 // Everything in the folder but the store itself: temporary files a save left behind.
 QStringList restes(const QTemporaryDir& dossier) {
     QStringList noms = QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -343,7 +351,9 @@ void TestMagasin::sauveInterrompue() {
     const QByteArray octetsA = Magasin::Composer(a), octetsB = Magasin::Composer(b);
     QVERIFY(Magasin::Ecrire(chemin, a));
 
-    auto* hasard = QRandomGenerator::global();
+    const quint32 g = graine(31415);
+    qInfo("graine %u (ORMEL_GRAINE=%u pour rejouer)", g, g);
+    QRandomGenerator hasard(g);
     for (int tour = 0; tour < 20; ++tour) {
         int tube[2];
         QCOMPARE(::pipe(tube), 0);
@@ -366,7 +376,7 @@ void TestMagasin::sauveInterrompue() {
         QCOMPARE(pret, 'p');
         // The kill falls after a random number of reads of the file, each of which must see a
         // whole file while the child saves.
-        const int lectures = int(hasard->bounded(1, 200));
+        const int lectures = int(hasard.bounded(1, 200));
         for (int i = 0; i < lectures; ++i) {
             const QByteArray vu = lireOctets(chemin);
             QVERIFY2(vu == octetsA || vu == octetsB,

@@ -138,6 +138,7 @@ void TestScript::durees_data() {
     QTest::newRow("pas un nombre") << u"X"_s << 1;
     QTest::newRow("zero") << u"0"_s << 1;
     QTest::newRow("negatif") << u"-5"_s << 1;
+    QTest::newRow("signe plus") << u"+5"_s << 5;
     QTest::newRow("trop grand") << u"40000"_s << 32767;
     QTest::newRow("32767") << u"32767"_s << 32767;
     QTest::newRow("non fini") << u"1E400"_s << 32767;
@@ -184,6 +185,7 @@ void TestScript::filtreStepMs_data() {
     QTest::newRow("vide") << QString() << u"1"_s;
     QTest::newRow("lettres") << u"abc"_s << u"1"_s;
     QTest::newRow("negatif") << u"-5"_s << u"1"_s;
+    QTest::newRow("signe plus") << u"+5"_s << u"+5"_s;
     QTest::newRow("1") << u"1"_s << u"1"_s;
     QTest::newRow("60") << u"60"_s << u"60"_s;
     QTest::newRow("nombre suivi de lettres") << u"12abc"_s << u"12abc"_s;

@@ -106,9 +106,15 @@ void TestCompilateur::operandes_data() {
     QTest::newRow("blancs dans le nombre") << u"MR 1 2"_s << u"01 0C "_s;
     QTest::newRow("remarque après le nombre") << u"MR 12 ' avance"_s << u"01 0C "_s;
     QTest::newRow("préfixe &H") << u"MR &H1F"_s << u"01 1F "_s;
+    QTest::newRow("octal arrêté au 8") << u"R &O18"_s << u"05 01 "_s;
+    QTest::newRow("signe plus") << u"MR +5"_s << u"01 05 "_s;
+    QTest::newRow("&HFFFF comme HFFFF") << u"V1 &HFFFF"_s << u"04 FF "_s;
+    QTest::newRow("&HFFFF en octet") << u"MR &HFFFF"_s << u"01 FF "_s;
+    QTest::newRow("&O177777 comme HFFFF") << u"V2 &O177777"_s << u"14 FF "_s;
     QTest::newRow("H seul") << u"MR H"_s << u"01 00 "_s;
     QTest::newRow("H minuscules") << u"MR Hff"_s << u"01 FF "_s;
     QTest::newRow("H puis blanc") << u"MR H 1F"_s << u"01 00 "_s;
+    QTest::newRow("un blanc sauté devant H") << u"MR  H1F"_s << u"01 1F "_s;
     QTest::newRow("H cinq chiffres") << u"MR H12345"_s << u"01 45 "_s;
     QTest::newRow("sans nombre") << u"MR "_s << u"01 00 "_s;
     QTest::newRow("texte") << u"MR AVANT"_s << u"01 00 "_s;
@@ -120,6 +126,8 @@ void TestCompilateur::operandes_data() {
     QTest::newRow("fractionné H") << u"V2 H1FF"_s << u"14 FE 14 FE 14 03 "_s;
     QTest::newRow("fractionné de 32 bits")
         << u"V1 H10000"_s << QString(u"04 FE "_s.repeated(258) + u"04 04 "_s);
+    QTest::newRow("fractionné &H de 32 bits")
+        << u"V1 &H10000"_s << QString(u"04 FE "_s.repeated(258) + u"04 04 "_s);
 }
 
 void TestCompilateur::operandes() {

@@ -183,14 +183,24 @@ private slots:
         QCOMPARE(Frm_Aide::GeometrieTexte(exterieur), attendue);
     }
 
+    // A window shrunk below the room the box leaves around it: the box is cut to nothing in that
+    // direction only, and keeps its size from the rule in the other.
+    void fenetreMinuscule_data() {
+        QTest::addColumn<QSize>("exterieur");
+        QTest::addColumn<QSize>("zone");
+        QTest::newRow("plus petite que 300 x 500 twips") << QSize(10, 10) << QSize(0, 0);
+        QTest::newRow("plus étroite que 300 twips") << QSize(19, 440) << QSize(0, 407);
+        QTest::newRow("moins haute que 500 twips") << QSize(614, 33) << QSize(594, 0);
+    }
     void fenetreMinuscule() {
+        QFETCH(QSize, exterieur);
+        QFETCH(QSize, zone);
         QVERIFY(Ecrire(Fichier(), "A\r\n"));
         Frm_Aide::Ouvrir();
         Frm_Aide* aide = Frm_Aide::Instance(false);
-        aide->resize(1, 1);
-        QTRY_COMPARE(Zone(aide)->size(), Frm_Aide::GeometrieTexte(aide->frameGeometry().size()).size());
-        QVERIFY(Zone(aide)->width() >= 0);
-        QVERIFY(Zone(aide)->height() >= 0);
+        aide->resize(exterieur - (aide->frameGeometry().size() - aide->size()));
+        QTRY_COMPARE(aide->frameGeometry().size(), exterieur);
+        QTRY_COMPARE(Zone(aide)->size(), zone);
     }
 
     // The help text shipped with the program: found through ORMEL_RESSOURCES, CR LF only,

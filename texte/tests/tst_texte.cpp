@@ -26,10 +26,25 @@ private slots:
         QTest::newRow("blancs partout") << " 1 2" << 12.0;
         QTest::newRow("arret au premier intrus") << "12 ' forward" << 12.0;
         QTest::newRow("signe") << "-1" << -1.0;
+        QTest::newRow("signe plus") << "+5" << 5.0;
         QTest::newRow("fraction") << "2.5" << 2.5;
         QTest::newRow("exposant") << "1E3" << 1000.0;
         QTest::newRow("hexadecimal") << "&H1F" << 31.0;
         QTest::newRow("octal") << "&O17" << 15.0;
+        QTest::newRow("octal arrêté au 8") << "&O18" << 1.0;
+        // &H and &O as the H operands: a short run is a signed 16-bit number, a longer one 32-bit.
+        QTest::newRow("&HFFFF sur 16 bits signés") << "&HFFFF" << -1.0;
+        QTest::newRow("&H7FFF") << "&H7FFF" << 32767.0;
+        QTest::newRow("&H8000 le plus petit") << "&H8000" << -32768.0;
+        QTest::newRow("&H cinq chiffres sur 32 bits") << "&H10000" << 65536.0;
+        QTest::newRow("&H cinq chiffres dont un zéro devant") << "&H0FFFF" << 65535.0;
+        QTest::newRow("&H huit chiffres sur 32 bits signés") << "&HFFFFFFFF" << -1.0;
+        QTest::newRow("&H au-delà de 32 bits") << "&H100000000" << 4294967296.0;
+        QTest::newRow("&O177777 sur 16 bits signés") << "&O177777" << -1.0;
+        QTest::newRow("&O77777") << "&O77777" << 32767.0;
+        QTest::newRow("&O six chiffres au-delà de 177777") << "&O200000" << 65536.0;
+        QTest::newRow("&h minuscules") << "&hff" << 255.0;
+        QTest::newRow("&H sans chiffre") << "&H" << 0.0;
         QTest::newRow("rien") << "abc" << 0.0;
         QTest::newRow("vide") << "" << 0.0;
         QTest::newRow("commence par des lettres") << "x12" << 0.0;
@@ -44,7 +59,9 @@ private slots:
     }
     void horsLimites() {
         QVERIFY(!Texte::estFini(Texte::valDecimal(QStringLiteral("1E400"))));
-        QCOMPARE(Texte::valEntier(QStringLiteral("99999999999999999999999")) > 0, true);
+        // Digits stop counting once the value passes its ceiling, so a huge number keeps its
+        // first eighteen nines instead of wrapping round.
+        QCOMPARE(Texte::valEntier(QStringLiteral("99999999999999999999999")), Q_INT64_C(999999999999999999));
     }
     void hexadecimal_data() {
         QTest::addColumn<QString>("texte");
