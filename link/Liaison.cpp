@@ -2,6 +2,7 @@
 
 #include "app/Variable.h"
 #include "link/Journal.h"
+#include "link/MessagesPort.h"
 #include "texte/Texte.h"
 
 #include <QFile>
@@ -135,6 +136,7 @@ bool Liaison::ouvrir() {
     const QString dev = peripherique(Numero);
     Port.setPortName(dev);
     QString raison;
+    Port.clearError(); // a refusal of the settings must not read an earlier open's error
     if (!appliquerEtOuvrir(&raison)) {
         QStringList presents = portsExistants();
         Erreur = QStringLiteral("Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
@@ -142,6 +144,9 @@ bool Liaison::ouvrir() {
                      .arg(Numero)
                      .arg(dev, Reglages, raison,
                           presents.isEmpty() ? QStringLiteral("aucun") : presents.join(QStringLiteral(", ")));
+        // What to do about a device the user may not have, or that another program holds.
+        const QString conseil = MessagesPort::conseil(Port.error(), dev);
+        if (!conseil.isEmpty()) Erreur += u'\n' + conseil;
         if (LeJournal) LeJournal->note(Erreur);
         emit probleme(Erreur);
         return false;
