@@ -7,36 +7,74 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#ifndef ORMEL_VERSION
+#define ORMEL_VERSION "1.0"
+#endif
+
+namespace {
+
+const char* const Usage = "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
+                          "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
+                          "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n"
+                          "        ormel --help | --version\n";
+
+const char* const Options =
+    "\nPilote un petit robot à PIC par une liaison série ; compile et charge ses programmes.\n\n"
+    "  --simulateur            démarre le robot simulé et le place derrière le port choisi\n"
+    "  --com N=PERIPHERIQUE    le port numéro N (1 à 4) désigne ce périphérique, pour cette fois\n"
+    "  --magasin FICHIER       le magasin de l'automate (les sept scripts) est ce fichier\n"
+    "  --journal FICHIER       écrit dans FICHIER, horodaté, tout ce qui est envoyé et reçu\n"
+    "  --compile FICHIER       compile un programme du robot ; le code va sur la sortie standard\n"
+    "  --load FICHIER          compile le programme et l'écrit dans le robot relié à --port\n"
+    "  --help                  affiche cette aide\n"
+    "  --version               affiche la version\n"
+    "\nLe détail de chaque option, les codes de sortie et les fichiers : man ormel.\n";
+
+void nommer() {
+    QCoreApplication::setApplicationName(QStringLiteral("Ormel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Ormel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORMEL_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The version and the usage need no display and no application object. A compile or a load
+    // answers --help with its own usage.
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::printf("ormel %s\n", ORMEL_VERSION);
+        return 0;
+    }
+    if ((arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) &&
+        !arguments.contains(QStringLiteral("--compile")) && !arguments.contains(QStringLiteral("--load"))) {
+        std::fputs(Usage, stdout);
+        std::fputs(Options, stdout);
+        return 0;
+    }
     // A compile and a load from the command line need no display, no window and no sound.
     if (arguments.contains(QStringLiteral("--load"))) {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Ormel"));
-        QCoreApplication::setOrganizationName(QStringLiteral("Ormel"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+        nommer();
         return chargerEnLigneDeCommande(arguments);
     }
     if (arguments.contains(QStringLiteral("--compile"))) {
         QCoreApplication app(argc, argv);
         return compilerEnLigneDeCommande(arguments, stdout, stderr);
     }
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Ormel"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Ormel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    // Options are read before the display is opened, so a mistyped one is reported as such
+    // even where there is no display.
     const Demarrage::Options o = Demarrage::LireOptions(arguments);
     if (!o.erreurs.isEmpty()) {
         for (const QString& e : o.erreurs)
             std::fprintf(stderr, "%s\n", qPrintable(e));
-        std::fprintf(stderr,
-                     "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
-                     "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
-                     "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
+    QApplication app(argc, argv);
+    nommer();
     Demarrage::Preparer();
     QString erreur;
     if (!Demarrage::Demarrer(o, &erreur)) {

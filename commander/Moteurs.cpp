@@ -3,12 +3,11 @@
 #include "commander/frm_ICMD.h"
 
 #include "interface/Interface.h"
+#include "interface/Ressources.h"
 #include "interface/Sons.h"
 #include "session/Session.h"
 #include "texte/Texte.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QPixmap>
 
 #include <cmath>
@@ -45,16 +44,10 @@ QString octetDeLibelle(const QString& libelle) {
     return Texte::octetHex(quint64(qint64(Texte::arrondiPair(Texte::valDecimal(libelle)))));
 }
 
-// The bar picture stands beside the program (or in the build tree's resources).
+// The bar picture, found where the program's other run-time files are.
 QPixmap imageBarre() {
-    const QString nom = QStringLiteral("/barre.png");
-    QStringList dossiers{QCoreApplication::applicationDirPath(),
-                         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ormel")};
-    const QString ressources = qEnvironmentVariable("ORMEL_RESSOURCES");
-    if (!ressources.isEmpty()) dossiers << ressources;
-    for (const QString& d : dossiers)
-        if (QFileInfo(d + nom).isFile()) return QPixmap(d + nom);
-    return {};
+    const QString chemin = Ressources::Chemin(QStringLiteral("barre.png"));
+    return chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
 }
 
 } // namespace

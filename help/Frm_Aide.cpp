@@ -1,10 +1,9 @@
 #include "help/Frm_Aide.h"
 
 #include "interface/FenetreUnique.h"
-
+#include "interface/Ressources.h"
 #include "texte/Texte.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,19 +13,14 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QtGlobal>
 
 #include <algorithm>
 
-#ifndef ORMEL_DOSSIER_DONNEES
-#define ORMEL_DOSSIER_DONNEES ""
-#endif
-
 namespace {
 
 const QString Nom_Fichier = QStringLiteral("HLD_AIDE.TXT");
-const QString Variable_Ressources = QStringLiteral("ORMEL_RESSOURCES");
+const QString Variable_Ressources = QString::fromLatin1(Ressources::Variable);
 
 // Outer size of the window as drawn: 9210 x 6600 twips.
 constexpr int Largeur_Twips = 9210;
@@ -132,23 +126,12 @@ QStringList Frm_Aide::CheminsCandidats() {
         chemins.append(CheminForce);
         return chemins;
     }
-    const QString ressources = qEnvironmentVariable(Variable_Ressources.toLatin1().constData());
-    if (!ressources.isEmpty()) Ajouter(chemins, ressources + u'/' + Nom_Fichier);
 #ifdef Q_OS_WIN
     // The help file's place on the robot's original PC.
     chemins.append(QStringLiteral("C:\\PIC\\Pirou\\Halden\\HLD_AIDE.TXT"));
 #endif
-    const QString programme = QCoreApplication::applicationDirPath();
-    if (!programme.isEmpty()) {
-        Ajouter(chemins, programme + u'/' + Nom_Fichier);
-        // An installed program: bin/ormel finds its data in share/ormel beside bin.
-        Ajouter(chemins, programme + QStringLiteral("/../share/ormel/") + Nom_Fichier);
-    }
-    const QStringList donnees = QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
-    for (const QString& dossier : donnees)
+    for (const QString& dossier : Ressources::Dossiers())
         Ajouter(chemins, dossier + u'/' + Nom_Fichier);
-    const QString installe = QStringLiteral(ORMEL_DOSSIER_DONNEES);
-    if (!installe.isEmpty()) Ajouter(chemins, installe + u'/' + Nom_Fichier);
     return chemins;
 }
 

@@ -1,8 +1,9 @@
 #include "interface/Sons.h"
 
+#include "interface/Ressources.h"
+
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 #include <QMediaDevices>
 #include <QPointer>
@@ -26,12 +27,6 @@ struct Etat {
 Etat& Etat_Sons() {
     static Etat etat;
     return etat;
-}
-
-QString Dans(const QString& dossier, const QString& nom) {
-    if (dossier.isEmpty()) return {};
-    const QString chemin = nom.startsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
-    return QFileInfo(chemin).isFile() ? chemin : QString();
 }
 
 QSoundEffect* Effet(const QString& chemin) {
@@ -60,16 +55,7 @@ QSoundEffect* Effet(const QString& chemin) {
 namespace Sons {
 
 QString Chemin(const QString& nom) {
-    QString chemin;
-    if (QCoreApplication::instance()) {
-        const QString programme = QCoreApplication::applicationDirPath();
-        chemin = Dans(programme, nom);
-        // An installed program keeps its sounds in share/ormel beside bin.
-        if (chemin.isEmpty() && !programme.isEmpty())
-            chemin = Dans(programme + QStringLiteral("/../share/ormel"), nom);
-    }
-    if (chemin.isEmpty()) chemin = Dans(qEnvironmentVariable("ORMEL_RESSOURCES"), nom);
-    return chemin;
+    return Ressources::Chemin(nom);
 }
 
 void Jouer(const QString& nom) {

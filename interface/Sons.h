@@ -1,4 +1,4 @@
-// The program's sounds: short wave files beside the program, played without waiting.
+// The program's sounds: short wave files among its resources, played without waiting.
 #pragma once
 
 #include <QString>
@@ -17,9 +17,8 @@ int Compte(const QString& nom);
 // Forgets the counts and the last name.
 void Oublier();
 
-// The file that Jouer plays for nom: beside the program, else in ../share/ormel beside it
-// (installed), else in the folder named by the environment variable ORMEL_RESSOURCES (the
-// build tree); empty when none holds it.
+// The file that Jouer plays for nom, found among the program's resources (Ressources::Chemin);
+// empty when no folder holds it.
 QString Chemin(const QString& nom);
 
 } // namespace Sons

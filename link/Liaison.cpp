@@ -1,5 +1,6 @@
 #include "link/Liaison.h"
 
+#include "link/MessagesPort.h"
 #include "texte/Texte.h"
 
 #include <QFileInfo>
@@ -139,7 +140,8 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
     }
     const int donnees = r[2].toInt();
     if (donnees < 5 || donnees > 8) {
-        *raison = u"%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)"_s.arg(r[2]);
+        *raison =
+            u"%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)"_s.arg(r[2]);
         return false;
     }
     QSerialPort::StopBits arret = QSerialPort::OneStop;
@@ -187,12 +189,16 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
     fermer();
     Reglages = reglages;
     QString raison;
+    Port.clearError(); // a refusal of the settings must not read an earlier open's error
     if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
         const QStringList presents = portsExistants();
         Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
                  u"Ports série présents sur cette machine : %5."_s.arg(Reglages.numero)
                      .arg(Reglages.peripherique, Reglages.reglages, raison,
                           presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
+        // What to do about a device the user may not have, or that another program holds.
+        const QString conseil = MessagesPort::conseil(Port.error(), Reglages.peripherique);
+        if (!conseil.isEmpty()) Erreur += u'\n' + conseil;
         emit probleme(Erreur);
         return false;
     }

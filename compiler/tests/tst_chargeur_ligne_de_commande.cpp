@@ -1,13 +1,19 @@
 // ormel --load FILE --port DEVICE [--start HHHH] [--verify], run as a program against the
 // simulated robot.
 #include "compiler/Compilateur.h"
+#include "link/MessagesPort.h"
 #include "sim/RobotSimule.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,13 +37,19 @@ private:
     }
 
     // The settings store lives in the temporary folder: the line settings are its defaults.
-    Resultat lancer(const QStringList& arguments) {
+    // lanceur, when given, is the command that starts the program (another user's, say).
+    Resultat lancer(const QStringList& arguments, const QStringList& lanceur = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"config"_s));
+        env.insert(u"XDG_DATA_HOME"_s, dossier.filePath(u"donnees"_s));
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORMEL_PROGRAMME), arguments);
+        if (lanceur.isEmpty())
+            p.start(QStringLiteral(ORMEL_PROGRAMME), arguments);
+        else
+            p.start(lanceur.constFirst(),
+                    lanceur.mid(1) + QStringList{QStringLiteral(ORMEL_PROGRAMME)} + arguments);
         Resultat r;
         if (!p.waitForStarted()) return r;
         // The child paces itself with the robot, which answers from its own thread.
@@ -113,6 +125,32 @@ private slots:
         const Resultat r = lancer(arguments);
         QVERIFY2(r.sortie == sortie, qPrintable(u"sortie %1 : "_s.arg(r.sortie) + r.erreurs));
         QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+    }
+
+    // A user who may not open the device is told what to do about it on Debian. Run as nobody
+    // on the robot's line, which belongs to root alone: root itself opens anything.
+    void portInterdit() {
+        if (::geteuid() != 0) QSKIP("il faut être root pour lancer le programme sous un autre utilisateur");
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+        if (setpriv.isEmpty()) QSKIP("setpriv (util-linux) est introuvable");
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        const QString ligne = QFileInfo(robot.chemin()).symLinkTarget();
+        QVERIFY(ligne.startsWith(u"/dev/"_s));
+        QVERIFY(::chmod(QFile::encodeName(ligne).constData(), 0600) == 0);
+        // The program file must be readable by that user, or the load stops before the port.
+        QVERIFY(QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
+        const QString programme = fichier(u"mr1.txt"_s, "MR 1\n");
+        QVERIFY(QFile::setPermissions(programme, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadOther));
+        const Resultat r = lancer({u"--load"_s, programme, u"--port"_s, ligne},
+                                  {setpriv, u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s});
+        QVERIFY2(r.sortie == 4, qPrintable(u"sortie %1 : "_s.arg(r.sortie) + r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"impossible d'ouvrir « %1 »"_s.arg(ligne)), qPrintable(r.erreurs));
+        QVERIFY2(r.erreurs.contains(MessagesPort::permissionRefusee(ligne)), qPrintable(r.erreurs));
     }
 };
 

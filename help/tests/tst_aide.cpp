@@ -130,20 +130,29 @@ private slots:
         if (dossier) QVERIFY(QDir(Fichier()).removeRecursively());
     }
 
+    // The file is looked for beside the program, then in the installed data folder, then in
+    // the folder named by ORMEL_RESSOURCES; found there when the others have none.
     void rechercheParVariable() {
         Frm_Aide::CheminForce.clear();
         const QByteArray avant = qgetenv("ORMEL_RESSOURCES");
         qputenv("ORMEL_RESSOURCES", QFile::encodeName(Dossier.path()));
-        QVERIFY(Ecrire(Fichier(), "trouvé\r\n"));
+        QVERIFY(Ecrire(Fichier(), "trouv\xE9\r\n"));
         const QStringList chemins = Frm_Aide::CheminsCandidats();
         Frm_Aide* aide = Frm_Aide::Instance();
         if (avant.isNull())
             qunsetenv("ORMEL_RESSOURCES");
         else
             qputenv("ORMEL_RESSOURCES", avant);
-        QCOMPARE(chemins.value(0), QDir::cleanPath(Fichier()));
-        QVERIFY(chemins.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/HLD_AIDE.TXT")));
+        const QString programme = QCoreApplication::applicationDirPath();
+        QStringList attendus{programme + QStringLiteral("/HLD_AIDE.TXT"),
+                             QDir::cleanPath(programme + QStringLiteral("/../share/ormel/HLD_AIDE.TXT")),
+                             QDir::cleanPath(Fichier())};
+#ifdef Q_OS_WIN
+        attendus.prepend(QStringLiteral("C:\\PIC\\Pirou\\Halden\\HLD_AIDE.TXT"));
+#endif
+        QCOMPARE(chemins, attendus);
         QCOMPARE(aide->cheminLu(), QDir::cleanPath(Fichier()));
+        QCOMPARE(aide->texte(), CRLF + QStringLiteral("trouvé"));
     }
 
     void elargir() {
