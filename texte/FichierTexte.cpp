@@ -57,7 +57,8 @@ Lecture Lire(const QString& chemin, qint64 limite) {
     struct stat st {};
     if (::stat(nom.constData(), &st) != 0) {
         const int e = errno;
-        return refus(e == ENOENT ? Etat::Absent : Etat::Illisible, Raisons::systeme(e));
+        // A path through an ordinary file names nothing, as a missing one does.
+        return refus(e == ENOENT || e == ENOTDIR ? Etat::Absent : Etat::Illisible, Raisons::systeme(e));
     }
     if (!S_ISREG(st.st_mode)) return refus(Etat::PasUnFichier, raisonNature(st.st_mode));
     if (st.st_size > limite) return refus(Etat::TropGrand, raisonTropGrand(st.st_size, limite));

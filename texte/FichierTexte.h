@@ -10,7 +10,7 @@ namespace FichierTexte {
 
 enum class Etat {
     Lu,           // octets holds the whole file
-    Absent,       // nothing of that name (or a folder of its path is missing)
+    Absent,       // nothing of that name (a folder of its path is missing, or is a file)
     PasUnFichier, // a folder, a named pipe, a device, a socket
     TropGrand,    // more than the limit
     Illisible,    // the system refused to open or read it

@@ -48,6 +48,9 @@ private slots:
         QCOMPARE(::symlink(nom("texte").constData(), nom("lien").constData()), 0);
     }
 
+    // QTemporaryDir does not see a name that is not UTF-8.
+    void cleanupTestCase() { ::unlink(nom("\xE9t\xE9").constData()); }
+
     void lire_data() {
         QTest::addColumn<QByteArray>("chemin");
         QTest::addColumn<Etat>("etat");
@@ -65,7 +68,7 @@ private slots:
             << nom("lien") << Etat::Lu << QByteArray("A\r\nB\n") << QString();
         QTest::newRow("absent") << nom("absent") << Etat::Absent << QByteArray()
                                 << u"le fichier ou l'un de ses dossiers n'existe pas"_s;
-        QTest::newRow("sous un fichier") << nom("texte/x") << Etat::Illisible << QByteArray()
+        QTest::newRow("sous un fichier") << nom("texte/x") << Etat::Absent << QByteArray()
                                          << u"un élément du chemin n'est pas un dossier"_s;
         QTest::newRow("dossier") << nom("dossier") << Etat::PasUnFichier << QByteArray()
                                  << u"c'est un dossier"_s;

@@ -73,6 +73,7 @@ private slots:
         QFile f(pourQt);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.errorString()));
         QCOMPARE(f.readAll(), QByteArray("MR 1\n"));
+        ::unlink(octets.constData()); // QTemporaryDir does not see a name that is not UTF-8
         // A name that leads nowhere is given back as it is: the caller's opening then fails.
         const QString absent = NomsDeFichiers::decoder(QFile::encodeName(dossier.path()) + "/\xE9");
         QCOMPARE(NomsDeFichiers::pourQt(absent), absent);
