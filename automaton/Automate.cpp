@@ -6,9 +6,9 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 
 using namespace Interface;
 
@@ -38,7 +38,7 @@ void Automate::Charger() {
         t.clear();
     const QString chemin = Magasin::Chemin();
     // No file yet is the ordinary first start: the slots are simply empty.
-    if (QFileInfo::exists(chemin)) {
+    if (Magasin::Existe(chemin)) {
         QString erreur;
         const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
         // The port steps that follow the load write the status line too: the file's problem is
@@ -89,6 +89,20 @@ void Automate::Timer2_Timer() {
 
 void Automate::Command10_Click() {
     Arret();
+    // A file whose lines filled no slot (or that could not be read) is replaced only once the
+    // user says so; the receive path goes on while the question is open.
+    const QString question = Magasin::AvantDeRemplacer(Magasin::Chemin());
+    if (!question.isEmpty()) {
+        QPointer<Automate> moi(this);
+        const auto reponse = QMessageBox::question(F, QStringLiteral("Sauvegarde des programmes"), question,
+                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (!moi) return; // the window went while the question was open
+        if (reponse != QMessageBox::Yes) {
+            F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
+                        false);
+            return;
+        }
+    }
     F->Timer1->stop();
     F->Timer2->stop();
     QString erreur;
