@@ -2,15 +2,17 @@
 #include "app/Demarrage.h"
 #include "compiler/ChargementLigneDeCommande.h"
 #include "compiler/LigneDeCommande.h"
+#include "texte/NomsDeFichiers.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // File and device names reach the system with the bytes given, UTF-8 or not.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << NomsDeFichiers::decoder(argv[i]);
     // A load from the command line runs through the windows, hidden: no display is needed.
     if (arguments.contains(QStringLiteral("--load"))) {
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
