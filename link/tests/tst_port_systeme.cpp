@@ -177,6 +177,7 @@ private slots:
         QCOMPARE(pty.lire(4), QByteArray("MR1\r"));
         QVERIFY(pty.ecrire("OK\r\n"));
         QCOMPARE(lireJusqua(port, "\n"), QByteArray("OK\r\n"));
+        ::unlink(lien.constData()); // QTemporaryDir does not see a name that is not UTF-8
     }
 };
 
