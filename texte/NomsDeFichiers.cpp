@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -102,13 +103,25 @@ bool atteignableParQt(const QString& nom) {
 QString pourQt(const QString& nom) {
     if (atteignableParQt(nom)) return nom;
 #ifdef Q_OS_LINUX
-    // One descriptor per name for the whole run: every opening of the name (the port is reopened
-    // after each return to the settings window) goes through the same one.
+    // One descriptor per name, kept while the name leads to the same object: every opening of
+    // the name (the port is reopened after each return to the settings window) goes through it.
+    // A device that went and came back (a USB adapter) is a new object under the same name, and
+    // gets a new descriptor; a name that leads nowhere any more gives the name itself.
     static QMutex verrou;
     static QHash<QByteArray, int> tenus;
     const QByteArray octets = encoder(nom);
     QMutexLocker garde(&verrou);
     int fd = tenus.value(octets, -1);
+    struct stat maintenant {
+    }, tenu{};
+    const bool existe = ::stat(octets.constData(), &maintenant) == 0;
+    if (fd >= 0 && (!existe || ::fstat(fd, &tenu) != 0 || tenu.st_dev != maintenant.st_dev ||
+                    tenu.st_ino != maintenant.st_ino)) {
+        ::close(fd);
+        tenus.remove(octets);
+        fd = -1;
+    }
+    if (!existe) return nom;
     if (fd < 0) {
         fd = ::open(octets.constData(), O_PATH | O_CLOEXEC);
         if (fd < 0) return nom;

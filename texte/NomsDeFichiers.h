@@ -22,7 +22,8 @@ bool atteignableParQt(const QString& nom);
 
 // A name that Qt's functions (QFile, QSerialPort...) can open for this existing file or device:
 // the name itself when Qt reaches it; otherwise, on Linux, /proc/self/fd/N for a descriptor held
-// on the exact bytes for the rest of the run. The name itself when the object cannot be found.
+// on the exact bytes while the name leads to the same object (a device that comes back gets a
+// new one). The name itself when nothing stands there now. Not for a file still to be created.
 QString pourQt(const QString& nom);
 
 // The name for a message: each kept byte written as \xHH, the separators of the platform.

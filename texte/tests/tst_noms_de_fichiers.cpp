@@ -73,6 +73,17 @@ private slots:
         QFile f(pourQt);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.errorString()));
         QCOMPARE(f.readAll(), QByteArray("MR 1\n"));
+        f.close();
+        // Another file under the same name (a device that went and came back) is reached anew.
+        QCOMPARE(::unlink(octets.constData()), 0);
+        QCOMPARE(NomsDeFichiers::pourQt(nom), nom);
+        const int fd2 = ::open(octets.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd2 >= 0);
+        QCOMPARE(::write(fd2, "MR 2\n", 5), ssize_t(5));
+        ::close(fd2);
+        QFile g(NomsDeFichiers::pourQt(nom));
+        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(g.errorString()));
+        QCOMPARE(g.readAll(), QByteArray("MR 2\n"));
         ::unlink(octets.constData()); // QTemporaryDir does not see a name that is not UTF-8
         // A name that leads nowhere is given back as it is: the caller's opening then fails.
         const QString absent = NomsDeFichiers::decoder(QFile::encodeName(dossier.path()) + "/\xE9");
