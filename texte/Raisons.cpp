@@ -22,7 +22,7 @@ struct Raison {
 
 const Raison Connues[] = {
     {EACCES, u"permission refusée"},
-    {EPERM, u"opération non permise"},
+    {EPERM, u"opération refusée, faute de droits suffisants"},
     {ENOSPC, u"plus de place sur le disque"},
 #ifdef EDQUOT
     {EDQUOT, u"quota de disque dépassé"},
