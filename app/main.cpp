@@ -2,6 +2,7 @@
 #include "app/ChargementLigneDeCommande.h"
 #include "app/Demarrage.h"
 #include "compiler/LigneDeCommande.h"
+#include "texte/NomsDeFichiers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -39,9 +40,10 @@ void nommer() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // File and device names reach the system with the bytes given, UTF-8 or not.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << NomsDeFichiers::decoder(argv[i]);
     // The version and the usage need no display and no application object. A compile or a load
     // answers --help with its own usage.
     if (arguments.contains(QStringLiteral("--version"))) {

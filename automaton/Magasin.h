@@ -11,17 +11,36 @@
 struct ContenuMagasin {
     std::array<QString, 7> Prog_Text;
     std::array<bool, 7> recu{};
+    // The file has lines, but none of them went into a slot: there is no header "#PROG 1" to
+    // "#PROG 7" with lines under it. "Sauve" would replace them all by seven headers.
+    bool sansProgramme = false;
+    qsizetype lignes = 0; // lines in the file, headers included
 };
 
 namespace Magasin {
 
-// Reads the store file. A missing or unreadable file gives seven empty slots; *erreur then says
-// why, in French, for the caller to show or not (it is emptied when the file was read).
+// The largest store file read. Seven scripts typed in the editor make a few KiB, and the robot's
+// whole EEPROM is 32 KiB: 1 MiB leaves ample room and keeps a wrong file from filling the memory.
+inline constexpr qint64 Taille_Max = 1024 * 1024;
+
+// Reads the store file. A missing or unreadable file (a folder, a named pipe, a device, a file
+// over Taille_Max) gives seven empty slots; *erreur then says why, in French, for the caller to
+// show or not. It also warns of a file that filled no slot; it is empty when all went well.
 ContenuMagasin Lire(const QString& chemin, QString* erreur = nullptr);
+
+// Whether anything stands at that path (a missing store is the ordinary first start).
+bool Existe(const QString& chemin);
+
+// What to ask before "Sauve" replaces this file, in French; empty when nothing would be lost that
+// the slots do not hold: no file, an ordinary store, or something Ecrire refuses anyway. Asked for
+// a file that filled no slot, and for one that could not be read (too big, unreadable).
+QString AvantDeRemplacer(const QString& chemin);
 
 // Writes the seven slots as "Sauve" does. The old file is replaced only once the new content is
 // entirely on disk: on any failure it stays byte for byte as it was, no temporary file is left,
-// the result is false and *erreur names the file and the system's reason.
+// the result is false and *erreur names the file and the reason. Anything but an ordinary file
+// (a folder, a named pipe, a device) is refused before anything is written. Through a symbolic
+// link, the file it names is replaced and the link kept.
 bool Ecrire(const QString& chemin, const std::array<QString, 7>& programmes, QString* erreur = nullptr);
 
 // The two halves of the file format, without the file: the bytes of a file understood by the

@@ -1,9 +1,10 @@
 #include "compiler/LigneDeCommande.h"
 
 #include "compiler/Compilateur.h"
+#include "texte/FichierTexte.h"
+#include "texte/NomsDeFichiers.h"
 #include "texte/Texte.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +26,8 @@ QString usage() {
            u"  --labels      liste chaque étiquette et son adresse sur la sortie d'erreur\n"
            u"  Les diagnostics vont sur la sortie d'erreur, un par ligne : « ligne N : message ».\n"
            u"  Sortie : 0, 1 si une capacité est dépassée (le code est quand même écrit),\n"
-           u"  2 si les arguments sont invalides, 3 si le fichier ne peut pas être lu."_s;
+           u"  2 si les arguments sont invalides, 3 si le fichier ne peut pas être lu (ce doit\n"
+           u"  être un fichier ordinaire d'au plus 1 Mio)."_s;
 }
 
 int refuser(FILE* erreurs, const QString& message) {
@@ -50,14 +52,14 @@ QString finsDeLigneCrLf(const QString& texte) {
 } // namespace
 
 bool lireProgramme(const QString& fichier, QString* texte, QString* erreur) {
-    QFile f(fichier);
-    QByteArray octets;
-    if (f.open(QIODevice::ReadOnly)) octets = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-        if (erreur) *erreur = u"impossible de lire le fichier « "_s + fichier + u" » : "_s + f.errorString();
+    const FichierTexte::Lecture lecture = FichierTexte::Lire(fichier, Taille_Max_Programme);
+    if (!lecture.lu()) {
+        if (erreur)
+            *erreur = u"impossible de lire le fichier « "_s + NomsDeFichiers::affichable(fichier) +
+                      u" » : "_s + lecture.raison;
         return false;
     }
-    *texte = finsDeLigneCrLf(Texte::depuisOctets(octets));
+    *texte = finsDeLigneCrLf(Texte::depuisOctets(lecture.octets));
     return true;
 }
 

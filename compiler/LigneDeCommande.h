@@ -19,6 +19,12 @@ inline constexpr int FichierIllisible = 3; // the program cannot be read, or the
 // messages go to erreurs, one per line. Returns the exit status.
 int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs);
 
+// The largest program file read. The robot's EEPROM holds 32 KiB of byte code, two bytes per
+// instruction, and a line of text makes at most a few dozen bytes: a whole EEPROM of code is a
+// few hundred KiB of text, and 1 MiB leaves room for comments.
+inline constexpr qint64 Taille_Max_Programme = 1024 * 1024;
+
 // Reads a robot program from a file as the editor would hold it: Windows-1252, and a line end
-// of LF alone (a file written on Linux) taken as CR LF. False, with the reason, when it cannot.
+// of LF alone (a file written on Linux) taken as CR LF. Only an ordinary file of at most
+// Taille_Max_Programme bytes is read. False, with the reason in French, when it cannot.
 bool lireProgramme(const QString& fichier, QString* texte, QString* erreur);

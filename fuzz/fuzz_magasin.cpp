@@ -1,6 +1,6 @@
 // The store file reader on any bytes, and the round trip through "Sauve": what a file gives,
 // written again and read back, gives the same seven slots; and seven texts written then read
-// come back as they were, with their last line end completed.
+// come back as they were, with their last line end completed and lone LFs read as line ends.
 #include "Harnais.h"
 
 #include "automaton/Magasin.h"
@@ -50,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     const ContenuMagasin retour = Magasin::Analyser(Magasin::Composer(programmes));
     for (int n = 0; n < 7; ++n) {
         const QString& t = programmes[n];
-        const QString attendu = t.isEmpty() || t.endsWith(u"\r\n") ? t : t + QStringLiteral("\r\n");
+        // A lone LF ends a line as CR LF does, and comes back as CR LF; a lone CR stays.
+        QString attendu;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t.at(i) == u'\n' && (i == 0 || t.at(i - 1) != u'\r')) attendu += u'\r';
+            attendu += t.at(i);
+        }
+        if (!attendu.isEmpty() && !attendu.endsWith(u"\r\n")) attendu += QStringLiteral("\r\n");
         EXIGER(retour.Prog_Text[n] == attendu, "un texte sauvé ne revient pas tel quel");
         EXIGER(retour.recu[n] == !t.isEmpty(), "voyant faux après une sauvegarde");
     }

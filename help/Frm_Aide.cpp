@@ -2,10 +2,10 @@
 
 #include "interface/FenetreUnique.h"
 #include "interface/Ressources.h"
+#include "texte/FichierTexte.h"
 #include "texte/Texte.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPaintEvent>
@@ -148,20 +148,15 @@ void Frm_Aide::Form_Load() {
     QStringList echecs;
     for (const QString& chemin : chemins) {
         if (!QFileInfo::exists(chemin)) continue;
-        QFile fichier(chemin);
-        if (!fichier.open(QIODevice::ReadOnly)) {
-            echecs.append(
-                QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
-            continue;
-        }
-        const QByteArray octets = fichier.readAll();
-        if (fichier.error() != QFileDevice::NoError) {
-            echecs.append(
-                QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
+        // Only an ordinary file, read without blocking: a named pipe or a device in its place
+        // would hang the window or fill the memory.
+        const FichierTexte::Lecture lecture = FichierTexte::Lire(chemin, Taille_Max);
+        if (!lecture.lu()) {
+            echecs.append(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(chemin), lecture.raison));
             continue;
         }
         QString texte;
-        for (const QString& ligne : Lignes(Texte::depuisOctets(octets)))
+        for (const QString& ligne : Lignes(Texte::depuisOctets(lecture.octets)))
             texte += QStringLiteral("\r\n") + ligne;
         Texte_Aide = texte;
         Chemin_Lu = chemin;

@@ -38,6 +38,8 @@ public:
     QString cheminLu() const { return Chemin_Lu; }
 
     static constexpr int Twips_Par_Pixel = 15;
+    // The largest help file read: the help text is some 25 KiB; 4 MiB leaves ample room.
+    static constexpr qint64 Taille_Max = 4 * 1024 * 1024;
 
 protected:
     void paintEvent(QPaintEvent* evenement) override;

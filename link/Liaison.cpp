@@ -1,6 +1,9 @@
 #include "link/Liaison.h"
 
+#include "link/FluxCombine.h"
 #include "link/MessagesPort.h"
+#include "link/RaisonsPort.h"
+#include "texte/NomsDeFichiers.h"
 #include "texte/Texte.h"
 
 #include <QFileInfo>
@@ -42,7 +45,8 @@ Liaison::Liaison(QObject* parent) : Ligne(parent) {
         // A hung-up line makes Qt report a read error tens of thousands of times a second while
         // the port still claims to be open: the port is closed at the first one. Modem-line calls
         // fail on virtual cables (pty, socat) and mean nothing for this link.
-        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) perdue(Port.errorString());
+        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError)
+            perdue(raisonPort(e, Port.errorString()));
     });
 }
 
@@ -159,8 +163,9 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
         return false;
     }
     // Line settings go in before open(): a pseudo-terminal refuses 7 data bits or a parity
-    // once it is open, but takes them at open time.
-    Port.setPortName(peripherique);
+    // once it is open, but takes them at open time. A name that is not UTF-8 is opened through
+    // a descriptor held on its exact bytes.
+    Port.setPortName(NomsDeFichiers::pourQt(peripherique));
     Port.setBaudRate(vitesse);
     Port.setParity(parites.value(r[1]));
     Port.setDataBits(QSerialPort::DataBits(donnees));
@@ -169,8 +174,18 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
                         : Reglages.flux >= 2 ? QSerialPort::HardwareControl
                                              : QSerialPort::NoFlowControl);
     if (!Port.open(QIODevice::ReadWrite)) {
-        *raison = Port.errorString();
+        *raison = raisonPort(Port.error(), Port.errorString());
         return false;
+    }
+    // Code 3 is RTS/CTS and XON/XOFF together, which QSerialPort cannot set in one go: the
+    // software half goes on the open handle.
+    if (Reglages.flux == 3) {
+        QString e;
+        if (!ajouterXonXoff(Port.handle(), &e)) {
+            Port.close();
+            *raison = e;
+            return false;
+        }
     }
 #ifndef Q_OS_WIN
     // Qt's lock file keeps out another program only when it names the device the same way, and
@@ -190,11 +205,12 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
     Reglages = reglages;
     QString raison;
     Port.clearError(); // a refusal of the settings must not read an earlier open's error
+    Ouvert = Reglages.peripherique;
     if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
         const QStringList presents = portsExistants();
         Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
                  u"Ports série présents sur cette machine : %5."_s.arg(Reglages.numero)
-                     .arg(Reglages.peripherique, Reglages.reglages, raison,
+                     .arg(NomsDeFichiers::affichable(Reglages.peripherique), Reglages.reglages, raison,
                           presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
         // What to do about a device the user may not have, or that another program holds.
         const QString conseil = MessagesPort::conseil(Port.error(), Reglages.peripherique);
@@ -251,7 +267,9 @@ bool Liaison::Output(const QString& texte) {
 
 void Liaison::perdue(const QString& raison) {
     if (!Port.isOpen()) return;
-    const QString dev = Port.portName();
+    // The name the user gave (the port's own may be a descriptor of /proc for a name that is not
+    // UTF-8), or the one a returning adapter got.
+    const QString dev = Ouvert;
     // Who the device was is asked while it is still listed.
     if (estPseudoTerminal(dev)) {
         Perdu = IdentitePort();
@@ -268,7 +286,7 @@ void Liaison::perdue(const QString& raison) {
                   u"« &Analyse du Port COM ») : ce périphérique n'est pas rouvert de lui-même, son nom peut "
                   u"désormais désigner la ligne d'un autre programme."_s;
     Erreur = u"Liaison perdue avec le robot sur le port Com %1 (%2) : %3. %4"_s.arg(Reglages.numero)
-                 .arg(dev, raison, suite);
+                 .arg(NomsDeFichiers::affichable(dev), raison, suite);
     if (Attendu) TimerReconnexion.start();
     emit probleme(Erreur);
 }
@@ -290,6 +308,7 @@ void Liaison::essayerReconnexion() {
     if (dev.isEmpty()) return;
     QString raison;
     if (!appliquerEtOuvrir(dev, &raison)) return;
+    Ouvert = dev;
     Attendu = false;
     TimerReconnexion.stop();
     TimerVie.start();

@@ -11,11 +11,11 @@
 // What tells a USB serial adapter from any other once it is unplugged and plugged back, maybe
 // under another name: the identity its USB descriptors give.
 struct IdentitePort {
-    QString nom;           // the device as the system lists it (/dev/ttyUSB0)
-    bool usb = false;      // vendor and product are known
+    QString nom;      // the device as the system lists it (/dev/ttyUSB0)
+    bool usb = false; // vendor and product are known
     quint16 vendeur = 0;
     quint16 produit = 0;
-    QString numeroSerie;   // may be empty on cheap adapters
+    QString numeroSerie; // may be empty on cheap adapters
 
     bool operator==(const IdentitePort&) const = default;
 };
@@ -64,6 +64,7 @@ private:
 
     QSerialPort Port;
     ReglagesLiaison Reglages;
+    QString Ouvert;     // the device open now, as the user named it
     IdentitePort Perdu; // the adapter to reopen when it comes back
     bool Attendu = false;
     QTimer TimerVie;

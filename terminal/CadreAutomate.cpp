@@ -8,9 +8,9 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 
 using namespace Interface;
 using namespace Qt::Literals::StringLiterals;
@@ -43,7 +43,7 @@ void CadreAutomate::Charger() {
         t.clear();
     const QString chemin = Chemin_Magasin;
     // No file yet is the ordinary first start: the slots are simply empty.
-    if (QFileInfo::exists(chemin)) {
+    if (Magasin::Existe(chemin)) {
         QString erreur;
         const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
         // The port steps that follow the load write the status line too: the file's problem is
@@ -94,6 +94,20 @@ void CadreAutomate::Timer2_Timer() {
 
 void CadreAutomate::Command10_Click() {
     Arret();
+    // A file whose lines filled no slot (or that could not be read) is replaced only once the
+    // user says so; the receive path goes on while the question is open.
+    const QString question = Magasin::AvantDeRemplacer(Chemin_Magasin);
+    if (!question.isEmpty()) {
+        QPointer<CadreAutomate> moi(this);
+        const auto reponse = QMessageBox::question(F, QStringLiteral("Sauvegarde des programmes"), question,
+                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (!moi) return; // the window went while the question was open
+        if (reponse != QMessageBox::Yes) {
+            F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
+                        false);
+            return;
+        }
+    }
     F->Timer1->stop();
     F->Timer2->stop();
     QString erreur;

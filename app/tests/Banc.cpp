@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -25,9 +26,13 @@ Banc::Banc() {
     fermeBoites.setInterval(30);
     QObject::connect(&fermeBoites, &QTimer::timeout, [this] {
         if (QWidget* w = QApplication::activeModalWidget()) {
-            if (auto* b = qobject_cast<QMessageBox*>(w))
+            if (auto* b = qobject_cast<QMessageBox*>(w)) {
                 boites << b->text();
-            else
+                if (QAbstractButton* bouton = b->button(reponse)) {
+                    bouton->click();
+                    return;
+                }
+            } else
                 boites << w->windowTitle();
             w->close();
         }

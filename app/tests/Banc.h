@@ -6,6 +6,7 @@
 #include "session/Session.h"
 #include "sim/RobotSimule.h"
 
+#include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +39,9 @@ public:
 
     // Modal boxes are closed as soon as they appear; their texts are kept here.
     QStringList boites;
+    // The button clicked in a box that has it; otherwise a box is closed as by Escape (a question
+    // then gets its "No").
+    QMessageBox::StandardButton reponse = QMessageBox::NoButton;
 
     RobotSimule robot;
     QTemporaryDir dossier;

@@ -5,11 +5,13 @@
 #include "automaton/Magasin.h"
 #include "help/Frm_Aide.h"
 #include "link/Liaison.h"
+#include "texte/tests/GardeTube.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace EssaiAutomate;
@@ -82,22 +84,30 @@ private slots:
     }
 
     void chargementImpossible_data() {
-        QTest::addColumn<bool>("dossier");
-        QTest::newRow("fichier absent: rien a dire") << false;
-        QTest::newRow("fichier illisible: dit sur la ligne d'etat") << true;
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("fichier absent: rien a dire") << u"absent"_s << QString();
+        QTest::newRow("dossier: dit sur la ligne d'etat") << u"dossier"_s << u"c'est un dossier"_s;
+        QTest::newRow("tube nomme: la fenetre s'ouvre et le dit")
+            << u"tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire"_s;
     }
 
     void chargementImpossible() {
-        QFETCH(bool, dossier);
+        QFETCH(QString, genre);
+        QFETCH(QString, raison);
         Banc b;
-        if (dossier) QVERIFY(QDir().mkpath(b.cheminMagasin()));
+        std::optional<GardeTube> tube;
+        if (genre == u"dossier") QVERIFY(QDir().mkpath(b.cheminMagasin()));
+        if (genre == u"tube") QVERIFY(tube.emplace(b.cheminMagasin()).cree());
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
+        QVERIFY(f->isVisible());
         for (const QString& t : f->automate->Prog_Text)
             QCOMPARE(t, QString());
-        if (dossier)
+        if (!raison.isEmpty()) {
             QTRY_VERIFY(f->Etat->text().startsWith(u"Impossible de lire le fichier des programmes"_s));
-        else {
+            QVERIFY2(f->Etat->text().contains(raison), qPrintable(f->Etat->text()));
+        } else {
             Banc::patienter(20);
             QVERIFY(!f->Etat->text().contains(u"programmes"_s));
         }
@@ -197,6 +207,58 @@ private slots:
         if (disquePlein) {
             QCOMPARE(lire(b.cheminMagasin()), ancien);
             QCOMPARE(QDir(b.dossier.path()).entryList(QDir::Files), QStringList{u"PROG.AUT"_s});
+        }
+    }
+
+    // The store as the user may have made it by hand: with LF line ends it is read as written;
+    // one whose lines fill no slot is reported at the opening, and "Sauve" asks before replacing
+    // it (No unless the user says Yes).
+    void fichierFaitALaMain_data() {
+        QTest::addColumn<QByteArray>("fichier");
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<bool>("confirmer");
+        QTest::newRow("LF seuls: lu, puis reecrit en CR LF sans question")
+            << QByteArray("#PROG 1 \nA\nB\n#PROG 2 \nC\n") << false << false;
+        QTest::newRow("sept en-tetes vides: rien a perdre, pas de question")
+            << QByteArray(
+                   "#PROG 1 \r\n#PROG 2 \r\n#PROG 3 \r\n#PROG 4 \r\n#PROG 5 \r\n#PROG 6 \r\n#PROG 7 \r\n")
+            << false << false;
+        QTest::newRow("sans en-tete: garde par defaut") << QByteArray("MR 1\nEND\n") << true << false;
+        QTest::newRow("sans en-tete: remplace si l'utilisateur confirme")
+            << QByteArray("MR 1\nEND\n") << true << true;
+    }
+
+    void fichierFaitALaMain() {
+        QFETCH(QByteArray, fichier);
+        QFETCH(bool, question);
+        QFETCH(bool, confirmer);
+        Banc b;
+        if (confirmer) b.reponse = QMessageBox::Yes;
+        QVERIFY(ecrire(b.cheminMagasin(), fichier));
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        const QString avertissement =
+            u"Le fichier des programmes « %1 » contient 2 lignes, mais aucune sous un "
+            u"en-tête « #PROG 1 » à « #PROG 7 » : aucun programme n'a été chargé."_s.arg(b.cheminMagasin());
+        if (question)
+            QTRY_VERIFY2(f->Etat->text().startsWith(avertissement), qPrintable(f->Etat->text()));
+        else
+            QCOMPARE(f->automate->Prog_Text, Magasin::Analyser(fichier).Prog_Text);
+
+        memoriser(f, 3, u"MF1\r\n"_s);
+        const auto memorises = f->automate->Prog_Text;
+        f->Command10->click();
+        QCOMPARE(b.boites.size(), question ? 1 : 0);
+        if (question) QVERIFY2(b.boites[0].startsWith(avertissement), qPrintable(b.boites[0]));
+        QCOMPARE(f->automate->Prog_Text, memorises);
+        QVERIFY(b.session().receptionActive());
+        if (question && !confirmer) {
+            QCOMPARE(lire(b.cheminMagasin()), fichier);
+            QCOMPARE(fond(f->Label10), Rouge);
+            QCOMPARE(f->Etat->text(), u"« Sauve » annulé : le fichier des programmes n'a pas été modifié."_s);
+        } else {
+            QCOMPARE(lire(b.cheminMagasin()), Magasin::Composer(memorises));
+            QCOMPARE(fond(f->Label10), Vert);
         }
     }
 

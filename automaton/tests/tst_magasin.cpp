@@ -1,6 +1,9 @@
 // The store file of the seven slots: how a file is understood, what "Sauve" writes, and that a
 // save that fails or is killed never loses the previous file.
 #include "automaton/Magasin.h"
+#include "texte/NomsDeFichiers.h"
+#include "texte/Raisons.h"
+#include "texte/tests/GardeTube.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,7 +89,14 @@ private slots:
     void allerRetour();
     void lireEchec_data();
     void lireEchec();
-    void ecrireEchec();
+    void lireALaLimite();
+    void sansProgramme_data();
+    void sansProgramme();
+    void avantDeRemplacer_data();
+    void avantDeRemplacer();
+    void ecrireRefus_data();
+    void ecrireRefus();
+    void ecrireOu();
     void disquePlein_data();
     void disquePlein();
     void sauveInterrompue();
@@ -139,10 +151,21 @@ void TestMagasin::analyser_data() {
             return r;
         }()
         << QList<int>{1, 2};
-    QTest::newRow("CR seul et LF seul gardes")
-        << QByteArray("#PROG 1 \r\nA\rB\nC\r\nD\r\r\n") << p(1, u"A\rB\nC\r\nD\r\r\n"_s) << QList<int>{1};
-    QTest::newRow("fichier en LF seuls: une seule ligne, un en-tete")
-        << QByteArray("#PROG 1 \nA\n") << Programmes{} << QList<int>{};
+    QTest::newRow("LF seuls: chaque LF finit une ligne")
+        << QByteArray("#PROG 1 \nA\nB\n") << p(1, u"A\r\nB\r\n"_s) << QList<int>{1};
+    QTest::newRow("CR LF et LF melanges")
+        << QByteArray("#PROG 3 \r\nA\nB\r\n\nC") << p(3, u"A\r\nB\r\n\r\nC\r\n"_s) << QList<int>{3};
+    QTest::newRow("CR seul garde dans la ligne")
+        << QByteArray("#PROG 1 \r\nA\rB\r\nD\r\r\nE\r") << p(1, u"A\rB\r\nD\r\r\nE\r\r\n"_s) << QList<int>{1};
+    QTest::newRow("fichier en LF qui se vidait: printf '#PROG 1 \\nA\\nB\\n#PROG 2 \\nC\\n'")
+        << QByteArray("#PROG 1 \nA\nB\n#PROG 2 \nC\n") <<
+        [] {
+            Programmes r;
+            r[0] = u"A\r\nB\r\n"_s;
+            r[1] = u"C\r\n"_s;
+            return r;
+        }()
+        << QList<int>{1, 2};
     QTest::newRow("Windows-1252") << QByteArray("#PROG 7 \r\n\xE9\x80\x81\r\n") << p(7, u"é€\u0081\r\n"_s)
                                   << QList<int>{7};
 }
@@ -174,6 +197,10 @@ void TestMagasin::composer_data() {
     Programmes crSeul;
     crSeul[0] = u"A\r"_s;
     QTest::newRow("CR seul final") << crSeul << "#PROG 1 \r\nA\r\r\n" + septEnTetes.mid(10);
+    Programmes lfFinal;
+    lfFinal[0] = u"A\n"_s;
+    QTest::newRow("LF seul final: deja une fin de ligne")
+        << lfFinal << "#PROG 1 \r\nA\n" + septEnTetes.mid(10);
     Programmes ligneVide;
     ligneVide[0] = u"\r\n"_s;
     QTest::newRow("ligne vide seule") << ligneVide << "#PROG 1 \r\n\r\n" + septEnTetes.mid(10);
@@ -214,8 +241,8 @@ void TestMagasin::allerRetour_data() {
     s = {};
     s[0] = u"A\nB\rC"_s;
     r = {};
-    r[0] = u"A\nB\rC\r\n"_s;
-    QTest::newRow("LF et CR seuls") << s << r;
+    r[0] = u"A\r\nB\rC\r\n"_s;
+    QTest::newRow("LF seul relu en fin de ligne, CR seul garde") << s << r;
 
     for (int i = 0; i < 7; ++i)
         s[i] = u"' PROGRAMME %1\r\nGOTO FIN\r\nFIN:\r\n"_s.arg(i + 1);
@@ -247,41 +274,209 @@ void TestMagasin::allerRetour() {
 
 void TestMagasin::lireEchec_data() {
     QTest::addColumn<QString>("nom");
-    QTest::newRow("fichier absent") << u"PROG.AUT"_s;
-    QTest::newRow("un dossier") << u"dossier"_s;
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("fichier absent") << u"PROG.AUT"_s << u"n'existe pas"_s;
+    QTest::newRow("un dossier") << u"dossier"_s << u" : c'est un dossier."_s;
+    QTest::newRow("un tube nomme") << u"tube"_s
+                                   << u" : c'est un tube nommé (FIFO), pas un fichier ordinaire."_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u" : c'est un périphérique, pas un fichier ordinaire."_s;
+    QTest::newRow("plus grand que la limite")
+        << u"gros"_s << u" : il est trop grand (1048577 octets, pour 1 Mio au plus)."_s;
 }
 
 void TestMagasin::lireEchec() {
     QFETCH(QString, nom);
+    QFETCH(QString, raison);
     QTemporaryDir dossier;
     QVERIFY(QDir(dossier.path()).mkdir(u"dossier"_s));
-    const QString chemin = dossier.filePath(nom);
+    // The biggest file read, with one header, and one byte more.
+    QVERIFY(
+        ecrireOctets(dossier.filePath(u"gros"_s), "#PROG 1 \r\n" + QByteArray(Magasin::Taille_Max - 9, 'x')));
+    GardeTube tube(dossier.filePath(u"tube"_s));
+    QVERIFY(tube.cree());
+    const QString chemin = nom.startsWith(u'/') ? nom : dossier.filePath(nom);
     QString erreur;
     const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
     QCOMPARE(c.Prog_Text, Programmes{});
     QCOMPARE(c.recu, (std::array<bool, 7>{}));
-    QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
+    QVERIFY2(erreur.contains(u"« "_s + chemin + u" »"_s), qPrintable(erreur));
+    QVERIFY2(erreur.contains(raison), qPrintable(erreur));
     QVERIFY(Magasin::Lire(chemin).Prog_Text == Programmes{}); // without a message too
+    QVERIFY(!tube.ouvert());
 }
 
-void TestMagasin::ecrireEchec() {
+void TestMagasin::lireALaLimite() {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    const QByteArray contenu = "#PROG 1 \r\n" + QByteArray(Magasin::Taille_Max - 10, 'x');
+    QCOMPARE(contenu.size(), Magasin::Taille_Max);
+    QVERIFY(ecrireOctets(chemin, contenu));
+    QString erreur;
+    const ContenuMagasin c = Magasin::Lire(chemin, &erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    QCOMPARE(c.Prog_Text[0].size(), Magasin::Taille_Max - 10 + 2);
+}
+
+// A file that is not empty but fills no slot: "Sauve" would replace its lines by seven headers.
+void TestMagasin::sansProgramme_data() {
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<bool>("sansProgramme");
+    QTest::addColumn<int>("lignes");
+    QTest::newRow("fichier vide") << QByteArray() << false << 0;
+    QTest::newRow("sept en-tetes seuls: rien a perdre") << septEnTetes << false << 7;
+    QTest::newRow("lignes sans aucun en-tete") << QByteArray("MR 1\r\nEND\r\n") << true << 2;
+    QTest::newRow("une ligne sans fin") << QByteArray("x") << true << 1;
+    QTest::newRow("lignes sous #PROG 9 seulement") << QByteArray("#PROG 9 \r\nA\r\nB\r\n") << true << 3;
+    QTest::newRow("lignes hors des sept, mais un programme")
+        << QByteArray("A\r\n#PROG 2 \r\nB\r\n") << false << 3;
+    QTest::newRow("fichier en LF qui se vidait") << QByteArray("#PROG 1 \nA\nB\n#PROG 2 \nC\n") << false << 5;
+}
+
+void TestMagasin::sansProgramme() {
+    QFETCH(QByteArray, fichier);
+    QFETCH(bool, sansProgramme);
+    QFETCH(int, lignes);
+    const ContenuMagasin c = Magasin::Analyser(fichier);
+    QCOMPARE(c.sansProgramme, sansProgramme);
+    QCOMPARE(c.lignes, qsizetype(lignes));
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    QVERIFY(ecrireOctets(chemin, fichier));
+    QString erreur;
+    Magasin::Lire(chemin, &erreur);
+    const QString question = Magasin::AvantDeRemplacer(chemin);
+    if (sansProgramme) {
+        const QString attendu = u"Le fichier des programmes « %1 » contient %2, mais aucune sous un en-tête "
+                                u"« #PROG 1 » à « #PROG 7 » : aucun programme n'a été chargé."_s.arg(
+                                    chemin, lignes == 1 ? u"1 ligne"_s : u"%1 lignes"_s.arg(lignes));
+        QVERIFY2(erreur.startsWith(attendu), qPrintable(erreur));
+        QVERIFY2(question.startsWith(attendu), qPrintable(question));
+        QVERIFY2(question.endsWith(u"Le remplacer quand même ?"_s), qPrintable(question));
+    } else {
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QVERIFY2(question.isEmpty(), qPrintable(question));
+    }
+}
+
+// Before "Sauve" replaces a file it could not read, it asks too; it does not for what it will
+// refuse anyway or for no file at all.
+void TestMagasin::avantDeRemplacer_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("pas de fichier") << u"absent"_s << QString();
+    QTest::newRow("magasin ordinaire") << u"ordinaire"_s << QString();
+    QTest::newRow("trop grand pour etre lu")
+        << u"gros"_s << u"n'a pas pu être lu : il est trop grand (1048577 octets, pour 1 Mio au plus)."_s;
+    QTest::newRow("dossier: Ecrire le refuse") << u"dossier"_s << QString();
+    QTest::newRow("tube nomme: Ecrire le refuse") << u"tube"_s << QString();
+}
+
+void TestMagasin::avantDeRemplacer() {
+    QFETCH(QString, nom);
+    QFETCH(QString, question);
+    QTemporaryDir dossier;
+    QVERIFY(QDir(dossier.path()).mkdir(u"dossier"_s));
+    QVERIFY(ecrireOctets(dossier.filePath(u"gros"_s), QByteArray(Magasin::Taille_Max + 1, 'x')));
+    Programmes p;
+    p[0] = u"A\r\n"_s;
+    QVERIFY(Magasin::Ecrire(dossier.filePath(u"ordinaire"_s), p));
+    GardeTube tube(dossier.filePath(u"tube"_s));
+    QVERIFY(tube.cree());
+    const QString texte = Magasin::AvantDeRemplacer(dossier.filePath(nom));
+    if (question.isEmpty())
+        QCOMPARE(texte, QString());
+    else {
+        QVERIFY2(texte.contains(question), qPrintable(texte));
+        QVERIFY2(texte.endsWith(u"Le remplacer quand même ?"_s), qPrintable(texte));
+    }
+    QVERIFY(!tube.ouvert());
+}
+
+// What "Sauve" refuses before writing anything, and what it says then: no old file is claimed
+// kept where there was none.
+void TestMagasin::ecrireRefus_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("un dossier") << u"dossier"_s << u"c'est un dossier. Rien n'a été écrit."_s;
+    QTest::newRow("un tube nomme")
+        << u"tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire. Rien n'a été écrit."_s;
+    QTest::newRow("un lien vers un tube nomme")
+        << u"lien-tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire. Rien n'a été écrit."_s;
+    QTest::newRow("un peripherique")
+        << u"peripherique"_s << u"c'est un périphérique, pas un fichier ordinaire. Rien n'a été écrit."_s;
+    QTest::newRow("sous un fichier ordinaire")
+        << u"fichier/PROG.AUT"_s << u"un élément du chemin n'est pas un dossier. Rien n'a été écrit."_s;
+}
+
+void TestMagasin::ecrireRefus() {
+    QFETCH(QString, nom);
+    QFETCH(QString, raison);
     QTemporaryDir dossier;
     QVERIFY(QDir(dossier.path()).mkdir(u"dossier"_s));
     QVERIFY(ecrireOctets(dossier.filePath(u"fichier"_s), "x"));
+    GardeTube tube(dossier.filePath(u"tube"_s));
+    QVERIFY(tube.cree());
+    QCOMPARE(::symlink("tube", QFile::encodeName(dossier.filePath(u"lien-tube"_s)).constData()), 0);
+    // A device node of our own (the same device as /dev/null): a save that went wrong would
+    // replace only this copy.
+    const QByteArray peripherique = QFile::encodeName(dossier.filePath(u"peripherique"_s));
+    if (nom == u"peripherique" && ::mknod(peripherique.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("pas de droit de créer un nœud de périphérique ici");
     Programmes p;
     p[0] = u"A\r\n"_s;
     QString erreur;
-    const QString surDossier = dossier.filePath(u"dossier"_s);
-    QVERIFY(!Magasin::Ecrire(surDossier, p, &erreur));
-    QVERIFY2(erreur.contains(surDossier), qPrintable(erreur));
-    const QString sousFichier = dossier.filePath(u"fichier/PROG.AUT"_s);
-    QVERIFY(!Magasin::Ecrire(sousFichier, p, &erreur));
-    QVERIFY2(erreur.contains(sousFichier), qPrintable(erreur));
+    const QString chemin = dossier.filePath(nom);
+    QVERIFY(!Magasin::Ecrire(chemin, p, &erreur));
+    QVERIFY2(erreur.startsWith(u"Impossible d'enregistrer les programmes dans « %1 » : "_s.arg(chemin)),
+             qPrintable(erreur));
+    QVERIFY2(erreur.contains(raison), qPrintable(erreur));
+    QVERIFY2(!erreur.contains(u"L'ancien fichier"_s), qPrintable(erreur));
     QCOMPARE(lireOctets(dossier.filePath(u"fichier"_s)), QByteArray("x"));
-    // A folder that does not exist yet is created.
+    QVERIFY(!tube.ouvert());
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(dossier.filePath(u"lien-tube"_s)).constData(), &st), 0);
+    QVERIFY(S_ISLNK(st.st_mode));
+    QStringList presents{u"dossier"_s, u"fichier"_s, u"lien-tube"_s, u"tube"_s};
+    if (nom == u"peripherique") presents.insert(3, u"peripherique"_s);
+    QCOMPARE(
+        QDir(dossier.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        presents);
+}
+
+// Where the file goes: into folders created for it, under a name that is not UTF-8, through a
+// symbolic link (which stays), with the old file's permissions.
+void TestMagasin::ecrireOu() {
+    QTemporaryDir dossier;
+    Programmes p;
+    p[0] = u"A\r\n"_s;
+    QString erreur;
     const QString neuf = dossier.filePath(u"a/b/PROG.AUT"_s);
     QVERIFY2(Magasin::Ecrire(neuf, p, &erreur), qPrintable(erreur));
     QCOMPARE(Magasin::Lire(neuf).Prog_Text[0], u"A\r\n"_s);
+
+    const QByteArray latin1 = QFile::encodeName(dossier.path()) + "/\xE9t\xE9.aut";
+    const QString nom = NomsDeFichiers::decoder(latin1);
+    QVERIFY2(Magasin::Ecrire(nom, p, &erreur), qPrintable(erreur));
+    struct stat st {};
+    QCOMPARE(::stat(latin1.constData(), &st), 0);
+    QCOMPARE(qint64(st.st_size), qint64(Magasin::Composer(p).size()));
+    QCOMPARE(Magasin::Lire(nom, &erreur).Prog_Text[0], u"A\r\n"_s);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    ::unlink(latin1.constData()); // QTemporaryDir does not see a name that is not UTF-8
+
+    const QString vrai = dossier.filePath(u"vrai.aut"_s), lien = dossier.filePath(u"lien.aut"_s);
+    QVERIFY(Magasin::Ecrire(vrai, p));
+    QCOMPARE(::chmod(QFile::encodeName(vrai).constData(), 0640), 0);
+    QCOMPARE(::symlink("vrai.aut", QFile::encodeName(lien).constData()), 0);
+    p[1] = u"B\r\n"_s;
+    QVERIFY2(Magasin::Ecrire(lien, p, &erreur), qPrintable(erreur));
+    QCOMPARE(::lstat(QFile::encodeName(lien).constData(), &st), 0);
+    QVERIFY(S_ISLNK(st.st_mode));
+    QCOMPARE(lireOctets(vrai), Magasin::Composer(p));
+    QCOMPARE(::stat(QFile::encodeName(vrai).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
 }
 
 // The file size limit makes the disk "full" after a given number of bytes of the new file.
@@ -334,7 +529,10 @@ void TestMagasin::disquePlein() {
 
     const QString erreur = QString::fromUtf8(message);
     QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
-    QVERIFY2(erreur.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(erreur));
+    QVERIFY2(erreur.contains(u" : "_s + Raisons::systeme(EFBIG) + u". "_s), qPrintable(erreur));
+    QVERIFY2(
+        erreur.endsWith(ancien ? u"L'ancien fichier est conservé tel quel."_s : u"Rien n'a été écrit."_s),
+        qPrintable(erreur));
     if (ancien)
         QCOMPARE(lireOctets(chemin), octetsAnciens);
     else

@@ -1,11 +1,21 @@
 // ormel --compile: what reaches standard output and standard error, and the exit status.
 #include "compiler/LigneDeCommande.h"
+#include "texte/NomsDeFichiers.h"
+#include "texte/tests/GardeTube.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +51,45 @@ Resultat lancer(const QStringList& arguments) {
     return r;
 }
 
+// A file under the exact bytes of its name.
+bool ecrireNomBrut(const QByteArray& nom, const QByteArray& octets) {
+    const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, octets.constData(), size_t(octets.size())) == ssize_t(octets.size());
+    ::close(fd);
+    return ok;
+}
+
+// Runs a program with exactly these bytes as its arguments (QProcess would pass them as UTF-8),
+// its output and errors into two files. Its exit status, or -1 when it had to be killed after ms
+// milliseconds (or did not end normally).
+int executer(const QList<QByteArray>& arguments, const QByteArray& sortie, const QByteArray& erreurs,
+             int ms) {
+    std::vector<char*> argv;
+    for (const QByteArray& a : arguments)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, erreurs.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    QDeadlineTimer limite(ms);
+    int etat = 0;
+    while (::waitpid(pid, &etat, WNOHANG) == 0) {
+        if (limite.hasExpired()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &etat, 0);
+            return -1;
+        }
+        QTest::qSleep(10);
+    }
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+}
+
 } // namespace
 
 class TestLigneDeCommande : public QObject {
@@ -62,7 +111,11 @@ private slots:
     void adresseDeDepart();
     void listeDesEtiquettesEtDiagnostics();
     void capaciteDepassee();
+    void fichierIllisible_data();
     void fichierIllisible();
+    void nomEnLatin1();
+    void programme_data();
+    void programme();
     void argumentsInvalides_data();
     void argumentsInvalides();
 };
@@ -120,18 +173,78 @@ void TestLigneDeCommande::capaciteDepassee() {
     QVERIFY2(r.erreurs.startsWith(u"ligne 2 : capacité dépassée"_s), qPrintable(r.erreurs));
 }
 
-void TestLigneDeCommande::fichierIllisible() {
-    const QString absent = m_dossier.filePath(u"absent.txt"_s);
-    Resultat r = lancer({u"--compile"_s, absent});
-    QCOMPARE(r.statut, int(SortieCompilation::FichierIllisible));
-    QVERIFY(r.sortie.isEmpty());
-    QVERIFY2(r.erreurs.contains(u"impossible de lire le fichier « "_s + absent + u" » : "_s),
-             qPrintable(r.erreurs));
-    QVERIFY(r.erreurs.trimmed().size() > (u"impossible de lire le fichier « "_s + absent + u" » :"_s).size());
+// What cannot be a program file is refused with exit status 3 and the reason in French: a named
+// pipe no longer blocks, a device no longer fills the memory.
+void TestLigneDeCommande::fichierIllisible_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("absent") << u"absent.txt"_s << u"le fichier ou l'un de ses dossiers n'existe pas"_s;
+    QTest::newRow("dossier") << u"dossier"_s << u"c'est un dossier"_s;
+    QTest::newRow("tube nomme") << u"tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire"_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"c'est un périphérique, pas un fichier ordinaire"_s;
+    QTest::newRow("plus de 1 Mio") << u"gros.txt"_s
+                                   << u"il est trop grand (1048577 octets, pour 1 Mio au plus)"_s;
+}
 
-    r = lancer({u"--compile"_s, m_dossier.path()});
+void TestLigneDeCommande::fichierIllisible() {
+    QFETCH(QString, nom);
+    QFETCH(QString, raison);
+    QVERIFY(QDir(m_dossier.path()).mkpath(u"dossier"_s));
+    QVERIFY(!fichier(u"gros.txt"_s, QByteArray(Taille_Max_Programme + 1, '\n')).isEmpty());
+    GardeTube tube(m_dossier.filePath(u"tube"_s));
+    QVERIFY(tube.cree());
+    const QString chemin = nom.startsWith(u'/') ? nom : m_dossier.filePath(nom);
+    const Resultat r = lancer({u"--compile"_s, chemin});
     QCOMPARE(r.statut, int(SortieCompilation::FichierIllisible));
     QVERIFY(r.sortie.isEmpty());
+    QCOMPARE(r.erreurs, u"ormel : impossible de lire le fichier « %1 » : %2\n"_s.arg(chemin, raison));
+    QVERIFY(!tube.ouvert());
+}
+
+// A file named in Latin-1 ("\xE9t\xE9.rob"): the name decoded from the command line reaches it.
+void TestLigneDeCommande::nomEnLatin1() {
+    const QByteArray nom = QFile::encodeName(m_dossier.path()) + "/\xE9t\xE9.rob";
+    QVERIFY(ecrireNomBrut(nom, "MR 1\nEND\n"));
+    const Resultat r = lancer({u"--compile"_s, NomsDeFichiers::decoder(nom)});
+    ::unlink(nom.constData());
+    QCOMPARE(r.statut, 0);
+    QCOMPARE(r.sortie, QByteArray("01 01 FF FF "));
+}
+
+// The program itself, given the exact bytes of its arguments, and stopped if it hangs.
+void TestLigneDeCommande::programme_data() {
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("sortie");
+    QTest::newRow("nom en Latin-1") << QByteArray("\xE9t\xE9.rob") << 0 << QByteArray("01 01 FF FF ");
+    QTest::newRow("tube nomme") << QByteArray("tube") << int(SortieCompilation::FichierIllisible)
+                                << QByteArray();
+    QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << int(SortieCompilation::FichierIllisible)
+                               << QByteArray();
+}
+
+void TestLigneDeCommande::programme() {
+    QFETCH(QByteArray, nom);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, sortie);
+    const QByteArray dossier = QFile::encodeName(m_dossier.path());
+    const QByteArray chemin = nom.startsWith('/') ? nom : dossier + '/' + nom;
+    QVERIFY(ecrireNomBrut(dossier + "/\xE9t\xE9.rob", "MR 1\nEND\n"));
+    GardeTube tube(m_dossier.filePath(u"tube"_s));
+    QVERIFY(tube.cree());
+    const QByteArray fichierSortie = dossier + "/sortie", fichierErreurs = dossier + "/erreurs";
+    const int etat = executer({ORMEL_PROGRAMME, "--compile", chemin}, fichierSortie, fichierErreurs, 60000);
+    ::unlink((dossier + "/\xE9t\xE9.rob").constData());
+    QFile erreurs(QFile::decodeName(fichierErreurs)), code(QFile::decodeName(fichierSortie));
+    QVERIFY(erreurs.open(QIODevice::ReadOnly) && code.open(QIODevice::ReadOnly));
+    const QString texteErreurs = QString::fromLocal8Bit(erreurs.readAll());
+    QVERIFY2(etat != -1, "le programme ne s'est pas arrêté à temps");
+    QVERIFY2(etat == statut, qPrintable(u"statut %1 : %2"_s.arg(etat).arg(texteErreurs)));
+    QCOMPARE(code.readAll(), sortie);
+    if (statut == int(SortieCompilation::FichierIllisible))
+        QVERIFY2(texteErreurs.startsWith(u"ormel : impossible de lire le fichier « "_s),
+                 qPrintable(texteErreurs));
+    QVERIFY(!tube.ouvert());
 }
 
 void TestLigneDeCommande::argumentsInvalides_data() {

@@ -1,6 +1,7 @@
 // The help window: reading HLD_AIDE.TXT once per window, the missing file, and the text box
 // that follows the window's size.
 #include "help/Frm_Aide.h"
+#include "texte/tests/GardeTube.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -111,23 +113,45 @@ private slots:
     }
 
     void fichierManquant_data() {
-        QTest::addColumn<bool>("dossier");
+        QTest::addColumn<QString>("genre");
         QTest::addColumn<QString>("annonce");
-        QTest::newRow("absent") << false << QStringLiteral("introuvable");
-        QTest::newRow("illisible") << true << QStringLiteral("ne peut pas être lu");
+        QTest::newRow("absent") << QStringLiteral("absent") << QStringLiteral("introuvable");
+        QTest::newRow("dossier") << QStringLiteral("dossier")
+                                 << QStringLiteral("ne peut pas être lu :\r\n    %1 : c'est un dossier");
+        QTest::newRow("tube nommé") << QStringLiteral("tube")
+                                    << QStringLiteral("ne peut pas être lu :\r\n    %1 : c'est un tube nommé "
+                                                      "(FIFO), pas un fichier ordinaire");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero")
+                                   << QStringLiteral(
+                                          "ne peut pas être lu :\r\n    %1 : c'est un périphérique, "
+                                          "pas un fichier ordinaire");
+        QTest::newRow("plus de 4 Mio")
+            << QStringLiteral("gros")
+            << QStringLiteral("ne peut pas être lu :\r\n    %1 : il est trop grand "
+                              "(4194305 octets, pour 4 Mio au plus)");
     }
 
     void fichierManquant() {
-        QFETCH(bool, dossier);
+        QFETCH(QString, genre);
         QFETCH(QString, annonce);
-        if (dossier) QVERIFY(QDir().mkpath(Fichier()));
+        std::optional<GardeTube> tube;
+        if (genre == QLatin1String("dossier")) QVERIFY(QDir().mkpath(Fichier()));
+        if (genre == QLatin1String("tube")) QVERIFY(tube.emplace(Fichier()).cree());
+        if (genre == QLatin1String("gros"))
+            QVERIFY(Ecrire(Fichier(), QByteArray(Frm_Aide::Taille_Max + 1, 'x')));
+        if (genre.startsWith(u'/')) Frm_Aide::CheminForce = genre;
         Frm_Aide* aide = Frm_Aide::Instance();
         QVERIFY(aide->cheminLu().isEmpty());
-        QVERIFY2(aide->texte().contains(annonce), qPrintable(aide->texte()));
-        QVERIFY(aide->texte().contains(QDir::toNativeSeparators(Fichier())));
-        QVERIFY(Zone(aide)->toPlainText().contains(annonce));
+        const QString attendu = annonce.contains(QLatin1String("%1"))
+                                    ? annonce.arg(QDir::toNativeSeparators(Frm_Aide::CheminForce))
+                                    : annonce;
+        QVERIFY2(aide->texte().contains(attendu), qPrintable(aide->texte()));
+        QVERIFY(aide->texte().contains(QDir::toNativeSeparators(Frm_Aide::CheminForce)));
+        QVERIFY(Zone(aide)->toPlainText().contains(QString(attendu).replace(CRLF, QStringLiteral("\n"))));
         QVERIFY(!Zone(aide)->toPlainText().contains(u'\r'));
-        if (dossier) QVERIFY(QDir(Fichier()).removeRecursively());
+        if (tube) QVERIFY(!tube->ouvert());
+        if (genre == QLatin1String("dossier")) QVERIFY(QDir(Fichier()).removeRecursively());
+        tube.reset();
     }
 
     // The file is looked for beside the program, then in the installed data folder, then in
