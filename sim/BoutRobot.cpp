@@ -108,7 +108,11 @@ std::optional<BoutRobot::Instant> BoutRobot::prochaineEcheance() const {
     if (!Departs.empty()) e = Departs.front().quand;
     const qint64 propre = Logique.prochaineEcheance();
     if (propre >= 0) {
-        const Instant r = (HorlogeRobotPartie ? HorlogeRobot : Horloge::now()) + microseconds(propre);
+        // The robot catches up its own time in one call: waking it every few milliseconds is
+        // enough, and keeps a moving robot from waking its thread a thousand times a second.
+        // What is due at once (a report after an edit of the world) still goes at once.
+        const qint64 attente = propre == 0 ? 0 : std::max<qint64>(propre, Pas_Propre_us);
+        const Instant r = (HorlogeRobotPartie ? HorlogeRobot : Horloge::now()) + microseconds(attente);
         if (!e || r < *e) e = r;
     }
     return e;

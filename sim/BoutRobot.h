@@ -55,6 +55,8 @@ public:
     // The history keeps the most recent lines and bytes only, so a long run stays bounded.
     static constexpr int Lignes_Gardees = 100000;
     static constexpr int Octets_Gardes = 16 * 1024 * 1024;
+    // The longest the robot's own time is left to run before it is caught up, in microseconds.
+    static constexpr qint64 Pas_Propre_us = 5000;
 
 private:
     struct Depart {

@@ -1,5 +1,7 @@
 // ormel-sim: the simulated robot on its own, for any terminal program. Prints the device to
 // open, then answers until SIGINT or SIGTERM; reads commands on its standard input meanwhile.
+// With --executer it runs a program in its world instead, with no line at all.
+#include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
@@ -44,7 +46,22 @@ const char* const Aide =
     "  revenir                  la ligne revient au même chemin (nouvel avis RESET)\n"
     "  envoyer TEXTE            envoie TEXTE suivi de CR LF (\\r \\n \\t \\\\ \\xHH reconnus)\n"
     "  envoyer-brut TEXTE       envoie TEXTE tel quel, sans fin de ligne\n"
-    "  etat                     affiche l'adresse courante, l'état de marche et les fautes\n";
+    "  etat                     affiche l'adresse courante, l'état de marche et les fautes\n"
+    "\n"
+    "Exécution sans ligne ni pseudo-terminal :\n"
+    "  ormel-sim --executer FICHIER [--start HHHH] [--duree S] [--trace]\n"
+    "  --executer FICHIER       le robot exécute FICHIER dans son arène et écrit son état\n"
+    "                           final ; FICHIER est un programme du robot (compilé comme\n"
+    "                           par ormel --compile) ou le texte de la fenêtre de code (que\n"
+    "                           des paires hexadécimales ou XX, séparées par des blancs)\n"
+    "  --start HHHH             adresse de chargement et de départ (0100 par défaut)\n"
+    "  --duree S                secondes de temps du robot (10 par défaut, 86400 au plus) ;\n"
+    "                           l'exécution s'arrête plus tôt si le programme s'arrête\n"
+    "  --trace                  écrit chaque instruction (temps, adresse, code, instruction,\n"
+    "                           octet des capteurs, x, y, cap) et chaque ligne envoyée\n"
+    "  Code de sortie : 0 terminé sur END, 1 fichier illisible ou code trop long pour\n"
+    "  l'EEPROM, 2 arguments invalides, 3 arrêté sur une faute, 4 toujours en marche\n"
+    "  à la fin de la durée.\n";
 
 int TubeSignal[2] = {-1, -1};
 
@@ -207,6 +224,8 @@ private:
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ormel-sim"));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--executer")))
+        return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
 
     QCommandLineParser parseur;
     const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QString());

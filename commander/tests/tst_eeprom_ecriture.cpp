@@ -93,6 +93,8 @@ private slots:
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_ICMD* i = b.ICMD();
+        // The robot runs what it holds from its address, 0000 here: a loop on itself.
+        b.robot.ecrireEeprom(0x0000, QByteArray("\x0E\x00\x0D\x00", 4));
         i->Command23->click();
         QVERIFY(b.attendreLignes(1));
         QCOMPARE(b.robot.lignesRecues(), Lignes{"RU"});

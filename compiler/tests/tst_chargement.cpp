@@ -95,9 +95,10 @@ private slots:
             const auto ecart = duration_cast<milliseconds>(l[i].quand - l[i - 1].quand).count();
             // Between a Write and the next step: its own 100 ms, then the loader's 100 ms.
             const int minimum = l[i - 1].texte.startsWith("WD") ? 200 : 100;
-            QVERIFY2(ecart >= minimum, qPrintable(u"%1 puis %2 : %3 ms"_s.arg(QString::fromLatin1(l[i - 1].texte),
-                                                                             QString::fromLatin1(l[i].texte))
-                                                     .arg(ecart)));
+            QVERIFY2(ecart >= minimum,
+                     qPrintable(u"%1 puis %2 : %3 ms"_s
+                                    .arg(QString::fromLatin1(l[i - 1].texte), QString::fromLatin1(l[i].texte))
+                                    .arg(ecart)));
         }
     }
 
@@ -137,7 +138,8 @@ private slots:
         QCOMPARE(bilan.ecrits, 0);
         const Lignes une = Lignes(3, "AH 01") + Lignes(3, "AL 00");
         QCOMPARE(b.lignes(), une + une);
-        QVERIFY(bilan.message.startsWith(u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100"_s));
+        QVERIFY(bilan.message.startsWith(
+            u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100"_s));
         b.robot().definirFautes({});
         QCOMPARE(b.robot().eeprom(), avant);
     }
@@ -159,8 +161,9 @@ private slots:
         QVERIFY(!bilan.robotMuet);
         QCOMPARE(bilan.ecrits, 2);
         QCOMPARE(compter(b, "WD "), 2);
-        QCOMPARE(bilan.message, u"Chargement arrêté : le robot n'a pas confirmé l'adresse 0102, où rien n'est écrit "
-                                u"à l'aveugle (2 octets sur 4 écrits). Rechargez le programme."_s);
+        QCOMPARE(bilan.message,
+                 u"Chargement arrêté : le robot n'a pas confirmé l'adresse 0102, où rien n'est écrit "
+                 u"à l'aveugle (2 octets sur 4 écrits). Rechargez le programme."_s);
     }
 
     // The robot restarts on its own just after its second write, the line staying up: its
@@ -176,9 +179,10 @@ private slots:
         QVERIFY(bilan.reset);
         QVERIFY(!bilan.reussi());
         QCOMPARE(bilan.ecrits, 1);
-        QCOMPARE(bilan.message, u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse "
-                                u"est revenue à 0000. Premier octet non confirmé : 0101 (1 octet sur 8 écrits). "
-                                u"Rechargez le programme."_s);
+        QCOMPARE(bilan.message,
+                 u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse "
+                 u"est revenue à 0000. Premier octet non confirmé : 0101 (1 octet sur 8 écrits). "
+                 u"Rechargez le programme."_s);
         QByteArray attendu = avant;
         attendu.replace(0x0100, 2, octetsDe(2));
         QCOMPARE(b.robot().eeprom(), attendu);
@@ -193,7 +197,8 @@ private slots:
         const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s);
         QVERIFY(bilan.liaisonPerdue);
         QCOMPARE(bilan.ecrits, 2);
-        QVERIFY(bilan.message.startsWith(u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102"_s));
+        QVERIFY(bilan.message.startsWith(
+            u"Chargement interrompu : liaison perdue avec le robot avant l'adresse 0102"_s));
     }
 
     // The end of the EEPROM: a load may fill it up to 7FFF and never wrap onto the option bytes.
@@ -213,8 +218,9 @@ private slots:
         QCOMPARE(bilan.refuse, refuse);
         QCOMPARE(b.robot().eeprom().left(6), avant.left(6));
         if (refuse) {
-            QCOMPARE(bilan.message, u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM "
-                                    u"(7FFF) de 1 octet."_s);
+            QCOMPARE(bilan.message,
+                     u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM "
+                     u"(7FFF) de 1 octet."_s);
             QVERIFY(b.lignes().isEmpty());
         } else {
             QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
@@ -226,9 +232,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("depart");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rien de compile") << Chargement::Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
-        QTest::newRow("adresse de trois chiffres") << codeDe(1) << u"100"_s << u"Chargement refusé : l'adresse"_s;
-        QTest::newRow("adresse non hexadecimale") << codeDe(1) << u"01G0"_s << u"Chargement refusé : l'adresse"_s;
+        QTest::newRow("rien de compile")
+            << Chargement::Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
+        QTest::newRow("adresse de trois chiffres")
+            << codeDe(1) << u"100"_s << u"Chargement refusé : l'adresse"_s;
+        QTest::newRow("adresse non hexadecimale")
+            << codeDe(1) << u"01G0"_s << u"Chargement refusé : l'adresse"_s;
     }
     void refus() {
         QFETCH(QString, code);
@@ -278,6 +287,8 @@ private slots:
     void lancementEtArret() {
         BancSession b;
         Chargement c(b.session, b.session.panneau());
+        // The robot runs what it holds: a loop on itself keeps it running.
+        b.robot().ecrireEeprom(0x0200, QByteArray("\x0E\x02\x0D\x00", 4));
         QString message;
         QVERIFY(c.Lancer(u"0200"_s, &message));
         QCOMPARE(message, u"Programme lancé à l'adresse 0200."_s);

@@ -131,6 +131,8 @@ private slots:
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
+        // The robot runs what it holds: a loop on itself keeps it running.
+        b.robot.ecrireEeprom(0x0100, QByteArray("\x0E\x01\x0D\x00", 4));
         F->Text7->setText(u"0100"_s);
         F->Command13->click();
         QTRY_COMPARE(b.robot.lignesRecues(), (Lignes{"AH 01", "AL 00", "RU"}));

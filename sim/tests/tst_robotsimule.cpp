@@ -199,6 +199,8 @@ void TestRobotSimule::lignes() {
 
 void TestRobotSimule::marcheEtArret() {
     QVERIFY(!Robot->enMarche());
+    // The robot runs what it holds: a loop on itself keeps it running.
+    Robot->ecrireEeprom(0x0100, QByteArray("\x0E\x01\x0D\x00", 4));
     echanger("ADR H0100\r\n", "OK\r\n");
     echanger("RU\r", "OK\r\n");
     QVERIFY(Robot->enMarche());

@@ -1,0 +1,95 @@
+// The simulated robot's byte-code interpreter: program counter, return stack, the high byte a
+// jump carries, and whether the program runs. It decodes each two-byte instruction through the
+// language's instruction table and carries out the flow of the program itself (jumps, calls,
+// IF, END, faults); what acts on the robot (motors, speeds, run, fire, data) it hands back to
+// the robot, which owns the motors and the world. No clock: the robot says when to step.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class Executeur {
+public:
+    // Eight pending calls, as many as the PIC's own hardware stack holds.
+    static constexpr int Profondeur_Pile = 8;
+    static constexpr int Masque_Adresse = 0x7FFF; // the 24C256's 15-bit addresses
+
+    // What an opcode does, from the statement the instruction table gives it.
+    enum class Genre : quint8 {
+        Inconnu,
+        AdresseHaute, // 0E hh: the high byte of the next jump or call
+        Saut,         // GOTO's low byte: jumps
+        Appel,        // GOSUB's low byte: calls
+        Retour,       // RETURN
+        Si,           // IF c: the next two instructions run only while sensor c is set
+        Fin,          // END
+        Arret,        // S: the motors stop
+        MoteurRotation,
+        MoteurAvant,
+        MoteurArriere,
+        Vitesse1,
+        Vitesse2,
+        Marche, // R n
+        Tir,    // F
+        PointeurHaut,
+        PointeurBas,
+        Releve,   // RD n
+        Ecriture, // WR n
+    };
+    static Genre genre(quint8 opcode);
+
+    enum class Etat : quint8 { Arrete, EnMarche, Termine, EnFaute };
+
+    // One instruction carried out.
+    struct Pas {
+        int adresse = 0;
+        quint8 opcode = 0;
+        quint8 operande = 0;
+        bool lu = false; // false when the instruction lay beyond the EEPROM's end
+        Genre genre = Genre::Inconnu;
+        int haut = 0;       // the jump's high byte as it stood when the instruction ran
+        bool ajout = false; // V1, V2: the operand adds to the speed (a split value goes on)
+        bool vrai = false;  // IF: the sensor was set
+    };
+
+    // Runs from that address with an empty stack.
+    void demarrer(int adresse);
+    void arreter(); // the program stops where it stands
+    // Carries out the instruction at the program counter. capteurs has bit i set while sensor i
+    // of the world is active (Monde::Capteur).
+    Pas executer(const QByteArray& eeprom, quint16 capteurs);
+    // A sensor branch taken between two instructions: a jump, or a call that returns to the
+    // instruction that would have run. False (and the robot stops on a fault) when a call
+    // finds the stack full.
+    bool brancher(int adresse, bool appel);
+
+    Etat etat() const { return EtatCourant; }
+    bool enMarche() const { return EtatCourant == Etat::EnMarche; }
+    int compteur() const { return Compteur; }
+    int haut() const { return Haut; }
+    int profondeur() const { return Profondeur; }
+    int retour(int i) const { return Pile[size_t(i)]; } // i from 0, the oldest call first
+    // The fault the program stopped on, in the robot's words ("PILE PLEINE"), empty otherwise.
+    const QByteArray& faute() const { return Faute; }
+    int adresseFaute() const { return AdresseFaute; }
+
+    // An instruction written out for a trace: "MR 1", "V1 254", "IF CD", "GOTO 0120" (a jump's
+    // target from the high byte in force), "?? 42" for an opcode the table does not know.
+    static QString texte(quint8 opcode, quint8 operande, int haut);
+
+private:
+    void fauter(int adresse, const QByteArray& message);
+
+    Etat EtatCourant = Etat::Arrete;
+    int Compteur = 0;
+    int Haut = 0;
+    std::array<int, Profondeur_Pile> Pile{};
+    int Profondeur = 0;
+    int DernierOpcode = -1; // the instruction before, for split speeds
+    int DernierOperande = -1;
+    QByteArray Faute;
+    int AdresseFaute = -1;
+};

@@ -1,0 +1,112 @@
+#include "sim/ExecutionAutonome.h"
+
+#include "texte/Texte.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString secondes(qint64 microsecondes) {
+    return QString::asprintf("%8.3f", double(microsecondes) / 1e6);
+}
+
+// Degrees from -180 to 180, with no "-0.0" for a heading a hair below zero.
+double degres(double cap) {
+    const double d = std::remainder(cap * 180 / std::numbers::pi, 360.0);
+    return std::abs(d) < 0.05 ? 0.0 : d;
+}
+
+QString position(const Pose& p) {
+    return QString::asprintf("%7.1f %7.1f %7.1f", p.x, p.y, degres(p.cap));
+}
+
+QString sens(int s) {
+    return s > 0 ? u"avant"_s : s < 0 ? u"arrière"_s : u"arrêt"_s;
+}
+
+} // namespace
+
+QString titresTrace() {
+    return u"   temps  adr   code   instruction     capt   x (mm)  y (mm) cap (°)"_s;
+}
+
+QString ligneTrace(const EvenementTrace& e) {
+    switch (e.genre) {
+    case EvenementTrace::Genre::Emission:
+        return secondes(e.temps) + u"  << "_s + Texte::visible(Texte::depuisOctets(e.texte));
+    case EvenementTrace::Genre::Branche:
+        return secondes(e.temps) + u"  branche "_s + Texte::depuisOctets(e.texte) +
+               (e.appel ? u" : GOSUB "_s : u" : GOTO "_s) + Texte::adresseHex(quint64(e.cible));
+    case EvenementTrace::Genre::Instruction:
+        break;
+    }
+    const Executeur::Pas& p = e.pas;
+    return secondes(e.temps) + u"  "_s + Texte::adresseHex(quint64(p.adresse)) + u"  "_s +
+           Texte::octetHex(p.opcode) + u' ' + Texte::octetHex(p.operande) + u"  "_s +
+           Executeur::texte(p.opcode, p.operande, p.haut).leftJustified(14) + u"  "_s +
+           Texte::octetHex(quint64(e.capteurs)) + u"  "_s + position(e.pose);
+}
+
+QStringList etatFinal(const LogiqueRobot& robot) {
+    QStringList lignes;
+    const Executeur& x = robot.executeur();
+    switch (robot.etatProgramme()) {
+    case LogiqueRobot::EtatProgramme::Termine:
+        lignes << u"état : terminé sur END à "_s + Texte::adresseHex(quint64(x.compteur()));
+        break;
+    case LogiqueRobot::EtatProgramme::EnFaute:
+        lignes << u"état : arrêté sur une faute : "_s + Texte::depuisOctets(robot.messageFaute());
+        break;
+    case LogiqueRobot::EtatProgramme::EnMarche:
+    case LogiqueRobot::EtatProgramme::EnPause:
+        lignes << u"état : toujours en marche, prochaine instruction à "_s +
+                      Texte::adresseHex(quint64(x.compteur()));
+        break;
+    case LogiqueRobot::EtatProgramme::Arrete:
+        lignes << u"état : arrêté"_s;
+        break;
+    }
+    const Pose& p = robot.monde().pose();
+    lignes << QString::asprintf("temps : %.3f s ; instructions : %lld", double(robot.temps()) / 1e6,
+                                robot.instructionsExecutees())
+           << QString::asprintf("position : x %.1f mm, y %.1f mm, cap %.1f°", p.x, p.y, degres(p.cap))
+           << u"capteurs : "_s + Texte::octetHex(quint64(robot.capteurs())) + u" ; moteurs : "_s +
+                  (robot.moteursEnMarche()
+                       ? u"en marche, gauche "_s + sens(robot.sens(1)) + u", droite "_s + sens(robot.sens(2))
+                       : u"arrêtés"_s) +
+                  QStringLiteral(" ; V1 %1, V2 %2").arg(robot.vitesse(1)).arg(robot.vitesse(2))
+           << QStringLiteral("appels en attente : %1 ; tirs : %2 ; pointeur de données : ")
+                      .arg(x.profondeur())
+                      .arg(robot.tirs()) +
+                  Texte::adresseHex(quint64(robot.pointeurDonnees()));
+    return lignes;
+}
+
+FinExecution executerAutonome(LogiqueRobot& robot, qint64 duree, bool trace,
+                              const std::function<void(const QString&)>& ecrire) {
+    if (trace) {
+        ecrire(titresTrace());
+        robot.definirObservateur([&ecrire](const EvenementTrace& e) { ecrire(ligneTrace(e)); });
+    }
+    // Step by step of the world, so the run ends within a step of the program's end.
+    const qint64 fin = robot.temps() + std::max<qint64>(duree, 0);
+    while (robot.temps() < fin && robot.etatProgramme() == LogiqueRobot::EtatProgramme::EnMarche) {
+        robot.avancer(std::min(LogiqueRobot::Pas_Monde, fin - robot.temps()));
+        robot.prendreEmissions();
+    }
+    robot.definirObservateur({});
+    for (const QString& ligne : etatFinal(robot))
+        ecrire(ligne);
+    switch (robot.etatProgramme()) {
+    case LogiqueRobot::EtatProgramme::EnFaute:
+        return FinExecution::Faute;
+    case LogiqueRobot::EtatProgramme::EnMarche:
+    case LogiqueRobot::EtatProgramme::EnPause:
+        return FinExecution::EnMarche;
+    default:
+        return FinExecution::Terminee;
+    }
+}

@@ -1,0 +1,147 @@
+#include "sim/ExecutionLigneDeCommande.h"
+
+#include "compiler/Compilateur.h"
+#include "compiler/LigneDeCommande.h"
+#include "sim/ExecutionAutonome.h"
+#include "texte/Texte.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Messages are for a person at a terminal: the local encoding.
+void ecrire(FILE* flux, const QString& ligne) {
+    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
+    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
+}
+
+QString usage() {
+    return u"usage : ormel-sim --executer FICHIER [--start HHHH] [--duree S] [--trace]\n"
+           u"  Le robot simulé exécute FICHIER dans son arène, sans ligne ni fenêtre, pendant S\n"
+           u"  secondes de son temps (10 par défaut), puis écrit son état final.\n"
+           u"  FICHIER est un programme du robot (compilé comme « ormel --compile »), ou le texte\n"
+           u"  de la fenêtre de code : des paires hexadécimales ou XX séparées par des blancs.\n"
+           u"  --start HHHH  adresse de chargement et de départ, 1 à 4 chiffres (0100 par défaut)\n"
+           u"  --duree S     secondes de temps du robot, jusqu'à 86400\n"
+           u"  --trace       chaque instruction (temps, adresse, code, instruction, octet des\n"
+           u"                capteurs, x, y, cap) et chaque ligne que le robot envoie\n"
+           u"  Sortie : 0 terminé sur END, 1 fichier illisible ou trop long, 2 arguments\n"
+           u"  invalides, 3 arrêté sur une faute, 4 toujours en marche à la fin du temps."_s;
+}
+
+int refuser(FILE* erreurs, const QString& message) {
+    ecrire(erreurs, u"ormel-sim : "_s + message);
+    ecrire(erreurs, usage());
+    return SortieExecution::ArgumentsInvalides;
+}
+
+} // namespace
+
+bool lireCodeOctet(const QString& texte, QByteArray* octets) {
+    static const QRegularExpression blancs(u"\\s+"_s);
+    const QStringList mots = texte.split(blancs, Qt::SkipEmptyParts);
+    if (mots.isEmpty()) return false;
+    QByteArray lus;
+    lus.reserve(mots.size());
+    for (const QString& mot : mots) {
+        if (mot.size() != 2) return false;
+        if (mot.compare(u"XX"_s, Qt::CaseInsensitive) == 0) {
+            lus += char(0);
+            continue;
+        }
+        bool ok = false;
+        const uint v = mot.toUInt(&ok, 16);
+        if (!ok) return false;
+        lus += char(v);
+    }
+    *octets = lus;
+    return true;
+}
+
+int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs) {
+    QString fichier;
+    int depart = 0x0100;
+    double duree = Duree_Execution_Defaut;
+    bool trace = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--executer" || a == u"--start" || a == u"--duree") {
+            if (i + 1 >= arguments.size()) return refuser(erreurs, a + u" attend une valeur"_s);
+            const QString& valeur = arguments[++i];
+            if (a == u"--start") {
+                static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
+                bool ok = hex.match(valeur).hasMatch();
+                depart = int(valeur.toUInt(nullptr, 16));
+                if (!ok || depart > 0x7FFF)
+                    return refuser(erreurs, u"adresse de départ invalide : « "_s + valeur +
+                                                u" » (1 à 4 chiffres hexadécimaux, 7FFF au plus)"_s);
+            } else if (a == u"--duree") {
+                bool ok = false;
+                duree = valeur.toDouble(&ok);
+                if (!ok || !(duree > 0 && duree <= 86400))
+                    return refuser(erreurs,
+                                   u"durée invalide : « "_s + valeur + u" » (secondes, 86400 au plus)"_s);
+            } else if (!fichier.isEmpty()) {
+                return refuser(erreurs, u"un seul fichier à la fois"_s);
+            } else {
+                fichier = valeur;
+            }
+        } else if (a == u"--trace") {
+            trace = true;
+        } else if (a == u"--help" || a == u"-h") {
+            ecrire(sortie, usage());
+            return SortieExecution::Terminee;
+        } else {
+            return refuser(erreurs, u"argument inconnu : « "_s + a + u" »"_s);
+        }
+    }
+    if (fichier.isEmpty()) return refuser(erreurs, u"aucun fichier à exécuter"_s);
+
+    QString texte, raison;
+    if (!lireProgramme(fichier, &texte, &raison)) {
+        ecrire(erreurs, u"ormel-sim : "_s + raison);
+        return SortieExecution::FichierIllisible;
+    }
+    QByteArray octets;
+    const bool codeOctet = lireCodeOctet(texte, &octets);
+    if (!codeOctet) {
+        Compilateur compilateur;
+        const QString code = compilateur.Compiler(texte, Texte::adresseHex(quint64(depart)));
+        for (const Diagnostic& d : compilateur.Diagnostics)
+            ecrire(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+        octets.clear();
+        lireCodeOctet(code, &octets); // an empty program gives no code at all
+    }
+    if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {
+        ecrire(erreurs,
+               QStringLiteral("ormel-sim : %1 octets à partir de %2 dépassent la fin de l'EEPROM (7FFF)")
+                   .arg(octets.size())
+                   .arg(Texte::adresseHex(quint64(depart))));
+        return SortieExecution::FichierIllisible;
+    }
+    std::fflush(erreurs);
+
+    LogiqueRobot robot;
+    robot.ecrireEeprom(depart, octets);
+    robot.lancer(depart);
+    ecrire(sortie, QStringLiteral("chargé : %1 octets à %2 (%3)")
+                       .arg(octets.size())
+                       .arg(Texte::adresseHex(quint64(depart)))
+                       .arg(codeOctet ? u"code octet"_s : u"programme compilé"_s));
+    const FinExecution fin = executerAutonome(robot, qint64(std::llround(duree * 1e6)), trace,
+                                              [sortie](const QString& ligne) { ecrire(sortie, ligne); });
+    std::fflush(sortie);
+    switch (fin) {
+    case FinExecution::Faute:
+        return SortieExecution::Faute;
+    case FinExecution::EnMarche:
+        return SortieExecution::EnMarche;
+    case FinExecution::Terminee:
+        break;
+    }
+    return SortieExecution::Terminee;
+}

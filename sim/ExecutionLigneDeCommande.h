@@ -1,0 +1,29 @@
+// ormel-sim --executer FILE [--start HHHH] [--duree S] [--trace]: the simulated robot runs a
+// program in its world, with no line and no display, and says how it ended.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// Codes de sortie.
+namespace SortieExecution {
+inline constexpr int Terminee = 0;         // the program ended on END
+inline constexpr int FichierIllisible = 1; // the file cannot be read, or its code does not fit
+inline constexpr int ArgumentsInvalides = 2;
+inline constexpr int Faute = 3;    // the robot stopped on a fault
+inline constexpr int EnMarche = 4; // the program still ran when the time was up
+} // namespace SortieExecution
+
+inline constexpr double Duree_Execution_Defaut = 10; // seconds of the robot's time
+
+// arguments is the whole command line, the program's name first. The trace and the end state go
+// to sortie; diagnostics and messages to erreurs. Returns the exit status.
+int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs);
+
+// The code window's text: every word, between blanks and line ends, two hexadecimal digits or
+// "XX" (loaded as 00, as the loader does). False when a word is anything else, or there is none:
+// the text is then a program to compile.
+bool lireCodeOctet(const QString& texte, QByteArray* octets);
