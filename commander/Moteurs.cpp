@@ -2,6 +2,8 @@
 // speed bars coupled through the direction bar.
 #include "commander/frm_ICMD.h"
 
+#include "commander/CalculMoteurs.h"
+
 #include "interface/Interface.h"
 #include "interface/Ressources.h"
 #include "interface/Sons.h"
@@ -20,24 +22,8 @@ constexpr int Pas_Stop = 10;         // "S" is sent this many times
 constexpr int Pause_Stop_ms = 100;   // between two stop lines
 constexpr int Pause_Vitesse_ms = 50; // between "V1" and "V2"
 constexpr int Vitesse_Depart = 128;  // both speeds and the direction at Load
-// A speed bar's value runs over 259 steps of its travel, the direction over 258: the old panel's
-// numbers, kept so a given mouse position gives the same value as it always did.
-constexpr float Pas_Barre = 259.0f;
-constexpr float Pas_Direction = 258.0f;
 // A move this far above the top (or left of) a bar still counts, as it did on the old panel.
 constexpr double Marge_Souris = -10.0;
-
-// Nearest whole number, a half going to the even neighbour, in the precision given.
-float arrondi(float v) {
-    return std::nearbyint(v);
-}
-double arrondi(double v) {
-    return std::nearbyint(v);
-}
-
-int borne(double v) {
-    return v < 0 ? 0 : v > 255 ? 255 : int(v);
-}
 
 // A speed label's caption as the byte sent: "5" -> "05", "255" -> "FF".
 QString octetDeLibelle(const QString& libelle) {
@@ -148,8 +134,7 @@ void frm_ICMD::Image3_MouseDown(int i, double Y) {
 void frm_ICMD::Image3_MouseMove(int i, double Y) {
     const double course = courseBarre(i);
     if (!Dragging || !(Y > Marge_Souris && Y < course)) return;
-    const float n = arrondi(Pas_Barre / float(course) * float(Y));
-    const int valeur = borne(255.0 - double(n));
+    const int valeur = CalculMoteurs::valeurBarre(Y, course);
     (i == 0 ? Mot1 : Mot2) = qint16(valeur);
     Label12[i]->setText(QString::number(valeur));
     placerBouton(i, Image3[i]->y() * Twips_Par_Pixel + Y);
@@ -164,64 +149,47 @@ void frm_ICMD::Image6_MouseDown(double X) {
 void frm_ICMD::Image6_MouseMove(double X) {
     const double course = courseDirection();
     if (!Dragging || !(X > Marge_Souris && X < course)) return;
-    const int d = borne(double(arrondi(Pas_Direction / float(course) * float(X))));
+    const int d = CalculMoteurs::valeurDirection(X, course);
     Direction = qint16(d);
     Mot1 = Mot1Prec = qint16(255 - d);
     Mot2 = Mot2Prec = qint16(d);
     Label12[0]->setText(QString::number(255 - d));
     Label12[1]->setText(QString::number(d));
     // Both knobs are placed with the first bar's travel, as the old panel did.
-    const float k = Pas_Barre / float(courseBarre(0));
-    placerBouton(0, Image3[0]->y() * Twips_Par_Pixel + double(arrondi(float(d) / k)));
-    placerBouton(1, Image3[1]->y() * Twips_Par_Pixel + double(arrondi(float(255 - d) / k)));
+    placerBouton(0, Image3[0]->y() * Twips_Par_Pixel +
+                        CalculMoteurs::positionBoutonDirection(255 - d, courseBarre(0)));
+    placerBouton(1, Image3[1]->y() * Twips_Par_Pixel +
+                        CalculMoteurs::positionBoutonDirection(d, courseBarre(0)));
     placerCurseur(Image6->x() * Twips_Par_Pixel + X);
 }
 
 // ---------------------------------------------------------------- coupling of the two speeds
 
 void frm_ICMD::CalculMot() {
-    const double ratio = Direction == 0 ? 128.0 : std::abs(Direction - 128) / double(Direction);
-    const bool versGauche = Direction <= 128;
-    bool coupe = false;
-    if (Mot2 == Mot2Prec) {
-        // Speed 2 follows speed 1.
-        double v = arrondi(versGauche ? Mot1 - ratio * Mot1 : Mot1 + 2 * ratio * Mot1);
-        if (versGauche && v <= 0) {
-            v = 0;
-            definirFond(Label17, Rouge);
-            coupe = true;
-        } else if (!versGauche && v > 255) {
-            v = 255;
-            definirFond(Label14, Rouge);
-            coupe = true;
-        }
-        Mot2 = qint16(v);
+    // Speed 2 follows speed 1 unless speed 2 is the one that moved; only the recomputed speed's
+    // label changes.
+    const bool mot2Recalcule = Mot2 == Mot2Prec;
+    const CalculMoteurs::Resultat r = CalculMoteurs::calculer(Mot1, Mot2, Mot2Prec, Direction);
+    Mot1 = r.Mot1;
+    Mot2 = r.Mot2;
+    if (mot2Recalcule)
         Label12[1]->setText(QString::number(Mot2));
-    } else {
-        // Speed 2 moved: speed 1 follows it.
-        double v = arrondi(versGauche ? Mot2 + ratio * Mot2 : Mot2 - 2 * ratio * Mot2);
-        if (versGauche && v > 255) {
-            v = 255;
-            definirFond(Label15, Rouge);
-            coupe = true;
-        } else if (!versGauche && v <= 0) {
-            v = 0;
-            definirFond(Label16, Rouge);
-            coupe = true;
-        }
-        Mot1 = qint16(v);
+    else
         Label12[0]->setText(QString::number(Mot1));
+    QLabel* const indicateurs[] = {nullptr, Label15, Label16, Label14, Label17};
+    if (QLabel* l = indicateurs[int(r.coupure)]) {
+        definirFond(l, Rouge);
+        Sons::Jouer(QStringLiteral("/blaster1.wav"));
     }
-    if (coupe) Sons::Jouer(QStringLiteral("/blaster1.wav"));
     Timer2->start();
     Mot1Prec = Mot1;
     Mot2Prec = Mot2;
     placerCurseur(Image6->x() * Twips_Par_Pixel +
-                  double(float(Direction) / (Pas_Direction / float(courseDirection()))));
+                  CalculMoteurs::positionCurseur(Direction, courseDirection()));
     const std::array<qint16, 2> vitesses{Mot1, Mot2};
     for (int i = 0; i < 2; ++i)
         placerBouton(i, Image3[i]->y() * Twips_Par_Pixel +
-                            double(float(255 - vitesses[i]) / (Pas_Direction / float(courseBarre(i)))));
+                            CalculMoteurs::positionBouton(vitesses[i], courseBarre(i)));
 }
 
 void frm_ICMD::Timer2_Timer() {

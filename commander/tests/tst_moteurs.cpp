@@ -1,16 +1,19 @@
 // The motor area of the Instant Commander: fixed commands, the speed bars, the direction bar,
-// CalculMot and "Vitesse", against the simulated robot.
+// CalculMot and "Vitesse". The window stands on a session with the simulated robot in the same
+// process: nothing else of the program is started.
 //
 // The bars are driven two ways: the arithmetic table emits the bars' ImageSouris signals with
 // exact twips (positions off the pixel grid, such as 610); mouseSurLesBarres goes through
 // QTest::mousePress / mouseMove / mouseRelease on the real widgets, on the 15-twip pixel grid.
-#include "app/tests/Banc.h"
 #include "commander/frm_ICMD.h"
 #include "interface/Interface.h"
 #include "interface/Sons.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "session/tests/BancSession.h"
 
+#include <QPointer>
 #include <QTest>
+
+#include <chrono>
 
 using namespace Interface;
 using namespace Qt::StringLiterals;
@@ -51,18 +54,35 @@ double gaucheCurseur(int direction) {
     return 840 + double(float(direction) / (258.0f / 1200.0f));
 }
 
+// The Instant Commander alone over a session, created as its first use creates it (Load run).
+struct Commandant {
+    BancSession b;
+    QPointer<frm_ICMD> I;
+    Commandant() {
+        I = new frm_ICMD(b.session, frm_ICMD::Liens{});
+        I->Form_Load();
+    }
+    ~Commandant() { delete I.data(); }
+    QList<QByteArray> lignesRecues() const { return b.lignes(); }
+    QByteArray octetsRecus() { return b.ligne->bout().octets(); }
+};
+
+// The time between two lines the robot received, in milliseconds.
+qint64 ecart(const BancSession& b, qsizetype i) {
+    const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(l[i].quand - l[i - 1].quand).count();
+}
+
 } // namespace
 
 class TstMoteurs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { preparerEssais(); }
     void init() { Sons::Oublier(); }
 
     void chargement() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.I;
         QVERIFY(!I->isVisible());
         QCOMPARE(Sons::Compte(QStringLiteral("/son1.wav")), 1);
         QCOMPARE(I->Mot1, 128);
@@ -113,9 +133,8 @@ private slots:
         QFETCH(int, mot1);
         QFETCH(int, mot2);
         QFETCH(QString, indicateur);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.I;
         QTRY_VERIFY(!I->Timer2->isActive());
         if (x >= 0) glisserDirection(I, x);
         QCOMPARE(I->Direction, direction);
@@ -143,9 +162,8 @@ private slots:
     }
 
     void mouseSurLesBarres() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.I;
         I->show();
         QVERIFY(QTest::qWaitForWindowExposed(I));
 
@@ -176,9 +194,8 @@ private slots:
     }
 
     void deplacementsRefuses() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.I;
         // A move with no press before it changes nothing.
         emit I->Image3[0]->deplacement(0, 300);
         emit I->Image6->deplacement(300, 0);
@@ -218,16 +235,17 @@ private slots:
         QFETCH(QString, libelle1);
         QFETCH(QString, libelle2);
         QFETCH(QStringList, attendu);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
-        b.robot.effacerHistorique();
+        Commandant c;
+        frm_ICMD* I = c.I;
+        c.b.ligne->bout().effacerHistorique();
         I->Label12[0]->setText(libelle1);
         I->Label12[1]->setText(libelle2);
         I->Command27->click();
-        QVERIFY(b.attendreLignes(2));
-        QCOMPARE(b.robot.lignesRecues(), lignes(attendu));
-        QCOMPARE(b.robot.octetsRecus(), (attendu.join(u'\r') + u'\r').toLatin1());
+        QVERIFY(c.b.attendreLignes(2));
+        QCOMPARE(c.lignesRecues(), lignes(attendu));
+        QCOMPARE(c.octetsRecus(), (attendu.join(u'\r') + u'\r').toLatin1());
+        // The second line waits 50 ms in the send zone: never less.
+        QVERIFY2(ecart(c.b, 1) >= 50, qPrintable(QString::number(ecart(c.b, 1))));
     }
 
     void commandesFixes_data() {
@@ -256,33 +274,33 @@ private slots:
         QFETCH(QString, bouton);
         QFETCH(QString, champ);
         QFETCH(QString, attendu);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
-        b.robot.effacerHistorique();
+        Commandant c;
+        frm_ICMD* I = c.I;
+        c.b.ligne->bout().effacerHistorique();
         I->Text1->setText(champ);
-        auto* c = I->findChild<QPushButton*>(bouton);
-        QVERIFY(c);
-        c->click();
-        QVERIFY(b.attendreLignes(1));
-        QCOMPARE(b.robot.octetsRecus(), (attendu + u'\r').toLatin1());
+        auto* bt = I->findChild<QPushButton*>(bouton);
+        QVERIFY(bt);
+        bt->click();
+        QVERIFY(c.b.attendreLignes(1));
+        QCOMPARE(c.octetsRecus(), (attendu + u'\r').toLatin1());
         QCOMPARE(I->Mot1, 128); // nothing else changes
     }
 
     // Ten stop lines 100 ms apart; closing the window meanwhile hides it, the robot still
     // gets all ten, and the window goes afterwards.
     void stopMemeFermee() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        QPointer<frm_ICMD> I = b.ICMD();
+        Commandant c;
+        QPointer<frm_ICMD> I = c.I;
         I->show();
-        b.robot.effacerHistorique();
+        c.b.ligne->bout().effacerHistorique();
         QTimer::singleShot(350, I.data(), [I] { I->close(); });
         I->Command8->click();
-        QVERIFY(b.attendreLignes(10));
-        QCOMPARE(b.robot.lignesRecues(), QList<QByteArray>(10, QByteArrayLiteral("S")));
+        QVERIFY(c.b.attendreLignes(10));
+        QCOMPARE(c.lignesRecues(), QList<QByteArray>(10, QByteArrayLiteral("S")));
+        // 100 ms after each line, never less.
+        for (qsizetype i = 1; i < 10; ++i)
+            QVERIFY2(ecart(c.b, i) >= 100, qPrintable(QString::number(ecart(c.b, i))));
         QTRY_VERIFY(I.isNull());
-        QVERIFY(!frm_ICMD::Instance(false));
     }
 };
 
