@@ -38,12 +38,18 @@ private:
 
     // The settings store lives in the temporary folder: the line settings are its defaults.
     // lanceur, when given, is the command that starts the program (another user's, say).
-    Resultat lancer(const QStringList& arguments, const QStringList& lanceur = {}) {
+    // sansAffichage: no display at all, nor any platform named for Qt.
+    Resultat lancer(const QStringList& arguments, const QStringList& lanceur = {},
+                    bool sansAffichage = false) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"config"_s));
         env.insert(u"XDG_DATA_HOME"_s, dossier.filePath(u"donnees"_s));
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        if (sansAffichage)
+            for (const QString& v : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+                env.remove(v);
+        else
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         p.setProcessEnvironment(env);
         if (lanceur.isEmpty())
             p.start(QStringLiteral(ORMEL_PROGRAMME), arguments);
@@ -87,6 +93,24 @@ private slots:
         const qsizetype adr = lignes.indexOf("ADR H0200");
         QVERIFY(adr > 0);
         QCOMPARE(lignes.mid(adr + 1), QList<QByteArray>(14, "READ"));
+    }
+
+    // Without any display, the load and the compile say nothing on standard error but their own
+    // progress and result: no window, display platform or sound device is touched.
+    void sansAffichage() {
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        const QString programme = fichier(u"sans-affichage.txt"_s, "MR 1\nEND\n");
+        const Resultat charge =
+            lancer({u"--load"_s, programme, u"--port"_s, robot.chemin(), u"--verify"_s}, {}, true);
+        QVERIFY2(charge.sortie == 0, qPrintable(charge.erreurs));
+        static const QRegularExpression propre(u"^(ormel : |chargement : )"_s);
+        for (const QString& ligne : charge.erreurs.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(propre.match(ligne).hasMatch(), qPrintable(ligne));
+        const Resultat compile = lancer({u"--compile"_s, programme}, {}, true);
+        QCOMPARE(compile.sortie, 0);
+        QCOMPARE(compile.erreurs, QString());
     }
 
     void echecs_data() {
