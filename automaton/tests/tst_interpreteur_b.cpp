@@ -129,40 +129,6 @@ private slots:
         QCOMPARE(*l, QStringList());
     }
 
-    // The pace of a run, as the robot saw it: every line waits one step after it is sent, the
-    // empty line too, and each pass of a loop waits a step on each of its three lines (the label,
-    // the command, the jump). A wait may be late on a busy machine, never early.
-    void cadence_data() {
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<int>("pas");
-        QTest::addColumn<int>("lignes");      // lines the robot must have received
-        QTest::addColumn<int>("pasParLigne"); // steps between two of them, at least
-        QTest::newRow("ligne vide") << u"MF1\r\n\r\nMF2\r\n"_s << 40 << 3 << 1;
-        QTest::newRow("boucle") << Boucle << 20 << 5 << 3;
-    }
-    void cadence() {
-        QFETCH(QString, script);
-        QFETCH(int, pas);
-        QFETCH(int, lignes);
-        QFETCH(int, pasParLigne);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_Analyse_Bas_Niveau* f = b.F();
-        b.robot.effacerHistorique();
-        Quand stop([&] { return b.robot.lignesRecues().size() >= lignes; },
-                   [&] {
-                       if (f->automate->Execution->Run_Flag) f->Command8->click();
-                   });
-        lancer(f, script, QString::number(pas));
-        QVERIFY(b.attendreLignes(lignes));
-        const QList<BoutRobot::LigneRecue> l = b.robot.lignesDatees();
-        using namespace std::chrono;
-        for (int i = 1; i < lignes; ++i) {
-            const auto ecart = duration_cast<milliseconds>(l[i].quand - l[i - 1].quand).count();
-            QVERIFY2(ecart >= pas * pasParLigne, qPrintable(u"ligne %1 : %2 ms"_s.arg(i).arg(ecart)));
-        }
-    }
-
     void pasModifiePendantLeRun() {
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));

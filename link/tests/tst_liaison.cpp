@@ -14,7 +14,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-ReglagesLiaison reglages(const QString& peripherique, const QString& texte = u"9600,N,8,1"_s, int numero = 1) {
+ReglagesLiaison reglages(const QString& peripherique, const QString& texte = u"9600,N,8,1"_s,
+                         int numero = 1) {
     ReglagesLiaison r;
     r.numero = numero;
     r.peripherique = peripherique;
@@ -46,7 +47,10 @@ private slots:
         QVERIFY(robot.demarrer());
         Liaison l;
         QVERIFY2(l.ouvrir(reglages(robot.chemin())), qPrintable(l.derniereErreur()));
-        l.ViderEntree(); // the robot's "RESET" notice of its start
+        // The robot's "RESET" notice of its start comes from its own thread: once it is in, it
+        // is dropped, so what follows is only the bytes sent below.
+        QTRY_VERIFY(l.InBufferCount() >= 7);
+        l.ViderEntree();
         QByteArray tous;
         for (int i = 0; i < 256; ++i)
             if (i != '\r') tous.append(char(i));
