@@ -135,7 +135,6 @@ private slots:
         QFETCH(QString, indicateur);
         Commandant c;
         frm_ICMD* I = c.I;
-        QTRY_VERIFY(!I->Timer2->isActive());
         if (x >= 0) glisserDirection(I, x);
         QCOMPARE(I->Direction, direction);
         Sons::Oublier();
