@@ -4,6 +4,7 @@
 
 #include "app/Demarrage.h"
 #include "session/Session.h"
+#include "session/tests/Quand.h"
 #include "sim/RobotSimule.h"
 
 #include <QMessageBox>
@@ -53,31 +54,6 @@ public:
 private:
     QTimer fermeBoites;
     bool demarre = false;
-};
-
-// Calls action once, from inside whatever wait runs at that moment, as soon as condition()
-// holds; the probe looks every millisecond.
-class Quand : public QObject {
-public:
-    Quand(std::function<bool()> condition, std::function<void()> action)
-        : Condition(std::move(condition)), Action(std::move(action)) {
-        Sonde.setInterval(1);
-        Sonde.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
-            if (!Fait && Condition()) {
-                Fait = true;
-                Sonde.stop();
-                Action();
-            }
-        });
-        Sonde.start();
-    }
-    bool Fait = false;
-
-private:
-    std::function<bool()> Condition;
-    std::function<void()> Action;
-    QTimer Sonde;
 };
 
 // To call once per test program, before any settings are read: settings go to a private folder.

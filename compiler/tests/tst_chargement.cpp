@@ -3,6 +3,7 @@
 #include "compiler/Chargement.h"
 #include "session/PanneauEeprom.h"
 #include "session/tests/BancSession.h"
+#include "session/tests/Quand.h"
 
 #include <QTest>
 
@@ -30,29 +31,6 @@ QByteArray octetsDe(int n, int premier = 0x11) {
         b += char((premier + i) & 0xFF);
     return b;
 }
-
-// Calls action once, from inside whatever wait runs, as soon as condition() holds.
-class Quand : public QObject {
-public:
-    Quand(std::function<bool()> condition, std::function<void()> action)
-        : Condition(std::move(condition)), Action(std::move(action)) {
-        Sonde.setInterval(1);
-        QObject::connect(&Sonde, &QTimer::timeout, this, [this] {
-            if (!Fait && Condition()) {
-                Fait = true;
-                Sonde.stop();
-                Action();
-            }
-        });
-        Sonde.start();
-    }
-    bool Fait = false;
-
-private:
-    std::function<bool()> Condition;
-    std::function<void()> Action;
-    QTimer Sonde;
-};
 
 int compter(const BancSession& b, const char* debut) {
     int n = 0;
