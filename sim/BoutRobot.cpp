@@ -44,7 +44,7 @@ void BoutRobot::avancerRobot(Instant t) {
         HorlogeRobot = t;
     }
     const QByteArray propres = Logique.prendreEmissions();
-    if (!propres.isEmpty()) planifier(propres, HorlogeRobot);
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
 }
 
 // Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
@@ -79,18 +79,24 @@ void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
 }
 
 void BoutRobot::envoyer(const QByteArray& octets, Instant t) {
-    planifier(octets, t);
+    planifier(octets, t, true);
 }
 
-void BoutRobot::planifier(const QByteArray& reponse, Instant pret) {
+void BoutRobot::planifier(const QByteArray& reponse, Instant pret, bool propre) {
     if (reponse.isEmpty()) return;
-    const Instant depart = pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
+    const Instant depart = propre ? pret : pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
     // Answers leave in the order of their lines, even when the delay was shortened meanwhile,
-    // and one after the other on the wire.
+    // and one after the other on the wire. The robot's own messages suffer no fault: they pass
+    // answers held back by the delay.
     Instant quand = std::max(depart, FinEmission) + duree(reponse.size());
-    if (!Departs.empty() && Departs.back().quand > quand) quand = Departs.back().quand;
+    if (!propre) {
+        quand = std::max(quand, FinReponses);
+        FinReponses = quand;
+    }
     FinEmission = Bauds > 0 ? quand : FinEmission;
-    Departs.push_back({quand, reponse});
+    const auto place = std::upper_bound(Departs.begin(), Departs.end(), quand,
+                                        [](Instant q, const Depart& d) { return q < d.quand; });
+    Departs.insert(place, {quand, reponse});
 }
 
 QByteArray BoutRobot::aEmettre(Instant t) {

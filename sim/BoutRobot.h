@@ -66,7 +66,8 @@ private:
     // Time on the wire for n characters.
     std::chrono::nanoseconds duree(qsizetype n) const;
     void traiter(const QByteArray& ligne, Instant t);
-    void planifier(const QByteArray& reponse, Instant pret);
+    // An answer waits for the delay asked for; what the robot sends of its own does not.
+    void planifier(const QByteArray& reponse, Instant pret, bool propre = false);
     void avancerRobot(Instant t);
 
     LogiqueRobot& Logique;
@@ -74,6 +75,7 @@ private:
     Instant DebutLigne{};       // when the first character of the line in progress arrived
     Instant FinReceptionPc{};   // when the PC's last byte so far has crossed the wire
     Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
+    Instant FinReponses{};      // when the last answer to a line is due to leave
     std::deque<Depart> Departs; // answers waiting for their time, in order
     QList<LigneRecue> Lignes;
     QByteArray Octets;
