@@ -40,11 +40,34 @@ void BoutRobot::avancerRobot(Instant t) {
         HorlogeRobot = t;
     }
     if (t > HorlogeRobot) {
-        Logique.avancer(duration_cast<microseconds>(t - HorlogeRobot).count());
+        // Suspended, the robot still looks at its sensors: an edit of the world is reported.
+        const qint64 ecoule = duration_cast<microseconds>(t - HorlogeRobot).count();
+        if (Suspendu)
+            Logique.observer();
+        else
+            Logique.avancer(ecoule * Facteur);
         HorlogeRobot = t;
     }
     const QByteArray propres = Logique.prendreEmissions();
     if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
+}
+
+void BoutRobot::definirFacteurTemps(int facteur, Instant t) {
+    avancerRobot(t); // the time gone by runs at the old pace
+    Facteur = std::clamp(facteur, 1, Facteur_Maximal);
+}
+
+void BoutRobot::suspendre(bool suspendu, Instant t) {
+    avancerRobot(t);
+    Suspendu = suspendu;
+}
+
+bool BoutRobot::unPas(Instant t) {
+    suspendre(true, t);
+    if (!Logique.avancerUneInstruction()) return false;
+    const QByteArray propres = Logique.prendreEmissions();
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
+    return true;
 }
 
 // Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
@@ -113,11 +136,13 @@ std::optional<BoutRobot::Instant> BoutRobot::prochaineEcheance() const {
     std::optional<Instant> e;
     if (!Departs.empty()) e = Departs.front().quand;
     const qint64 propre = Logique.prochaineEcheance();
-    if (propre >= 0) {
+    // Suspended, only what is due at once (a report after an edit of the world) is.
+    if (propre == 0 || (propre > 0 && !Suspendu)) {
         // The robot catches up its own time in one call: waking it every few milliseconds is
         // enough, and keeps a moving robot from waking its thread a thousand times a second.
         // What is due at once (a report after an edit of the world) still goes at once.
-        const qint64 attente = propre == 0 ? 0 : std::max<qint64>(propre, Pas_Propre_us);
+        const qint64 attente =
+            propre == 0 ? 0 : std::max<qint64>((propre + Facteur - 1) / Facteur, Pas_Propre_us);
         const Instant r = (HorlogeRobotPartie ? HorlogeRobot : Horloge::now()) + microseconds(attente);
         if (!e || r < *e) e = r;
     }

@@ -45,6 +45,18 @@ public:
     // write cycle is 5 ms); 0 by default.
     void definirTempsEcriture(std::chrono::microseconds duree) { TempsEcriture = duree; }
 
+    // The robot's own time runs facteur times as fast as the wall clock (1 to 10: a window's
+    // speed), or stands still while suspended (a window's pause): program, motors and world wait,
+    // lines are still answered. Both take effect at instant t.
+    void definirFacteurTemps(int facteur, Instant t);
+    int facteurTemps() const { return Facteur; }
+    void suspendre(bool suspendu, Instant t);
+    bool suspendu() const { return Suspendu; }
+    // A single step at instant t: the robot's time is suspended, then runs up to the program's next
+    // instruction, which is carried out. False when no program runs on its own.
+    bool unPas(Instant t);
+    static constexpr int Facteur_Maximal = 10;
+
     const QList<LigneRecue>& lignes() const { return Lignes; }
     QList<QByteArray> textes() const;
     QByteArray octets() const { return Octets; }
@@ -83,5 +95,7 @@ private:
     double BitsParCaractere = 10;
     std::chrono::microseconds TempsEcriture{0};
     bool HorlogeRobotPartie = false;
-    Instant HorlogeRobot{};
+    Instant HorlogeRobot{}; // the robot's time has been caught up to this wall instant
+    int Facteur = 1;
+    bool Suspendu = false;
 };
