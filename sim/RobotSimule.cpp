@@ -293,6 +293,11 @@ void RobotSimule::definirAvis(std::function<void()> avis) {
     Avis = std::move(avis);
 }
 
+quint64 RobotSimule::revision() const {
+    std::lock_guard l(Verrou);
+    return Revision;
+}
+
 RobotSimule::Instantane RobotSimule::instantane() const {
     std::lock_guard l(Verrou);
     Instantane i;
@@ -312,6 +317,7 @@ RobotSimule::Instantane RobotSimule::instantane() const {
     i.etat = Logique.etatProgramme();
     i.compteur = Logique.compteurProgramme();
     i.instruction = copieProfonde(Logique.instructionCourante());
+    i.haut = Logique.executeur().haut();
     i.faute = copieProfonde(Logique.messageFaute());
     i.instructions = Logique.instructionsExecutees();
     const LogiqueRobot::Plage p = Logique.plageProgramme();

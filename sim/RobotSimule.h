@@ -39,6 +39,7 @@ public:
         LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
         int compteur = 0;
         QByteArray instruction; // the two bytes at the counter
+        int haut = 0;           // the high byte the next jump takes (Executeur::haut)
         QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
         qint64 instructions = 0;
         int debutOctets = 0;
@@ -47,6 +48,8 @@ public:
         int facteur = 1;
     };
     Instantane instantane() const;
+    // The snapshot's revision alone: a window asks it every frame, the snapshot only when it moved.
+    quint64 revision() const;
 
     RobotSimule();
     ~RobotSimule(); // stops the thread, closes the pty, removes the link
