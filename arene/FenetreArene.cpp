@@ -83,7 +83,7 @@ FenetreArene::FenetreArene(RobotSimule& robot, SourceProgramme source, QWidget* 
                 this, [this] { reveil(); }, Qt::QueuedConnection);
     });
     Eveillee = true; // asleep until shown
-    montrer(Robot.instantane());
+    montrer(Robot.instantane(), true);
 }
 
 FenetreArene::~FenetreArene() {
@@ -143,6 +143,7 @@ void FenetreArene::construire() {
     listing->setUniformItemSizes(true);
     listing->setSelectionMode(QAbstractItemView::NoSelection);
     listing->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listing->setFocusPolicy(Qt::NoFocus); // no current-item frame beside the highlight
     listing->setMinimumWidth(300);
     panneau->addWidget(listing, 1);
 
@@ -259,9 +260,10 @@ void FenetreArene::reveil() {
 void FenetreArene::image() {
     if (Robot.revision() != Revision) {
         Immobiles = 0;
-        montrer(Robot.instantane());
+        montrer(Robot.instantane(), DernierPanneau.hasExpired(Intervalle_Panneau_Ms));
         return;
     }
+    if (PanneauEnRetard) montrerPanneau(instantane());
     if (++Immobiles < Images_Sans_Changement) return;
     Cadence.stop();
     // A change between the last look and this moment found the flag still set and posted
@@ -274,7 +276,7 @@ void FenetreArene::image() {
 }
 
 void FenetreArene::rafraichir() {
-    montrer(Robot.instantane());
+    montrer(Robot.instantane(), true);
     if (isVisible() && !Cadence.isActive()) {
         Immobiles = 0;
         Eveillee = true;
@@ -282,9 +284,18 @@ void FenetreArene::rafraichir() {
     }
 }
 
-void FenetreArene::montrer(const RobotSimule::Instantane& i) {
+void FenetreArene::montrer(const RobotSimule::Instantane& i, bool panneau) {
     Revision = i.revision;
     vue->montrer(i);
+    if (panneau)
+        montrerPanneau(i);
+    else
+        PanneauEnRetard = true;
+}
+
+void FenetreArene::montrerPanneau(const RobotSimule::Instantane& i) {
+    DernierPanneau.start();
+    PanneauEnRetard = false;
     etat->setText(texteEtat(i));
     temps->setText(QStringLiteral("Temps du robot : %1 s (%2 instructions)")
                        .arg(virgule(double(i.temps) / 1e6, 3))

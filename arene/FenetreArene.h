@@ -8,6 +8,7 @@
 #include "arene/Listing.h"
 #include "sim/RobotSimule.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -46,6 +47,10 @@ public:
     const RobotSimule::Instantane& instantane() const;
 
     static constexpr int Intervalle_Image_Ms = 16; // 60 frames a second, a little over
+    // The figures and the listing beside the arena change at most this often while the robot
+    // moves: laying out their text sixty times a second cost more than drawing the arena, and
+    // no eye reads figures that fast. A still robot has them at once.
+    static constexpr int Intervalle_Panneau_Ms = 100;
     // Frames that found the robot unchanged before the window stops asking.
     static constexpr int Images_Sans_Changement = 3;
 
@@ -73,7 +78,8 @@ private:
     void construire();
     void reveil(); // the robot changed: frames until it stops changing
     void image();
-    void montrer(const RobotSimule::Instantane& i);
+    void montrer(const RobotSimule::Instantane& i, bool panneau);
+    void montrerPanneau(const RobotSimule::Instantane& i);
     void montrerListing(const RobotSimule::Instantane& i, bool relire);
     QList<Listing::Etiquette> etiquettes(const RobotSimule::Instantane& i) const;
 
@@ -87,6 +93,8 @@ private:
     quint64 Revision = 0;
     bool Vu = false;
     int Immobiles = 0;
+    QElapsedTimer DernierPanneau;
+    bool PanneauEnRetard = false;
     int DebutListing = -1;
     QByteArray OctetsListing;
 };

@@ -91,6 +91,18 @@ void VueArene::rebatirFond() {
     p.setPen(QPen(Mur, 3));
     p.setBrush(Qt::NoBrush);
     p.drawRect(arene.adjusted(-1.5, -1.5, 1.5, 1.5));
+    // The beacons' names, on the side of each beacon that looks into the arena. Written here,
+    // once: shaping text on every frame cost more than the rest of the frame.
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const QPointF m = versEcran({Courant.largeur / 2, Courant.hauteur / 2});
+    for (int b = 0; b < Monde::Nombre_Balises; ++b) {
+        const QPointF c = versEcran(Courant.balises[size_t(b)]);
+        const double dx = c.x() <= m.x() ? 10 : -36, dy = c.y() <= m.y() ? 20 : -10;
+        p.drawText(c + QPointF(dx, dy), QStringLiteral("BA%1").arg(b + 1));
+    }
 }
 
 void VueArene::calculerTrainee() {
@@ -209,19 +221,10 @@ void VueArene::paintEvent(QPaintEvent* e) {
     p.drawPolyline(Trainee);
 
     // Beacons, green while the robot sees one.
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
+    p.setPen(QPen(QColor(20, 60, 60), 1));
     for (int b = 0; b < Monde::Nombre_Balises; ++b) {
-        const QPointF c = versEcran(Courant.balises[size_t(b)]);
-        p.setPen(QPen(QColor(20, 60, 60), 1));
         p.setBrush(baliseVue(Courant, b) ? Actif : Balise_Eteinte);
-        p.drawEllipse(c, Rayon_Balise_Px, Rayon_Balise_Px);
-        // The name on the side of the beacon that looks into the arena.
-        const QPointF m = versEcran({Courant.largeur / 2, Courant.hauteur / 2});
-        const double dx = c.x() <= m.x() ? 10 : -36, dy = c.y() <= m.y() ? 20 : -10;
-        p.setPen(Qt::black);
-        p.drawText(c + QPointF(dx, dy), QStringLiteral("BA%1").arg(b + 1));
+        p.drawEllipse(versEcran(Courant.balises[size_t(b)]), Rayon_Balise_Px, Rayon_Balise_Px);
     }
     dessinerRobot(p);
 }
