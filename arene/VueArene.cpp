@@ -62,16 +62,16 @@ void VueArene::calculerEchelle() {
 void VueArene::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     calculerEchelle();
-    rebatirFond();
     calculerTrainee();
+    rebatirFond();
 }
 
 void VueArene::rebatirFond() {
     const qreal ratio = devicePixelRatioF();
-    Fond = QPixmap(size() * ratio);
-    Fond.setDevicePixelRatio(ratio);
-    Fond.fill(palette().color(QPalette::Window));
-    QPainter p(&Fond);
+    FondFixe = QPixmap(size() * ratio);
+    FondFixe.setDevicePixelRatio(ratio);
+    FondFixe.fill(palette().color(QPalette::Window));
+    QPainter p(&FondFixe);
     const QRectF arene(versEcran({0, Courant.hauteur}), versEcran({Courant.largeur, 0}));
     p.fillRect(arene, Sol);
     // A line every 100 mm, a stronger one every 500 mm: distances read at a glance.
@@ -103,6 +103,32 @@ void VueArene::rebatirFond() {
         const double dx = c.x() <= m.x() ? 10 : -36, dy = c.y() <= m.y() ? 20 : -10;
         p.drawText(c + QPointF(dx, dy), QStringLiteral("BA%1").arg(b + 1));
     }
+    p.end();
+    redessinerTrainee();
+}
+
+// The trail only grows between two cuts of its oldest points: each frame draws its new points
+// onto the background, and a frame costs the same whatever the trail's length.
+void VueArene::redessinerTrainee() {
+    Fond = FondFixe.copy();
+    PointsDessines = 0;
+    prolongerTrainee();
+}
+
+void VueArene::prolongerTrainee() {
+    if (Trainee.size() < 2 || PointsDessines >= Trainee.size()) {
+        PointsDessines = Trainee.size();
+        return;
+    }
+    QPainter p(&Fond);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A pen of one pixel keeps the trail on Qt's fast line drawing.
+    QPen trace(Couleur_Trainee, 1);
+    trace.setCosmetic(true);
+    p.setPen(trace);
+    const qsizetype depuis = std::max<qsizetype>(PointsDessines - 1, 0);
+    p.drawPolyline(Trainee.constData() + depuis, int(Trainee.size() - depuis));
+    PointsDessines = Trainee.size();
 }
 
 void VueArene::calculerTrainee() {
@@ -139,8 +165,8 @@ void VueArene::montrer(const RobotSimule::Instantane& n) {
                              n.obstacles != ancien.obstacles || n.balises != ancien.balises;
     if (disposition) {
         calculerEchelle();
-        rebatirFond();
         calculerTrainee();
+        rebatirFond();
         update();
         return;
     }
@@ -159,6 +185,11 @@ void VueArene::montrer(const RobotSimule::Instantane& n) {
                                       n.trainee.constFirst() != ancien.trainee.constFirst());
     if (raccourcie) r += zoneTrainee();
     calculerTrainee();
+    // New points lie where the robot was or is, which is repainted already.
+    if (raccourcie)
+        redessinerTrainee();
+    else
+        prolongerTrainee();
     if (!r.isEmpty()) update(r);
 }
 
@@ -214,11 +245,6 @@ void VueArene::paintEvent(QPaintEvent* e) {
                             QSizeF(r.size()) * Fond.devicePixelRatio()));
     if (!Montre) return;
     p.setRenderHint(QPainter::Antialiasing);
-    // A pen of one pixel keeps the trail on Qt's fast line drawing, whatever its length.
-    QPen trace(Couleur_Trainee, 1);
-    trace.setCosmetic(true);
-    p.setPen(trace);
-    p.drawPolyline(Trainee);
 
     // Beacons, green while the robot sees one.
     p.setPen(QPen(QColor(20, 60, 60), 1));

@@ -55,6 +55,8 @@ private:
     void calculerEchelle();
     void rebatirFond();
     void calculerTrainee();
+    void redessinerTrainee(); // the whole trail again on the fixed background
+    void prolongerTrainee();  // only its points not drawn yet
     Prise chercher(QPointF pixel) const;
     QRect zoneRobot(const Pose& p) const; // every pixel the robot's drawing may touch
     QRect zoneBalise(int i) const;
@@ -64,10 +66,12 @@ private:
 
     RobotSimule::Instantane Courant;
     bool Montre = false;
-    double Echelle = 1; // pixels per millimetre
-    QPointF Origine;    // the arena's bottom-left corner, in pixels
-    QPixmap Fond;       // floor, grid, walls and obstacles
-    QPolygonF Trainee;  // in pixels
+    double Echelle = 1;           // pixels per millimetre
+    QPointF Origine;              // the arena's bottom-left corner, in pixels
+    QPixmap FondFixe;             // floor, grid, walls, obstacles, the beacons' names
+    QPixmap Fond;                 // the same with the trail: a frame only copies from it
+    QPolygonF Trainee;            // in pixels
+    qsizetype PointsDessines = 0; // points of the trail already on Fond
     Prise Tenue;
     int Images = 0;
 };

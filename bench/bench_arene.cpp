@@ -1,6 +1,7 @@
 // Cost of the arena window over a simulated robot on its pseudo-terminal: 10 s with the robot
 // still (the window should ask nothing), and 10 s with the robot driving round the arena (frames
-// painted, CPU of the whole process and of the window's thread). Run it on a real display (Xvfb
+// painted, CPU of the whole process and of the window's thread), at the robot's own pace and ten
+// times as fast (a trail ten times as long, cut every few seconds). Run it on a real display (Xvfb
 // will do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
 #include "arene/FenetreArene.h"
 #include "sim/RobotSimule.h"
@@ -38,7 +39,7 @@ void patienter(int ms) {
     boucle.exec();
 }
 
-void mesurer(benchmark::State& etat, bool enMouvement) {
+void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
     for (auto _ : etat) {
         RobotSimule robot;
         if (!robot.demarrer()) {
@@ -47,6 +48,7 @@ void mesurer(benchmark::State& etat, bool enMouvement) {
         }
         FenetreArene fenetre(robot);
         fenetre.show();
+        robot.definirFacteurTemps(facteur);
         if (enMouvement) {
             robot.ecrireEeprom(0x100, Demi_Tour);
             robot.lancer(0x100);
@@ -63,6 +65,7 @@ void mesurer(benchmark::State& etat, bool enMouvement) {
         etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
         etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
         etat.counters["instructions_robot"] = double(robot.instantane().instructions);
+        etat.counters["points_trainee"] = double(robot.instantane().trainee.size());
     }
 }
 
@@ -75,6 +78,11 @@ void Arene_Animation(benchmark::State& etat) {
     mesurer(etat, true);
 }
 BENCHMARK(Arene_Animation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Animation_x10(benchmark::State& etat) {
+    mesurer(etat, true, 10);
+}
+BENCHMARK(Arene_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
