@@ -138,25 +138,30 @@ void TestBoutRobot::unPas() {
 }
 
 // The delay asked for holds back answers only: RESET, the sensor reports and the trace lines
-// leave at their time, passing an answer still held back.
+// leave at their time, passing an answer still held back; a silent robot still sends them.
 void TestBoutRobot::messagesPropres_data() {
     QTest::addColumn<int>("retard");
+    QTest::addColumn<bool>("muet");
     QTest::addColumn<QByteArray>("a5ms");
     QTest::addColumn<QByteArray>("a400ms");
 
-    QTest::newRow("sans retard") << 0 << QByteArray("RESET\r\nOK\r\nCAPTEUR = $F8\r\nPC 0100\r\n")
+    QTest::newRow("sans retard") << 0 << false << QByteArray("RESET\r\nOK\r\nCAPTEUR = $F8\r\nPC 0100\r\n")
                                  << QByteArray("PC 0102\r\n");
-    QTest::newRow("retard de 300 ms")
-        << 300 << QByteArray("RESET\r\nCAPTEUR = $F8\r\nPC 0100\r\n") << QByteArray("OK\r\nPC 0102\r\n");
+    QTest::newRow("retard de 300 ms") << 300 << false << QByteArray("RESET\r\nCAPTEUR = $F8\r\nPC 0100\r\n")
+                                      << QByteArray("OK\r\nPC 0102\r\n");
+    QTest::newRow("muet : ni OK ni retard")
+        << 300 << true << QByteArray("RESET\r\nCAPTEUR = $F8\r\nPC 0100\r\n") << QByteArray("PC 0102\r\n");
 }
 
 void TestBoutRobot::messagesPropres() {
     QFETCH(int, retard);
+    QFETCH(bool, muet);
     QFETCH(QByteArray, a5ms);
     QFETCH(QByteArray, a400ms);
     Banc b;
     FautesRobot f;
     f.retardMs = retard;
+    f.muet = muet;
     b.logique.definirFautes(f);
     b.logique.ecrireEeprom(0, QByteArray(1, char(LogiqueRobot::Option_Echo_Pc)));
     b.logique.ecrireEeprom(0x100, QByteArray("\x00\x00\xFF\xFF", 4)); // S, END
