@@ -97,7 +97,8 @@ public:
 
     // Called, under the robot's lock, whenever the robot may have changed: a line came, its time
     // moved on, something outside changed it. It must only take note (post an event, set a flag):
-    // it may come from any thread, and must call nothing of this robot.
+    // it may come from any thread, and must call nothing of this robot. One watcher at a time (the
+    // arena window); an empty function removes it, and once that call returns it is called no more.
     void definirAvis(std::function<void()> avis);
 
     // The line's own speed and the EEPROM's write time, so that what a user with a robot would
