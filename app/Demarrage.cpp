@@ -2,6 +2,7 @@
 
 #include "app/Configuration.h"
 #include "app/Variable.h"
+#include "arene/FenetreArene.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
 #include "help/Frm_Aide.h"
@@ -12,11 +13,15 @@
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
 #include "session/Session.h"
+#include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +29,21 @@ namespace Demarrage {
 
 namespace {
 QPointer<Programme> Le_Programme;
+
+// The arena's listing names the robot's bytes with the labels of the last compile, as GetAdr
+// counts them: from the start address shown now.
+ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
+    ProgrammeCompile p;
+    QByteArray octets;
+    const QString code = f->Text6->texte();
+    if (code == frm_Analyse_Bas_Niveau::Texte_Initial_Code || !lireCodeOctet(code, &octets)) return p;
+    p.depart = int(Texte::valHex(f->Text7->text()) & 0xFFFF);
+    p.octets = octets;
+    const Compilateur& c = f->Compil;
+    for (int i = 0; i < c.NbLabs; ++i)
+        p.etiquettes.append({c.Labs[size_t(i)], (c.LabAdr[size_t(i)] + p.depart) & 0xFFFF});
+    return p;
+}
 } // namespace
 
 Options LireOptions(const QStringList& a) {
@@ -108,6 +128,9 @@ Programme::Programme(const Options& options) : Les_Options(options) {
 }
 
 Programme::~Programme() {
+    // The arena reads the built-in robot, which goes with this object.
+    delete FenetreUnique<FenetreArene>::Instance(false);
+    FenetreUnique<FenetreArene>::reinitialiser();
     LaSession->terminer();
     FenetreUnique<frm_Analyse_Bas_Niveau>::reinitialiser();
     FenetreUnique<Configuration>::reinitialiser();
@@ -155,6 +178,20 @@ void Programme::enregistrerFenetres() {
             }
             QCoreApplication::exit(0);
         });
+        if (Simulateur)
+            connect(new QShortcut(QKeySequence(Touche_Arene), f), &QShortcut::activated, this, [this] {
+                ouvrirArene();
+                if (FenetreArene* a = FenetreUnique<FenetreArene>::Instance(false)) a->activateWindow();
+            });
+        return f;
+    });
+    FenetreUnique<FenetreArene>::definirFabrique([this]() -> FenetreArene* {
+        if (!Simulateur) return nullptr;
+        auto* f = new FenetreArene(
+            *Simulateur, [this] { return Principale ? programmeCompile(Principale) : ProgrammeCompile(); });
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        // The main window ends the program; the arena left open does not keep it running.
+        f->setAttribute(Qt::WA_QuitOnClose, false);
         return f;
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {
@@ -207,6 +244,20 @@ void Programme::ouvrirPrincipale() {
     m->raise();
 }
 
+void Programme::ouvrirArene() {
+    FenetreArene* a = FenetreUnique<FenetreArene>::Instance();
+    if (!a) return;
+    if (!a->isVisible() && Principale) {
+        // Beside the main window, where the screen has room for it.
+        const QRect m = Principale->frameGeometry();
+        const QScreen* ecran = Principale->screen();
+        const QPoint ici(m.right() + 8, m.top());
+        if (ecran && ecran->availableGeometry().contains(QRect(ici, a->frameGeometry().size()))) a->move(ici);
+    }
+    a->show();
+    a->raise();
+}
+
 void Programme::demarrer() {
     LaSession->Fin_Programme = false;
     Variable::Parametres_Port = Variable::LireStore();
@@ -233,6 +284,7 @@ void Programme::demarrer() {
     config->show();
     config->Affiche_Parametres();
     config->Analyse_Bas_Niveau_Click();
+    if (Simulateur) ouvrirArene();
 }
 
 Programme* Demarrer(const Options& options, QString* erreur) {

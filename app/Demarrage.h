@@ -12,6 +12,7 @@
 #include <memory>
 
 class Configuration;
+class FenetreArene;
 class Journal;
 class RobotSimule;
 class Session;
@@ -58,6 +59,11 @@ public:
     // Hands the settings then in the configuration window to the session and opens the main
     // window with the port open (the configuration window's "&Analyse du Port COM").
     void ouvrirPrincipale();
+    // The built-in simulated robot's arena window, beside the main window: it opens with the
+    // program, and the key Touche_Arene of the main window brings it back once closed (no control
+    // of the windows moves for it). Nothing without the built-in robot.
+    void ouvrirArene();
+    static constexpr Qt::Key Touche_Arene = Qt::Key_F12;
 
     Session& session() { return *LaSession; }
     Journal* journal() const { return LeJournal; }

@@ -21,7 +21,8 @@ const char* const Usage = "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [
 
 const char* const Options =
     "\nPilote un petit robot à PIC par une liaison série ; compile et charge ses programmes.\n\n"
-    "  --simulateur            démarre le robot simulé et le place derrière le port choisi\n"
+    "  --simulateur            démarre le robot simulé et le place derrière le port choisi ;\n"
+    "                          son arène s'ouvre à côté (F12 dans la fenêtre principale la rouvre)\n"
     "  --com N=PERIPHERIQUE    le port numéro N (1 à 4) désigne ce périphérique, pour cette fois\n"
     "  --magasin FICHIER       le magasin de l'automate (les sept scripts) est ce fichier\n"
     "  --journal FICHIER       écrit dans FICHIER, horodaté, tout ce qui est envoyé et reçu\n"

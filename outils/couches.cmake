@@ -25,7 +25,8 @@ foreach(couche IN LISTS COUCHES)
   file(GLOB_RECURSE sources "${RACINE}/${couche}/*.h" "${RACINE}/${couche}/*.cpp")
   foreach(source IN LISTS sources)
     # Tests stand above every layer: they may reach what they test and the fixtures they need.
-    if(source MATCHES "/tests/")
+    # So does a program's main(): a thin executable over the libraries it links.
+    if(source MATCHES "/tests/" OR source MATCHES "/main[a-z_]*\\.cpp$")
       continue()
     endif()
     file(STRINGS "${source}" inclusions REGEX "^#include \"[a-z]+/")

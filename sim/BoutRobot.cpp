@@ -40,11 +40,34 @@ void BoutRobot::avancerRobot(Instant t) {
         HorlogeRobot = t;
     }
     if (t > HorlogeRobot) {
-        Logique.avancer(duration_cast<microseconds>(t - HorlogeRobot).count());
+        // Suspended, the robot still looks at its sensors: an edit of the world is reported.
+        const qint64 ecoule = duration_cast<microseconds>(t - HorlogeRobot).count();
+        if (Suspendu)
+            Logique.observer();
+        else
+            Logique.avancer(ecoule * Facteur);
         HorlogeRobot = t;
     }
     const QByteArray propres = Logique.prendreEmissions();
-    if (!propres.isEmpty()) planifier(propres, HorlogeRobot);
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
+}
+
+void BoutRobot::definirFacteurTemps(int facteur, Instant t) {
+    avancerRobot(t); // the time gone by runs at the old pace
+    Facteur = std::clamp(facteur, 1, Facteur_Maximal);
+}
+
+void BoutRobot::suspendre(bool suspendu, Instant t) {
+    avancerRobot(t);
+    Suspendu = suspendu;
+}
+
+bool BoutRobot::unPas(Instant t) {
+    suspendre(true, t);
+    if (!Logique.avancerUneInstruction()) return false;
+    const QByteArray propres = Logique.prendreEmissions();
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
+    return true;
 }
 
 // Lines end with CR. A LF where a line would begin (the usual LF after a CR) is dropped.
@@ -79,18 +102,24 @@ void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
 }
 
 void BoutRobot::envoyer(const QByteArray& octets, Instant t) {
-    planifier(octets, t);
+    planifier(octets, t, true);
 }
 
-void BoutRobot::planifier(const QByteArray& reponse, Instant pret) {
+void BoutRobot::planifier(const QByteArray& reponse, Instant pret, bool propre) {
     if (reponse.isEmpty()) return;
-    const Instant depart = pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
+    const Instant depart = propre ? pret : pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
     // Answers leave in the order of their lines, even when the delay was shortened meanwhile,
-    // and one after the other on the wire.
+    // and one after the other on the wire. The robot's own messages suffer no fault: they pass
+    // answers held back by the delay.
     Instant quand = std::max(depart, FinEmission) + duree(reponse.size());
-    if (!Departs.empty() && Departs.back().quand > quand) quand = Departs.back().quand;
+    if (!propre) {
+        quand = std::max(quand, FinReponses);
+        FinReponses = quand;
+    }
     FinEmission = Bauds > 0 ? quand : FinEmission;
-    Departs.push_back({quand, reponse});
+    const auto place = std::upper_bound(Departs.begin(), Departs.end(), quand,
+                                        [](Instant q, const Depart& d) { return q < d.quand; });
+    Departs.insert(place, {quand, reponse});
 }
 
 QByteArray BoutRobot::aEmettre(Instant t) {
@@ -107,11 +136,13 @@ std::optional<BoutRobot::Instant> BoutRobot::prochaineEcheance() const {
     std::optional<Instant> e;
     if (!Departs.empty()) e = Departs.front().quand;
     const qint64 propre = Logique.prochaineEcheance();
-    if (propre >= 0) {
+    // Suspended, only what is due at once (a report after an edit of the world) is.
+    if (propre == 0 || (propre > 0 && !Suspendu)) {
         // The robot catches up its own time in one call: waking it every few milliseconds is
         // enough, and keeps a moving robot from waking its thread a thousand times a second.
         // What is due at once (a report after an edit of the world) still goes at once.
-        const qint64 attente = propre == 0 ? 0 : std::max<qint64>(propre, Pas_Propre_us);
+        const qint64 attente =
+            propre == 0 ? 0 : std::max<qint64>((propre + Facteur - 1) / Facteur, Pas_Propre_us);
         const Instant r = (HorlogeRobotPartie ? HorlogeRobot : Horloge::now()) + microseconds(attente);
         if (!e || r < *e) e = r;
     }

@@ -45,6 +45,18 @@ public:
     // write cycle is 5 ms); 0 by default.
     void definirTempsEcriture(std::chrono::microseconds duree) { TempsEcriture = duree; }
 
+    // The robot's own time runs facteur times as fast as the wall clock (1 to 10: a window's
+    // speed), or stands still while suspended (a window's pause): program, motors and world wait,
+    // lines are still answered. Both take effect at instant t.
+    void definirFacteurTemps(int facteur, Instant t);
+    int facteurTemps() const { return Facteur; }
+    void suspendre(bool suspendu, Instant t);
+    bool suspendu() const { return Suspendu; }
+    // A single step at instant t: the robot's time is suspended, then runs up to the program's next
+    // instruction, which is carried out. False when no program runs on its own.
+    bool unPas(Instant t);
+    static constexpr int Facteur_Maximal = 10;
+
     const QList<LigneRecue>& lignes() const { return Lignes; }
     QList<QByteArray> textes() const;
     QByteArray octets() const { return Octets; }
@@ -66,7 +78,8 @@ private:
     // Time on the wire for n characters.
     std::chrono::nanoseconds duree(qsizetype n) const;
     void traiter(const QByteArray& ligne, Instant t);
-    void planifier(const QByteArray& reponse, Instant pret);
+    // An answer waits for the delay asked for; what the robot sends of its own does not.
+    void planifier(const QByteArray& reponse, Instant pret, bool propre = false);
     void avancerRobot(Instant t);
 
     LogiqueRobot& Logique;
@@ -74,6 +87,7 @@ private:
     Instant DebutLigne{};       // when the first character of the line in progress arrived
     Instant FinReceptionPc{};   // when the PC's last byte so far has crossed the wire
     Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
+    Instant FinReponses{};      // when the last answer to a line is due to leave
     std::deque<Depart> Departs; // answers waiting for their time, in order
     QList<LigneRecue> Lignes;
     QByteArray Octets;
@@ -81,5 +95,7 @@ private:
     double BitsParCaractere = 10;
     std::chrono::microseconds TempsEcriture{0};
     bool HorlogeRobotPartie = false;
-    Instant HorlogeRobot{};
+    Instant HorlogeRobot{}; // the robot's time has been caught up to this wall instant
+    int Facteur = 1;
+    bool Suspendu = false;
 };

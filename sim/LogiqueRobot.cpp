@@ -78,6 +78,42 @@ LogiqueRobot::LogiqueRobot() : Eeprom(Taille_Eeprom, char(0xFF)), Generateur(Fau
 void LogiqueRobot::ecrireEeprom(int adresse, const QByteArray& octets) {
     for (qsizetype i = 0; i < octets.size(); ++i)
         Eeprom[(adresse + int(i)) & Masque_Adresse] = octets[i];
+    noterEcriture(adresse & Masque_Adresse, int(octets.size()));
+}
+
+// A load writes one byte after the other: a write right after the last run lengthens it, any
+// other starts a new one.
+void LogiqueRobot::noterEcriture(int adresse, int n) {
+    if (n <= 0) return;
+    if (Ecrite.debut < 0 || adresse != Ecrite.fin) Ecrite.debut = adresse;
+    Ecrite.fin = std::min(adresse + n, int(Taille_Eeprom));
+}
+
+LogiqueRobot::Plage LogiqueRobot::plageProgramme() const {
+    auto dans = [](const Plage& p, int a) { return p.debut >= 0 && a >= p.debut && a < p.fin; };
+    auto borner = [](int debut, int fin) {
+        return Plage{std::max(debut, 0), std::min(fin, int(Taille_Eeprom))};
+    };
+    const bool lance = etatProgramme() != EtatProgramme::Arrete;
+    Plage p;
+    if (lance && dans(Ecrite, AdresseMarche) && (AdresseMarche - Ecrite.debut) % 2 == 0)
+        p = Ecrite;
+    else if (lance)
+        p = borner(AdresseMarche, AdresseMarche + Longueur_Listing);
+    else if (Ecrite.debut >= 0)
+        p = Ecrite;
+    else
+        p = borner(pointeurProgramme(), pointeurProgramme() + Longueur_Listing);
+    // A program that ran on past its last byte (onto the erased EEPROM's END) lengthens the range
+    // up to its counter; a jump to an unknown label (0000) or into the middle of an instruction
+    // makes the listing follow the counter, in step with it.
+    const int pc = Programme.compteur();
+    const bool enPas = (pc - p.debut) % 2 == 0;
+    if (lance && enPas && pc >= p.fin && pc < p.fin + Longueur_Listing)
+        p.fin = std::min(pc + 2, int(Taille_Eeprom));
+    else if (lance && (pc < p.debut || pc + 2 > p.fin || !enPas))
+        p = borner(pc - std::min(32, pc / 2 * 2), pc + 96);
+    return p;
 }
 
 void LogiqueRobot::definirPort(char lettre, int valeur) {
@@ -173,6 +209,18 @@ void LogiqueRobot::lancer(int adresse) {
     Fronts = 0;
 }
 
+void LogiqueRobot::arreter() {
+    Programme.arreter();
+    Pause = false;
+    arreterMoteurs();
+}
+
+bool LogiqueRobot::avancerUneInstruction() {
+    if (!Programme.enMarche() || Pause) return false;
+    avancer(std::max<qint64>(ProchaineInstruction - Temps, 0));
+    return true;
+}
+
 void LogiqueRobot::avancer(qint64 microsecondes) {
     const qint64 fin = Temps + std::max<qint64>(microsecondes, 0);
     verifierCapteurs(); // the world may have been edited since the last call: that was now
@@ -190,6 +238,10 @@ void LogiqueRobot::avancer(qint64 microsecondes) {
         if (programme && ProchaineInstruction <= Temps) executerInstruction(false);
     }
     Temps = fin;
+}
+
+void LogiqueRobot::observer() {
+    verifierCapteurs();
 }
 
 QByteArray LogiqueRobot::prendreEmissions() {
@@ -509,6 +561,7 @@ QByteArray LogiqueRobot::commandeAvecEcho(const QByteArray& ligne) {
 
     if (ecrite >= 0) {
         Eeprom[ecrite] = char(valeur);
+        noterEcriture(ecrite, 1);
         avancerAdresse();
     } else {
         Adresse = nouvelle;
@@ -550,10 +603,7 @@ QByteArray LogiqueRobot::traiterLigne(const QByteArray& ligneRecue) {
         return ok();
     }
     if (ligne == "S") {
-        // The program stops where it stands, and the motors with it.
-        Programme.arreter();
-        Pause = false;
-        arreterMoteurs();
+        arreter();
         return ok();
     }
     if (ligne == "AU") {

@@ -87,6 +87,9 @@ public:
     // Time is the robot's, in microseconds: no clock is read inside the robot, so a test can run
     // a minute of it in a few milliseconds. A caller that comes late catches up in one call.
     void avancer(qint64 microsecondes);
+    // The robot looks at its sensors without its time moving on (its time suspended): the
+    // report of a change made to the world is ready at once.
+    void observer();
     // What the robot has sent on its own since the last call (sensor reports, trace lines).
     QByteArray prendreEmissions();
     // How long, in microseconds of the robot's time, until it next has something to do on its
@@ -103,6 +106,11 @@ public:
 
     // Starts the program at an address, as "RU" does at the current address.
     void lancer(int adresse);
+    // Stops the program where it stands and the motors with it, as "S" does.
+    void arreter();
+    // The robot's time runs up to its program's next instruction, which is carried out (a window's
+    // single step). False, and the time untouched, when no program runs on its own.
+    bool avancerUneInstruction();
     EtatProgramme etatProgramme() const;
     const Executeur& executeur() const { return Programme; }
     int compteurProgramme() const { return Programme.compteur(); }
@@ -115,6 +123,22 @@ public:
     int pointeurProgramme() const;
     int pointeurDonnees() const { return PointeurDonnees; }
     int tirs() const { return Tirs; }
+
+    // The last run of consecutive bytes written from outside (WD lines, ecrireEeprom): where a
+    // load put the program. Empty (debut -1) until something is written.
+    struct Plage {
+        int debut = -1;
+        int fin = -1; // one past the last byte
+        bool operator==(const Plage&) const = default;
+    };
+    Plage plageEcrite() const { return Ecrite; }
+    // The bytes a listing of the program shows: from where the program started, the whole loaded
+    // run when it started inside it; with no program under way, the loaded run, else 256 bytes
+    // from the program pointer. A counter that went on past the end (onto the erased EEPROM's
+    // END) lengthens the range up to it; one that jumped elsewhere, or stands at an odd distance
+    // from the start, has the bytes around it instead.
+    Plage plageProgramme() const;
+    static constexpr int Longueur_Listing = 256;
 
     // The motors: speeds 1 (left wheel) and 2 (right wheel) as set by V1 and V2, each wheel's
     // direction (1 forward, -1 backward, 0 still), and whether they turn.
@@ -153,6 +177,7 @@ private:
     QByteArray ligneSi(const QByteArray& ligne);
     QByteArray pasAPas();
     void avancerAdresse() { Adresse = (Adresse + 1) & Masque_Adresse; }
+    void noterEcriture(int adresse, int n);
     int pointeur(int adresse) const; // the 15-bit pointer kept high byte first at adresse
 
     void executerInstruction(bool pasAPas);
@@ -198,6 +223,7 @@ private:
     bool Moteurs = false;
     int PointeurDonnees = 0;
     int Tirs = 0;
+    Plage Ecrite;
     std::array<Branche, 9> Branches{};
     quint16 MasquePrecedent = 0; // sensors set at the last look, for the branches' rising edges
     quint16 Fronts = 0;          // sensors that came on since the last instruction

@@ -35,6 +35,9 @@ bool ajouterDrapeaux(int fd, int drapeauxFd, int drapeauxStatut) {
 QByteArray copieProfonde(const QByteArray& octets) {
     return QByteArray(octets.constData(), octets.size());
 }
+template <class T> QList<T> copieProfonde(const QList<T>& liste) {
+    return QList<T>(liste.cbegin(), liste.cend());
+}
 
 } // namespace
 
@@ -187,6 +190,7 @@ QByteArray RobotSimule::eeprom() const {
 void RobotSimule::ecrireEeprom(int adresse, const QByteArray& octets) {
     std::lock_guard l(Verrou);
     Logique.ecrireEeprom(adresse, octets); // copied byte by byte
+    changer();
 }
 
 int RobotSimule::adresseCourante() const {
@@ -212,10 +216,116 @@ void RobotSimule::definirPort(char lettre, int valeur) {
 void RobotSimule::definirCapteur(int octet) {
     std::lock_guard l(Verrou);
     const QByteArray rapport = Logique.changerCapteur(octet);
-    if (!rapport.isEmpty() && Maitre >= 0) {
-        Bout.envoyer(rapport, Horloge::now());
-        reveiller();
-    }
+    if (!rapport.isEmpty() && Maitre >= 0) Bout.envoyer(rapport, Horloge::now());
+    changer();
+}
+
+void RobotSimule::lancer(int adresse) {
+    std::lock_guard l(Verrou);
+    Logique.lancer(adresse);
+    changer();
+}
+
+// The robot asleep until its next line would report a changed sensor only then: every outside
+// change wakes its thread.
+void RobotSimule::changer() {
+    ++Revision;
+    if (Avis) Avis();
+    reveiller();
+}
+
+void RobotSimule::deplacerObstacle(int i, const QRectF& rectangle) {
+    std::lock_guard l(Verrou);
+    Logique.monde().deplacerObstacle(i, rectangle);
+    changer();
+}
+
+void RobotSimule::deplacerBalise(int i, const QPointF& position) {
+    std::lock_guard l(Verrou);
+    Logique.monde().deplacerBalise(i, position);
+    changer();
+}
+
+void RobotSimule::placerRobot(const Pose& pose) {
+    std::lock_guard l(Verrou);
+    Logique.monde().placerRobot(pose);
+    changer();
+}
+
+void RobotSimule::reinitialiserArene() {
+    std::lock_guard l(Verrou);
+    Logique.arreter();
+    Logique.monde().reinitialiser();
+    changer();
+}
+
+void RobotSimule::suspendre(bool suspendu) {
+    std::lock_guard l(Verrou);
+    Bout.suspendre(suspendu, Horloge::now());
+    changer();
+}
+
+bool RobotSimule::suspendu() const {
+    std::lock_guard l(Verrou);
+    return Bout.suspendu();
+}
+
+void RobotSimule::definirFacteurTemps(int facteur) {
+    std::lock_guard l(Verrou);
+    Bout.definirFacteurTemps(facteur, Horloge::now());
+    changer();
+}
+
+int RobotSimule::facteurTemps() const {
+    std::lock_guard l(Verrou);
+    return Bout.facteurTemps();
+}
+
+bool RobotSimule::unPas() {
+    std::lock_guard l(Verrou);
+    const bool fait = Bout.unPas(Horloge::now());
+    changer();
+    return fait;
+}
+
+void RobotSimule::definirAvis(std::function<void()> avis) {
+    std::lock_guard l(Verrou);
+    Avis = std::move(avis);
+}
+
+quint64 RobotSimule::revision() const {
+    std::lock_guard l(Verrou);
+    return Revision;
+}
+
+RobotSimule::Instantane RobotSimule::instantane() const {
+    std::lock_guard l(Verrou);
+    Instantane i;
+    const Monde& m = Logique.monde();
+    i.revision = Revision;
+    i.temps = Logique.temps();
+    i.largeur = m.largeur();
+    i.hauteur = m.hauteur();
+    i.pose = m.pose();
+    i.trainee = copieProfonde(m.trainee());
+    i.obstacles = copieProfonde(m.obstacles());
+    i.balises = m.balises();
+    i.capteursMonde = m.etatCapteurs();
+    i.octetCapteurs = Logique.capteurs();
+    i.roueGauche = m.roueGauche();
+    i.roueDroite = m.roueDroite();
+    i.etat = Logique.etatProgramme();
+    i.compteur = Logique.compteurProgramme();
+    i.instruction = copieProfonde(Logique.instructionCourante());
+    i.haut = Logique.executeur().haut();
+    i.faute = copieProfonde(Logique.messageFaute());
+    i.instructions = Logique.instructionsExecutees();
+    const LogiqueRobot::Plage p = Logique.plageProgramme();
+    i.debutOctets = p.debut;
+    i.octets = copieProfonde(Logique.eeprom().mid(p.debut, p.fin - p.debut));
+    i.suspendu = Bout.suspendu();
+    i.facteur = Bout.facteurTemps();
+    return i;
 }
 
 void RobotSimule::definirFautes(const Fautes& f) {
@@ -306,6 +416,9 @@ void RobotSimule::boucle() {
         const auto maintenant = Horloge::now();
         Sortie += Bout.aEmettre(maintenant);
         ecrireSortie();
+        // Whatever woke the thread (a line, the robot's own time) may have changed the robot.
+        ++Revision;
+        if (Avis) Avis();
 
         pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
         const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
@@ -314,7 +427,8 @@ void RobotSimule::boucle() {
         int attente = -1;
         if (const auto echeance = Bout.prochaineEcheance()) {
             const auto reste = *echeance - maintenant;
-            attente = int(std::clamp<qint64>(std::chrono::ceil<std::chrono::milliseconds>(reste).count(), 1, 60000));
+            attente = int(
+                std::clamp<qint64>(std::chrono::ceil<std::chrono::milliseconds>(reste).count(), 1, 60000));
         }
 
         l.unlock();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -19,6 +20,36 @@
 class RobotSimule {
 public:
     using Fautes = FautesRobot;
+
+    // What a window shows of the robot, taken in one go under the lock: a copy that shares no
+    // data with the robot's thread.
+    struct Instantane {
+        quint64 revision = 0; // changes whenever the robot may have changed
+        qint64 temps = 0;     // the robot's own time, microseconds
+        double largeur = Monde::Largeur_Defaut;
+        double hauteur = Monde::Hauteur_Defaut;
+        Pose pose;
+        QList<QPointF> trainee;
+        QList<QRectF> obstacles;
+        std::array<QPointF, Monde::Nombre_Balises> balises{};
+        quint16 capteursMonde = 0; // bit c set while sensor c of the world is active (Monde::Capteur)
+        int octetCapteurs = 0;     // the byte the robot acts on and reports
+        double roueGauche = 0;     // mm/s
+        double roueDroite = 0;
+        LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
+        int compteur = 0;
+        QByteArray instruction; // the two bytes at the counter
+        int haut = 0;           // the high byte the next jump takes (Executeur::haut)
+        QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
+        qint64 instructions = 0;
+        int debutOctets = 0;
+        QByteArray octets; // the EEPROM from debutOctets: the program's bytes (plageProgramme)
+        bool suspendu = false;
+        int facteur = 1;
+    };
+    Instantane instantane() const;
+    // The snapshot's revision alone: a window asks it every frame, the snapshot only when it moved.
+    quint64 revision() const;
 
     RobotSimule();
     ~RobotSimule(); // stops the thread, closes the pty, removes the link
@@ -46,6 +77,29 @@ public:
     int adresseMarche() const;
     void definirPort(char lettre, int valeur);
     void definirCapteur(int octet);
+    // Starts the program at an address, as "RU" there would.
+    void lancer(int adresse);
+
+    // Edits of the world, at once for the sensors (a change is reported on the line).
+    void deplacerObstacle(int i, const QRectF& rectangle);
+    void deplacerBalise(int i, const QPointF& position);
+    void placerRobot(const Pose& pose);
+    // The world as at start (layout, robot, trail), the program and the motors stopped.
+    void reinitialiserArene();
+
+    // The robot's own time: suspended or running, its pace (1 to 10 times the wall clock), and a
+    // single step up to and through the program's next instruction (the time stays suspended).
+    void suspendre(bool suspendu);
+    bool suspendu() const;
+    void definirFacteurTemps(int facteur);
+    int facteurTemps() const;
+    bool unPas();
+
+    // Called, under the robot's lock, whenever the robot may have changed: a line came, its time
+    // moved on, something outside changed it. It must only take note (post an event, set a flag):
+    // it may come from any thread, and must call nothing of this robot. One watcher at a time (the
+    // arena window); an empty function removes it, and once that call returns it is called no more.
+    void definirAvis(std::function<void()> avis);
 
     // The line's own speed and the EEPROM's write time, so that what a user with a robot would
     // see can be measured (both off by default: the tests run at full speed).
@@ -76,6 +130,7 @@ private:
     bool ouvrirPty(QString* erreur); // under the lock
     void fermerPty();                // under the lock, on the worker (or with no worker)
     void reveiller();
+    void changer(); // under the lock: a new revision, the watcher told, the thread woken
     void boucle();
     void ecrireSortie(); // under the lock
 
@@ -95,4 +150,6 @@ private:
     BoutRobot Bout{Logique};
     QByteArray Sortie; // bytes due to leave, waiting for room in the pty
     std::function<void(const QByteArray&)> Journal;
+    std::function<void()> Avis;
+    quint64 Revision = 0;
 };

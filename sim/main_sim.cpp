@@ -1,16 +1,20 @@
 // ormel-sim: the simulated robot on its own, for any terminal program. Prints the device to
 // open, then answers until SIGINT or SIGTERM; reads commands on its standard input meanwhile.
-// With --executer it runs a program in its world instead, with no line at all.
+// With --executer it runs a program in its world instead, with no line at all; with --arene it
+// shows its arena in a window as well.
+#include "arene/FenetreArene.h"
 #include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +40,8 @@ const char* const Aide =
     "  --retard MS              chaque réponse part MS millisecondes après sa ligne\n"
     "  --muet                   le robot n'exécute et ne répond plus rien\n"
     "  --journal                écrit chaque ligne reçue sur la sortie d'erreur\n"
+    "  --arene                  montre l'arène du robot dans une fenêtre (le robot, ses\n"
+    "                           capteurs, son programme) ; fermer la fenêtre arrête ormel-sim\n"
     "\n"
     "Commandes lues sur l'entrée standard, une par ligne :\n"
     "  capteur HH               change l'octet des capteurs (rapport CAPTEUR s'il change)\n"
@@ -222,7 +228,18 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Only the arena needs a display: without it the robot runs anywhere, a server included.
+    bool fenetre = false, executer = false;
+    for (int i = 1; i < argc; ++i) {
+        fenetre = fenetre || std::strcmp(argv[i], "--arene") == 0;
+        executer = executer || std::strcmp(argv[i], "--executer") == 0;
+    }
+    std::unique_ptr<QCoreApplication> application;
+    if (fenetre && !executer)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("ormel-sim"));
     if (QCoreApplication::arguments().contains(QStringLiteral("--executer")))
         return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
@@ -238,7 +255,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption retard(QStringLiteral("retard"), QString(), QStringLiteral("MS"));
     const QCommandLineOption muet(QStringLiteral("muet"), QString());
     const QCommandLineOption journal(QStringLiteral("journal"), QString());
-    parseur.addOptions({aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal});
+    const QCommandLineOption arene(QStringLiteral("arene"), QString());
+    parseur.addOptions(
+        {aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal, arene});
     if (!parseur.parse(QCoreApplication::arguments())) {
         if (!parseur.unknownOptionNames().isEmpty())
             erreur(QStringLiteral("option inconnue : %1 (voir --help)")
@@ -322,5 +341,10 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
 
     Commandes commandes(robot);
+    std::unique_ptr<FenetreArene> vue;
+    if (parseur.isSet(arene)) {
+        vue = std::make_unique<FenetreArene>(robot);
+        vue->show();
+    }
     return app.exec();
 }

@@ -61,6 +61,8 @@ private slots:
     void rapportsDuMonde();
     void donnees();
     void echeances();
+    void plageProgramme_data();
+    void plageProgramme();
     void uneMinute();
 };
 
@@ -369,6 +371,80 @@ void TestExecution::echeances() {
     QCOMPARE(robot.traiterLigne("RU"), QByteArray("OK\r\n"));
     robot.avancer(0);
     QCOMPARE(robot.prochaineEcheance(), 0); // an echo waits to be taken
+}
+
+// The bytes a listing shows: where the program started, the run a load wrote, or what the program
+// counter reached. Writes are (address, length), filled with S (00 00); a start of -1 is none.
+void TestExecution::plageProgramme_data() {
+    QTest::addColumn<QList<QPoint>>("ecritures");
+    QTest::addColumn<bool>("parLaLigne"); // WD lines rather than ecrireEeprom
+    QTest::addColumn<int>("depart");
+    QTest::addColumn<QByteArray>("apres"); // a line sent at the end ("S")
+    QTest::addColumn<QByteArray>("code");  // written at 0100 before the start, when not empty
+    QTest::addColumn<int>("duree");        // ms of the robot's time after the start
+    QTest::addColumn<int>("debut");
+    QTest::addColumn<int>("fin");
+
+    const QList<QPoint> rien;
+    QTest::newRow("rien d'écrit : 256 octets au pointeur de programme")
+        << rien << false << -1 << QByteArray() << QByteArray() << 0 << 0x100 << 0x200;
+    QTest::newRow("chargé par WD, pas lancé")
+        << QList<QPoint>{{0x100, 10}} << true << -1 << QByteArray() << QByteArray() << 0 << 0x100 << 0x10A;
+    QTest::newRow("écrit d'un bloc, pas lancé")
+        << QList<QPoint>{{0x200, 10}} << false << -1 << QByteArray() << QByteArray() << 0 << 0x200 << 0x20A;
+    QTest::newRow("deux chargements : le dernier") << QList<QPoint>{{0x100, 4}, {0x200, 2}} << true << -1
+                                                   << QByteArray() << QByteArray() << 0 << 0x200 << 0x202;
+    QTest::newRow("deux écritures qui se suivent : une seule plage")
+        << QList<QPoint>{{0x100, 4}, {0x104, 4}} << false << -1 << QByteArray() << QByteArray() << 0 << 0x100
+        << 0x108;
+    QTest::newRow("lancé au début du chargement")
+        << QList<QPoint>{{0x100, 10}} << true << 0x100 << QByteArray() << QByteArray() << 0 << 0x100 << 0x10A;
+    QTest::newRow("lancé au milieu du chargement : tout le chargement")
+        << QList<QPoint>{{0x100, 16}} << false << 0x104 << QByteArray() << QByteArray() << 0 << 0x100
+        << 0x110;
+    QTest::newRow("lancé à une distance impaire : depuis le départ")
+        << QList<QPoint>{{0x100, 0x40}} << false << 0x105 << QByteArray() << QByteArray() << 0 << 0x105
+        << 0x205;
+    QTest::newRow("lancé hors du chargement") << QList<QPoint>{{0x100, 10}} << false << 0x300 << QByteArray()
+                                              << QByteArray() << 0 << 0x300 << 0x400;
+    QTest::newRow("arrêté par S : le chargement de nouveau")
+        << QList<QPoint>{{0x300, 4}, {0x100, 10}} << false << 0x300 << QByteArray("S") << QByteArray() << 0
+        << 0x100 << 0x10A;
+    QTest::newRow("fini sur le END qui suit le chargement : la plage va jusqu'à lui")
+        << QList<QPoint>{{0x100, 4}} << false << 0x100 << QByteArray() << QByteArray() << 10 << 0x100
+        << 0x106;
+    QTest::newRow("saut à 0000 (étiquette inconnue) : autour du compteur")
+        << rien << false << 0x100 << QByteArray() << QByteArray("\x0E\x00\x0D\x00", 4) << 10 << 0x0000
+        << 0x0066;
+}
+
+void TestExecution::plageProgramme() {
+    QFETCH(QList<QPoint>, ecritures);
+    QFETCH(bool, parLaLigne);
+    QFETCH(int, depart);
+    QFETCH(QByteArray, apres);
+    QFETCH(QByteArray, code);
+    QFETCH(int, duree);
+    QFETCH(int, debut);
+    QFETCH(int, fin);
+    LogiqueRobot robot;
+    if (!code.isEmpty()) robot.ecrireEeprom(0x100, code);
+    for (const QPoint& e : ecritures) {
+        if (!parLaLigne) {
+            robot.ecrireEeprom(e.x(), QByteArray(e.y(), '\0'));
+            continue;
+        }
+        QCOMPARE(robot.traiterLigne("ADR H" + Texte::adresseHex(quint64(e.x())).toLatin1()),
+                 QByteArray("OK\r\n"));
+        for (int i = 0; i < e.y(); ++i)
+            QVERIFY(robot.traiterLigne("WD 00").startsWith("WD 00("));
+    }
+    if (depart >= 0) robot.lancer(depart);
+    robot.avancer(duree * Ms);
+    if (!apres.isEmpty()) robot.traiterLigne(apres);
+    const LogiqueRobot::Plage p = robot.plageProgramme();
+    QCOMPARE(Texte::adresseHex(quint64(p.debut)), Texte::adresseHex(quint64(debut)));
+    QCOMPARE(Texte::adresseHex(quint64(p.fin)), Texte::adresseHex(quint64(fin)));
 }
 
 // A minute of robot time of a program that loops and moves, without a trace.

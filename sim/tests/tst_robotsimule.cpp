@@ -5,10 +5,14 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <termios.h>
 
 using Fautes = RobotSimule::Fautes;
+using Changement = std::function<void(RobotSimule&)>;
+Q_DECLARE_METATYPE(Changement)
 
 class TestRobotSimule : public QObject {
     Q_OBJECT
@@ -32,6 +36,12 @@ private slots:
     void retardGardeLOrdre();
     void muet();
     void raccrocherPuisRevenir();
+    void changementsDuDehors_data();
+    void changementsDuDehors();
+    void editionDuMondeRapportee_data();
+    void editionDuMondeRapportee();
+    void instantane();
+    void pauseEtPas();
 
 private:
     bool ouvrirPort(QSerialPort& port);
@@ -415,6 +425,102 @@ void TestRobotSimule::raccrocherPuisRevenir() {
     Robot.reset();
     QVERIFY(!QFileInfo::exists(chemin));
     QVERIFY(!QFileInfo::exists(QFileInfo(chemin).path()));
+}
+
+// Whatever changes the robot from outside tells its watcher (a window redraws then) and gives a
+// new revision.
+void TestRobotSimule::changementsDuDehors_data() {
+    QTest::addColumn<Changement>("changer");
+    QTest::newRow("ecrireEeprom") << Changement([](RobotSimule& r) { r.ecrireEeprom(0x100, "\x02\x00"); });
+    QTest::newRow("definirCapteur") << Changement([](RobotSimule& r) { r.definirCapteur(0x18); });
+    QTest::newRow("lancer") << Changement([](RobotSimule& r) { r.lancer(0x100); });
+    QTest::newRow("deplacerObstacle")
+        << Changement([](RobotSimule& r) { r.deplacerObstacle(0, QRectF(100, 100, 50, 50)); });
+    QTest::newRow("deplacerBalise") << Changement(
+        [](RobotSimule& r) { r.deplacerBalise(1, QPointF(1000, 0)); });
+    QTest::newRow("placerRobot") << Changement([](RobotSimule& r) { r.placerRobot({1000, 300, 1}); });
+    QTest::newRow("reinitialiserArene") << Changement([](RobotSimule& r) { r.reinitialiserArene(); });
+    QTest::newRow("suspendre") << Changement([](RobotSimule& r) { r.suspendre(true); });
+    QTest::newRow("definirFacteurTemps") << Changement([](RobotSimule& r) { r.definirFacteurTemps(4); });
+}
+
+void TestRobotSimule::changementsDuDehors() {
+    QFETCH(Changement, changer);
+    auto avis = std::make_shared<std::atomic<int>>(0);
+    Robot->definirAvis([avis] { ++*avis; });
+    const quint64 avant = Robot->instantane().revision;
+    const int avisAvant = *avis;
+    changer(*Robot);
+    QVERIFY(*avis > avisAvant);
+    QVERIFY(Robot->instantane().revision != avant);
+    Robot->definirAvis({});
+}
+
+// A robot asleep (no program, nothing moving) still reports at once what an edit of its world did
+// to its sensors.
+void TestRobotSimule::editionDuMondeRapportee_data() {
+    QTest::addColumn<Changement>("changer");
+    QTest::addColumn<QByteArray>("rapport");
+    QTest::newRow("robot posé contre le mur est") << Changement([](RobotSimule& r) {
+        r.placerRobot({1930, 750, 0});
+    }) << QByteArray("CAPTEUR = $F8\r\n");
+    QTest::newRow("obstacle posé devant les moustaches")
+        << Changement([](RobotSimule& r) { r.deplacerObstacle(0, QRectF(370, 650, 100, 200)); })
+        << QByteArray("CAPTEUR = $F8\r\n");
+    QTest::newRow("obstacle posé à portée des radars")
+        << Changement([](RobotSimule& r) { r.deplacerObstacle(0, QRectF(500, 650, 100, 200)); })
+        << QByteArray("CAPTEUR = $C8\r\n");
+}
+
+void TestRobotSimule::editionDuMondeRapportee() {
+    QFETCH(Changement, changer);
+    QFETCH(QByteArray, rapport);
+    changer(*Robot);
+    QTRY_COMPARE_WITH_TIMEOUT(lire(), rapport, 10000);
+}
+
+void TestRobotSimule::instantane() {
+    Robot->ecrireEeprom(0x0100, QByteArray("\x02\x00\x0E\x01\x0D\x00", 6)); // MF 0, GOTO 0100
+    Robot->placerRobot({1000, 300, 0});
+    Robot->lancer(0x0100);
+    QTRY_VERIFY(Robot->instantane().pose.x > 1000);
+    const RobotSimule::Instantane i = Robot->instantane();
+    QCOMPARE(i.etat, LogiqueRobot::EtatProgramme::EnMarche);
+    QCOMPARE(i.debutOctets, 0x0100);
+    QCOMPARE(i.octets, QByteArray("\x02\x00\x0E\x01\x0D\x00", 6));
+    QVERIFY(i.compteur >= 0x100 && i.compteur <= 0x104 && i.compteur % 2 == 0);
+    QCOMPARE(i.instruction, i.octets.mid(i.compteur - 0x100, 2));
+    QCOMPARE(i.roueGauche, 128.0);
+    QCOMPARE(i.obstacles, Monde::obstaclesDefaut());
+    QVERIFY(i.trainee.size() >= 1);
+    QCOMPARE(i.trainee.constFirst(), QPointF(1000, 300));
+    QVERIFY(i.temps > 0);
+    QVERIFY(!i.suspendu);
+    QCOMPARE(i.facteur, 1);
+}
+
+// Suspended, the robot's time stands still until a step carries out one instruction.
+void TestRobotSimule::pauseEtPas() {
+    Robot->ecrireEeprom(0x0100, QByteArray("\x02\x00\x0E\x01\x0D\x00", 6));
+    Robot->suspendre(true);
+    Robot->lancer(0x0100);
+    echanger("PRA\r", "PORT A = 3F\r\nOK\r\n"); // answered all the same
+    RobotSimule::Instantane i = Robot->instantane();
+    QCOMPARE(i.instructions, 0);
+    QVERIFY(i.suspendu);
+    QVERIFY(Robot->unPas());
+    QVERIFY(Robot->unPas());
+    i = Robot->instantane();
+    QCOMPARE(i.instructions, 2);
+    QCOMPARE(i.compteur, 0x0104);
+    QCOMPARE(i.pose.x, Monde::poseDepart().x + 0.128); // 1 ms at 128 mm/s between the two
+    Robot->suspendre(false);
+    QTRY_VERIFY(Robot->instantane().instructions > 2);
+    Robot->reinitialiserArene();
+    i = Robot->instantane();
+    QCOMPARE(i.etat, LogiqueRobot::EtatProgramme::Arrete);
+    QCOMPARE(i.pose.x, Monde::poseDepart().x);
+    QCOMPARE(i.roueGauche, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestRobotSimule)

@@ -1,0 +1,100 @@
+// The arena window of the simulated robot: its world drawn from above (obstacles, beacons and the
+// robot dragged with the mouse), its sensors, its program counter and instruction, a listing of the
+// program it holds, and the controls of its own time (run, pause, one step, reset, speed ×1 to
+// ×10). It reads the robot through snapshots and redraws at 60 frames a second only while the
+// robot changes; a still robot costs nothing.
+#pragma once
+
+#include "arene/Listing.h"
+#include "sim/RobotSimule.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+class ModeleListing;
+class VueArene;
+
+// The program last compiled in this session, as the listing names it: its start address, its
+// bytes (to check the robot holds them) and its labels. depart is -1 when nothing was compiled.
+struct ProgrammeCompile {
+    int depart = -1;
+    QByteArray octets;
+    QList<Listing::Etiquette> etiquettes;
+};
+
+class FenetreArene : public QWidget {
+    Q_OBJECT
+public:
+    using SourceProgramme = std::function<ProgrammeCompile()>;
+
+    // The robot must outlive the window. source gives the compiled program, when there is one.
+    explicit FenetreArene(RobotSimule& robot, SourceProgramme source = {}, QWidget* parent = nullptr);
+    ~FenetreArene() override;
+
+    // Takes a snapshot now and shows what changed.
+    void rafraichir();
+    bool anime() const { return Cadence.isActive(); }
+    int imagesPeintes() const;
+    const RobotSimule::Instantane& instantane() const;
+
+    static constexpr int Intervalle_Image_Ms = 16; // 60 frames a second, a little over
+    // The figures and the listing beside the arena change at most this often while the robot
+    // moves: laying out their text sixty times a second cost more than drawing the arena, and
+    // no eye reads figures that fast. A still robot has them at once.
+    static constexpr int Intervalle_Panneau_Ms = 100;
+    // Frames that found the robot unchanged before the window stops asking.
+    static constexpr int Images_Sans_Changement = 3;
+
+    // Controls, named for the tests.
+    VueArene* vue;
+    QLabel* etat;                                         // "En marche", "Terminé sur END", ...
+    QLabel* temps;                                        // the robot's own time
+    QLabel* compteur;                                     // "0108  0B 01  IF CD"
+    std::array<QLabel*, Monde::Nombre_Capteurs> capteurs; // CD CG RD RG BA1..BA4 PC, green while active
+    QLabel* octetCapteurs;                                // "$C8", the sensor byte as reported
+    QLabel* position;                                     // x, y, heading, wheel speeds
+    QListView* listing;
+    QPushButton* marche;
+    QPushButton* pause;
+    QPushButton* unPas;
+    QPushButton* reinitialiser;
+    QSpinBox* vitesse; // the robot's time, ×1 to ×10
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void construire();
+    void reveil(); // the robot changed: frames until it stops changing
+    void image();
+    void montrer(const RobotSimule::Instantane& i, bool panneau);
+    void montrerPanneau(const RobotSimule::Instantane& i);
+    void montrerListing(const RobotSimule::Instantane& i, bool relire);
+    QList<Listing::Etiquette> etiquettes(const RobotSimule::Instantane& i) const;
+
+    RobotSimule& Robot;
+    SourceProgramme Source;
+    ModeleListing* Modele;
+    QTimer Cadence;
+    // Set by the robot's thread when it posts a wake-up, cleared once the window sleeps: at most
+    // one wake-up waits in the queue, however often the robot changes.
+    std::atomic<bool> Eveillee{false};
+    quint64 Revision = 0;
+    bool Vu = false;
+    int Immobiles = 0;
+    QElapsedTimer DernierPanneau;
+    bool PanneauEnRetard = false;
+    int DebutListing = -1;
+    QByteArray OctetsListing;
+};
