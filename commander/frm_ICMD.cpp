@@ -1,5 +1,6 @@
 #include "commander/frm_ICMD.h"
 
+#include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "interface/Sons.h"
@@ -13,16 +14,7 @@
 #include <QPixmap>
 
 using namespace Interface;
-
-void ImageSouris::mousePressEvent(QMouseEvent* e) {
-    emit appui(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
-}
-void ImageSouris::mouseMoveEvent(QMouseEvent* e) {
-    emit deplacement(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
-}
-void ImageSouris::mouseReleaseEvent(QMouseEvent* e) {
-    emit relache(e->position().x() * Twips_Par_Pixel, e->position().y() * Twips_Par_Pixel);
-}
+using namespace Qt::Literals::StringLiterals;
 
 frm_ICMD* frm_ICMD::Instance(bool creer) {
     return FenetreUnique<frm_ICMD>::Instance(creer);
@@ -42,140 +34,117 @@ frm_ICMD::~frm_ICMD() {
 }
 
 void frm_ICMD::construire() {
-    // --- EEPROM (24C256)
-    Frame2 = nomme(new QGroupBox(QStringLiteral("EEPROM (24C256)"), this), "Frame2");
-    Frame2->setGeometry(tw(240, 3360, 2295, 1695));
-    Label1 = nomme(new QLabel(QStringLiteral("adress :"), Frame2), "Label1");
-    Label1->setGeometry(tw(120, 240, 615, 255));
-    bordure(Label1);
-    Text3 = nomme(new QLineEdit(QStringLiteral("0000"), Frame2), "Text3");
-    Text3->setGeometry(tw(720, 240, 855, 435));
-    Text3->setFont(policeSans(13.5, true));
-    auto bouton = [](QWidget* parent, const char* nom, const QString& texte, QRect g) {
-        auto* b = nomme(new QPushButton(texte, parent), nom);
-        b->setGeometry(g);
-        return b;
+    using Controles::Controle;
+    const QString F2 = u"Frame2"_s, F3 = u"Frame3"_s, F15 = u"Frame1(5)"_s;
+    QList<Controle> table = {
+        // --- EEPROM (24C256)
+        {&Frame2, F2, {}, u"EEPROM (24C256)"_s, 240, 3360, 2295, 1695},
+        {&Label1, u"Label1"_s, F2, u"adress :"_s, 120, 240, 615, 255},
+        {&Text3, u"Text3"_s, F2, u"0000"_s, 720, 240, 855, 435},
+        {&Command21, u"Command21"_s, F2, u"+"_s, 1800, 240, 135, 255},
+        {&Command22, u"Command22"_s, F2, u"-"_s, 2040, 240, 135, 255},
+        {&Command24, u"Command24"_s, F2, u"0000"_s, 120, 480, 615, 195},
+        {&Command18, u"Command18"_s, F2, u"0000"_s, 1680, 480, 495, 195},
+        {&Command19, u"Command19"_s, F2, u"AdrH"_s, 120, 720, 495, 255},
+        {&Command20, u"Command20"_s, F2, u"AdrL"_s, 720, 720, 495, 255},
+        {&Command23, u"Command23"_s, F2, u"runProg"_s, 1440, 720, 735, 255},
+        {&Command16, u"Command16"_s, F2, u"Read"_s, 120, 960, 855, 255},
+        {&Command17, u"Command17"_s, F2, u"Write"_s, 1200, 960, 855, 255},
+        {&Label2, u"Label2"_s, F2, u"data :"_s, 480, 1320, 495, 255},
+        {&Text4, u"Text4"_s, F2, u"00"_s, 1200, 1200, 495, 375},
+        // --- motor area
+        {&Command1, u"Command1"_s, {}, u"MF0"_s, 120, 120, 495, 195},
+        {&Command2, u"Command2"_s, {}, u"MF1"_s, 120, 360, 495, 195},
+        {&Command3, u"Command3"_s, {}, u"MF2"_s, 120, 600, 495, 195},
+        {&Command11, u"Command11"_s, {}, u"MB0"_s, 120, 960, 495, 195},
+        {&Command12, u"Command12"_s, {}, u"MB1"_s, 120, 1200, 495, 195},
+        {&Command13, u"Command13"_s, {}, u"MB2"_s, 120, 1440, 495, 195},
+        {&Command14, u"Command14"_s, {}, u"MR1"_s, 120, 1800, 495, 195},
+        {&Command15, u"Command15"_s, {}, u"MR2"_s, 120, 2040, 495, 195},
+        {&Command7, u"Command7"_s, {}, u"Run"_s, 960, 120, 495, 315},
+        {&Text1, u"Text1"_s, {}, u"10"_s, 960, 480, 495, 285},
+        {&Command8, u"Command8"_s, {}, u"Stop"_s, 1680, 120, 495, 255},
+        {&Command9, u"Command9"_s, {}, u"Tir"_s, 1680, 480, 495, 255},
+        {&Label13, u"Label13"_s, {}, u"MOTEURS"_s, 960, 840, 1095, 255},
+        // Line1 to Line4: the rectangle around the speed area, one frame.
+        {&Cadre_Moteurs, u"Line1"_s, {}, {}, 720, 840, 2280 - 720, 3240 - 840},
+        {&Image3[0], u"Image3(0)"_s, {}, {}, 1200, 1200, 210, 1155},
+        {&Image2[0], u"Image2(0)"_s, {}, {}, 1200, 1200, 255, 135},
+        {&Label12[0], u"Label12(0)"_s, {}, u"000"_s, 840, 1560, 375, 255},
+        {&Image3[1], u"Image3(1)"_s, {}, {}, 1575, 1200, 210, 1155},
+        {&Image2[1], u"Image2(1)"_s, {}, {}, 1560, 1200, 255, 135},
+        {&Label12[1], u"Label12(1)"_s, {}, u"000"_s, 1800, 1560, 375, 255},
+        {&Label15, u"Label15"_s, {}, {}, 840, 1200, 255, 135},
+        {&Label16, u"Label16"_s, {}, {}, 840, 2160, 255, 135},
+        {&Label14, u"Label14"_s, {}, {}, 1920, 1200, 255, 135},
+        {&Label17, u"Label17"_s, {}, {}, 1800, 2160, 255, 135},
+        {&Image6, u"Image6"_s, {}, {}, 840, 2520, 1335, 135},
+        {&Image5, u"Image5"_s, {}, {}, 840, 2400, 135, 375},
+        {&Command27, u"Command27"_s, {}, u"Vitesse"_s, 1200, 2880, 735, 255},
     };
-    Command21 = bouton(Frame2, "Command21", QStringLiteral("+"), tw(1800, 240, 135, 255));
-    Command22 = bouton(Frame2, "Command22", QStringLiteral("-"), tw(2040, 240, 135, 255));
-    Command24 = bouton(Frame2, "Command24", QStringLiteral("0000"), tw(120, 480, 615, 195));
-    Command18 = bouton(Frame2, "Command18", QStringLiteral("0000"), tw(1680, 480, 495, 195));
-    Command19 = bouton(Frame2, "Command19", QStringLiteral("AdrH"), tw(120, 720, 495, 255));
-    Command20 = bouton(Frame2, "Command20", QStringLiteral("AdrL"), tw(720, 720, 495, 255));
-    Command23 = bouton(Frame2, "Command23", QStringLiteral("runProg"), tw(1440, 720, 735, 255));
-    Command16 = bouton(Frame2, "Command16", QStringLiteral("Read"), tw(120, 960, 855, 255));
-    Command17 = bouton(Frame2, "Command17", QStringLiteral("Write"), tw(1200, 960, 855, 255));
-    Label2 = nomme(new QLabel(QStringLiteral("data :"), Frame2), "Label2");
-    Label2->setGeometry(tw(480, 1320, 495, 255));
-    bordure(Label2);
-    Text4 = nomme(new QLineEdit(QStringLiteral("00"), Frame2), "Text4");
-    Text4->setGeometry(tw(1200, 1200, 495, 375));
-    Text4->setFont(policeSans(13.5, true));
+    // --- sensor frames
+    static const char16_t* const Titres[] = {u"IF Capt D",      u"IF CaptG",     u"IF Capt RadarD",
+                                             u"IF Capt RadarG", u"IF Capt Choc", u"IF Capt Balise"};
+    for (int i = 0; i < 6; ++i) {
+        const QString cadre = u"Frame1(%1)"_s.arg(i);
+        const int xo = i == 5 ? 1560 : 1320;
+        table += {
+            {&Frame1[i], cadre, {}, QString::fromUtf16(Titres[i]), 2520, 600 * i, 3495, 615},
+            {&Command10[i], u"Command10(%1)"_s.arg(i), cadre, u"go"_s, 120, 240, 495, 255},
+            {&Option1[i], u"Option1(%1)"_s.arg(i), cadre, u"goto"_s, xo, 120, 615, 195},
+            {&Option2[i], u"Option2(%1)"_s.arg(i), cadre, i == 5 ? u"Ssub"_s : u"gosub"_s, xo, 360,
+             (i == 2 || i == 3 || i == 5) ? 735 : 855, 195},
+            {&Text2[i], u"Text2(%1)"_s.arg(i), cadre, u"START"_s, 2400, 240, 855, 285},
+        };
+    }
+    table += {
+        {&Command4, u"Command4"_s, F15, u"+"_s, 720, 240, 255, 315},
+        {&Text5, u"Text5"_s, F15, u"1"_s, 960, 240, 255, 285},
+        {&Command5, u"Command5"_s, F15, u"-"_s, 1200, 240, 255, 315},
+        // --- "reception"
+        {&Frame3, F3, {}, u"reception"_s, 2640, 3720, 3375, 1335},
+        {&Label10, u"Label10"_s, F3, u"bordure"_s, 120, 240, 855, 255},
+        {&Label4, u"Label4"_s, F3, u"gauche"_s, 120, 480, 375, 255},
+        {&Label3, u"Label3"_s, F3, u"droit"_s, 600, 480, 375, 255},
+        {&Label11, u"Label11"_s, F3, u"Radar"_s, 120, 720, 855, 255},
+        {&Label5, u"Label5"_s, F3, u"gauche"_s, 120, 960, 375, 255},
+        {&Label9, u"Label9"_s, F3, u"droit"_s, 600, 960, 375, 255},
+        {&Label6, u"Label6"_s, F3, u"choc"_s, 1080, 240, 735, 255},
+        {&Label7, u"Label7"_s, F3, u"balise"_s, 1080, 600, 735, 255},
+        {&Label8, u"Label8"_s, F3, u"00"_s, 1920, 600, 375, 255},
+        {&Command25, u"Command25"_s, F3, u"Debug"_s, 0, 240, 855, 255},
+        {&Command26, u"Command26"_s, F3, u"Auto Run"_s, 2280, 600, 855, 255},
+    };
+    Controles::construire(this, table);
 
-    // --- motor area
-    Command1 = bouton(this, "Command1", QStringLiteral("MF0"), tw(120, 120, 495, 195));
-    Command2 = bouton(this, "Command2", QStringLiteral("MF1"), tw(120, 360, 495, 195));
-    Command3 = bouton(this, "Command3", QStringLiteral("MF2"), tw(120, 600, 495, 195));
-    Command11 = bouton(this, "Command11", QStringLiteral("MB0"), tw(120, 960, 495, 195));
-    Command12 = bouton(this, "Command12", QStringLiteral("MB1"), tw(120, 1200, 495, 195));
-    Command13 = bouton(this, "Command13", QStringLiteral("MB2"), tw(120, 1440, 495, 195));
-    Command14 = bouton(this, "Command14", QStringLiteral("MR1"), tw(120, 1800, 495, 195));
-    Command15 = bouton(this, "Command15", QStringLiteral("MR2"), tw(120, 2040, 495, 195));
-    Command7 = bouton(this, "Command7", QStringLiteral("Run"), tw(960, 120, 495, 315));
-    Text1 = nomme(new QLineEdit(QStringLiteral("10"), this), "Text1");
-    Text1->setGeometry(tw(960, 480, 495, 285));
-    Command8 = bouton(this, "Command8", QStringLiteral("Stop"), tw(1680, 120, 495, 255));
-    Command9 = bouton(this, "Command9", QStringLiteral("Tir"), tw(1680, 480, 495, 255));
-    Label13 = nomme(new QLabel(QStringLiteral("MOTEURS"), this), "Label13");
-    Label13->setGeometry(tw(960, 840, 1095, 255));
+    // What the table does not say: borders, fonts, colours, pictures.
+    for (QLabel* l : {Label1, Label2, Label13, Label12[0], Label12[1], Label10, Label4, Label3, Label11,
+                      Label5, Label6, Label7, Label8})
+        bordure(l);
+    Text3->setFont(policeSans(13.5, true));
+    Text4->setFont(policeSans(13.5, true));
     Label13->setAlignment(Qt::AlignCenter);
-    bordure(Label13);
-    auto* cadre = nomme(new QFrame(this), "Line1");
-    cadre->setFrameStyle(QFrame::Box | QFrame::Plain);
-    cadre->setGeometry(tw(720, 840, 2280 - 720, 3240 - 840));
-    cadre->lower();
+    Cadre_Moteurs->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Cadre_Moteurs->lower();
     for (int i = 0; i < 2; ++i) {
-        Image3[i] = nomme(new ImageSouris(this), QStringLiteral("Image3(%1)").arg(i));
-        Image3[i]->setGeometry(tw(i == 0 ? 1200 : 1575, 1200, 210, 1155));
         Image3[i]->setScaledContents(true);
-        Image2[i] = nomme(new QLabel(this), QStringLiteral("Image2(%1)").arg(i));
-        Image2[i]->setGeometry(tw(i == 0 ? 1200 : 1560, 1200, 255, 135));
         Image2[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
         Image2[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        Label12[i] = nomme(new QLabel(QStringLiteral("000"), this), QStringLiteral("Label12(%1)").arg(i));
-        Label12[i]->setGeometry(tw(i == 0 ? 840 : 1800, 1560, 375, 255));
-        bordure(Label12[i]);
         definirFond(Label12[i], Jaune);
     }
-    auto indicateur = [this](const char* nom, QRect g) {
-        auto* l = nomme(new QLabel(this), nom);
-        l->setGeometry(g);
+    for (QLabel* l : {Label15, Label16, Label14, Label17})
         fondNormal(l);
-        return l;
-    };
-    Label15 = indicateur("Label15", tw(840, 1200, 255, 135));
-    Label16 = indicateur("Label16", tw(840, 2160, 255, 135));
-    Label14 = indicateur("Label14", tw(1920, 1200, 255, 135));
-    Label17 = indicateur("Label17", tw(1800, 2160, 255, 135));
-    Image6 = nomme(new ImageSouris(this), "Image6");
-    Image6->setGeometry(tw(840, 2520, 1335, 135));
     Image6->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Image5 = nomme(new QLabel(this), "Image5");
-    Image5->setGeometry(tw(840, 2400, 135, 375));
     Image5->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image5->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Command27 = bouton(this, "Command27", QStringLiteral("Vitesse"), tw(1200, 2880, 735, 255));
+    for (QRadioButton* o : Option2)
+        o->setChecked(true);
+    for (QLabel* l : {Label4, Label3, Label5, Label9, Label6})
+        definirFond(l, Vert);
+    definirFond(Label7, Cyan);
+    definirFond(Label8, Blanc);
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(200);
-
-    // --- sensor frames
-    const char* titres[] = {"IF Capt D",      "IF CaptG",     "IF Capt RadarD",
-                            "IF Capt RadarG", "IF Capt Choc", "IF Capt Balise"};
-    for (int i = 0; i < 6; ++i) {
-        Frame1[i] =
-            nomme(new QGroupBox(QString::fromLatin1(titres[i]), this), QStringLiteral("Frame1(%1)").arg(i));
-        Frame1[i]->setGeometry(tw(2520, 600 * i, 3495, 615));
-        Command10[i] =
-            nomme(new QPushButton(QStringLiteral("go"), Frame1[i]), QStringLiteral("Command10(%1)").arg(i));
-        Command10[i]->setGeometry(tw(120, 240, 495, 255));
-        const int xo = i == 5 ? 1560 : 1320;
-        Option1[i] =
-            nomme(new QRadioButton(QStringLiteral("goto"), Frame1[i]), QStringLiteral("Option1(%1)").arg(i));
-        Option1[i]->setGeometry(tw(xo, 120, 615, 195));
-        Option2[i] =
-            nomme(new QRadioButton(i == 5 ? QStringLiteral("Ssub") : QStringLiteral("gosub"), Frame1[i]),
-                  QStringLiteral("Option2(%1)").arg(i));
-        Option2[i]->setGeometry(tw(xo, 360, (i == 2 || i == 3 || i == 5) ? 735 : 855, 195));
-        Option2[i]->setChecked(true);
-        Text2[i] =
-            nomme(new QLineEdit(QStringLiteral("START"), Frame1[i]), QStringLiteral("Text2(%1)").arg(i));
-        Text2[i]->setGeometry(tw(2400, 240, 855, 285));
-    }
-    Command4 = bouton(Frame1[5], "Command4", QStringLiteral("+"), tw(720, 240, 255, 315));
-    Text5 = nomme(new QLineEdit(QStringLiteral("1"), Frame1[5]), "Text5");
-    Text5->setGeometry(tw(960, 240, 255, 285));
-    Command5 = bouton(Frame1[5], "Command5", QStringLiteral("-"), tw(1200, 240, 255, 315));
-
-    Frame3 = nomme(new QGroupBox(QStringLiteral("reception"), this), "Frame3");
-    Frame3->setGeometry(tw(2640, 3720, 3375, 1335));
-    auto lampe = [this](const char* nom, const QString& texte, QRect g, const QColor* c, bool cadre) {
-        auto* l = nomme(new QLabel(texte, Frame3), nom);
-        l->setGeometry(g);
-        if (cadre) bordure(l);
-        if (c) definirFond(l, *c);
-        return l;
-    };
-    Label10 = lampe("Label10", QStringLiteral("bordure"), tw(120, 240, 855, 255), nullptr, true);
-    Label4 = lampe("Label4", QStringLiteral("gauche"), tw(120, 480, 375, 255), &Vert, true);
-    Label3 = lampe("Label3", QStringLiteral("droit"), tw(600, 480, 375, 255), &Vert, true);
-    Label11 = lampe("Label11", QStringLiteral("Radar"), tw(120, 720, 855, 255), nullptr, true);
-    Label5 = lampe("Label5", QStringLiteral("gauche"), tw(120, 960, 375, 255), &Vert, true);
-    Label9 = lampe("Label9", QStringLiteral("droit"), tw(600, 960, 375, 255), &Vert, false);
-    Label6 = lampe("Label6", QStringLiteral("choc"), tw(1080, 240, 735, 255), &Vert, true);
-    Label7 = lampe("Label7", QStringLiteral("balise"), tw(1080, 600, 735, 255), &Cyan, true);
-    Label8 = lampe("Label8", QStringLiteral("00"), tw(1920, 600, 375, 255), &Blanc, true);
-    Command25 = bouton(Frame3, "Command25", QStringLiteral("Debug"), tw(0, 240, 855, 255));
-    Command26 = bouton(Frame3, "Command26", QStringLiteral("Auto Run"), tw(2280, 600, 855, 255));
 
     Timer1 = &S.Timer_Delay;
     // The address field follows the panel's "+", "-" and address buttons, whoever ran them.

@@ -1,6 +1,8 @@
 // The Instant Commander: a control panel that drives the robot with short direct commands.
 #pragma once
 
+#include "interface/Controles.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,23 +15,6 @@
 #include <functional>
 
 class Session;
-
-// A picture the mouse drags on (the speed bars and the direction bar): press, move, release
-// in twips relative to its own top-left corner.
-class ImageSouris : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void appui(double x, double y);
-    void deplacement(double x, double y);
-    void relache(double x, double y);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-};
 
 class frm_ICMD : public QWidget {
     Q_OBJECT
@@ -118,6 +103,7 @@ public:
     std::array<QLabel*, 2> Label12;                // speeds in decimal
     QLabel *Label14, *Label15, *Label16, *Label17; // limit indicators
     ImageSouris* Image6;                           // direction bar
+    QFrame* Cadre_Moteurs;                         // the rectangle of Line1 to Line4
     QLabel* Image5;                                // direction cursor
     QPushButton* Command27;                        // Vitesse
     QTimer* Timer2;
