@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -23,12 +24,14 @@ frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance(bool creer) {
     return FenetreUnique<frm_Analyse_Bas_Niveau>::Instance(creer);
 }
 
-frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent) : QMainWindow(parent), S(session) {
+frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent)
+    : QMainWindow(parent), S(session) {
     FenetreUnique<frm_Analyse_Bas_Niveau>::enregistrer(this);
     setObjectName(u"frm_Analyse_Bas_Niveau"_s);
     MSComm1 = S.ligne();
     construire();
     connect(&S, &Session::message, this, &frm_Analyse_Bas_Niveau::Signaler);
+    connect(&S, &Session::etatPort, this, &frm_Analyse_Bas_Niveau::portOuvert);
     automate = new CadreAutomate(this);
     chargeur = new BoutonsChargement(this);
 }
@@ -272,7 +275,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page() {
     Label6->setText(u"Nombre de bits d'arrêt : "_s + champ(3));
     Label9->setText(u"Contrôle de flux : "_s + r.nomFlux);
     MSComm1 = S.ligne();
-    if (S.ouvrirPort()) Etat->setText(u"Port Com %1 ouvert (%2)."_s.arg(r.numero).arg(r.peripherique));
+    if (S.ouvrirPort()) Signaler(u"Port Com %1 ouvert (%2)."_s.arg(r.numero).arg(r.peripherique));
 }
 
 void frm_Analyse_Bas_Niveau::Ferme_Port() {
@@ -470,18 +473,61 @@ void frm_Analyse_Bas_Niveau::GetLabs() {
 }
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
-    Etat->setText(message);
+    Etat->setText(ligneEtat(message));
     Etat->setToolTip(message);
-    if (boite && isVisible() && !QCoreApplication::closingDown()) {
-        // Never modal: a lost link must not stop a load or a script in the middle of a wait.
-        static QPointer<QMessageBox> b;
-        if (!b) {
-            b = new QMessageBox(QMessageBox::Warning, u"Ormel"_s, message, QMessageBox::Ok, this);
-            b->setObjectName(u"Message_Liaison"_s);
-            b->setAttribute(Qt::WA_DeleteOnClose);
-            b->setWindowModality(Qt::NonModal);
-        }
-        b->setText(message);
-        b->show();
+    if (!boite || QCoreApplication::closingDown()) return;
+    // The line's own problem (a port that will not open, a link lost) is stale once the port is
+    // open again; a load's or a file's stays until the user closes it.
+    const bool deLigne = MSComm1 && !message.isEmpty() && message == MSComm1->derniereErreur();
+    if (!isVisible()) {
+        // A port that fails at start-up or on "&Analyse du Port COM" fails before the window is
+        // shown: the box comes once it is up, with everything said meanwhile.
+        Attente_Boite << message;
+        Attente_De_Ligne = Attente_De_Ligne && deLigne;
+        return;
     }
+    montrerBoite(message, deLigne);
+}
+
+QString frm_Analyse_Bas_Niveau::ligneEtat(const QString& message) const {
+    // One line of 7.5 pt: the message's first sentence, which says what happened in few words;
+    // the tooltip and the box hold the whole text. Cut only should a sentence still not fit.
+    return QFontMetrics(Etat->font())
+        .elidedText(Texte::premierePhrase(message), Qt::ElideRight, Etat->contentsRect().width());
+}
+
+void frm_Analyse_Bas_Niveau::montrerBoite(const QString& message, bool deLigne) {
+    // Never modal: a lost link must not stop a load or a script in the middle of a wait.
+    if (!Boite) {
+        Boite = new QMessageBox(QMessageBox::Warning, u"Ormel"_s, message, QMessageBox::Ok, this);
+        Boite->setObjectName(u"Message_Liaison"_s);
+        Boite->setAttribute(Qt::WA_DeleteOnClose);
+        Boite->setWindowModality(Qt::NonModal);
+    }
+    Boite->setText(message);
+    Boite_De_Ligne = deLigne;
+    Boite->show();
+}
+
+void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {
+    if (!ouvert) return;
+    if (Attente_De_Ligne) Attente_Boite.clear();
+    if (Boite && Boite_De_Ligne) Boite->close();
+}
+
+void frm_Analyse_Bas_Niveau::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (Attente_Boite.isEmpty()) return;
+    // After the show, so that the box stands over the window and not under it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Attente_Boite.isEmpty() || !isVisible() || QCoreApplication::closingDown()) return;
+            const QString texte = Attente_Boite.join(u"\n\n"_s);
+            const bool deLigne = Attente_De_Ligne;
+            Attente_Boite.clear();
+            Attente_De_Ligne = true;
+            montrerBoite(texte, deLigne);
+        },
+        Qt::QueuedConnection);
 }
