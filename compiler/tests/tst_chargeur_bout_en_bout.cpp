@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(b.F()->Etat->text(), u"Chargement arrêté : le robot ne répond plus."_s);
         QVERIFY2(
             b.F()->Etat->toolTip().startsWith(
-                u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100 (0 octet sur 2 écrits)"_s),
+                u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100 (0 octet sur 2 écrit)"_s),
             qPrintable(b.F()->Etat->toolTip()));
         QCOMPARE(b.robot.eeprom(), avant);
     }

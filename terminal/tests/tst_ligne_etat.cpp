@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("liaison perdue") << liaisonPerdue();
         QTest::newRow("envoi refusé pendant un chargement") << refusPendantUnChargement();
         QTest::newRow("rien à charger") << refusChargement(Chargement::Texte_Initial_Code, u"0100"_s);
+        QTest::newRow("adresse de départ invalide") << refusChargement(u"01 "_s, QString(60, u'Z'));
         QTest::newRow("chargement port fermé") << refusChargement(u"01 "_s, u"0100"_s);
         QTest::newRow("RETURN sans GOSUB") << Interpreteur::MessageRetourSansAppel();
         QTest::newRow("trop d'appels") << Interpreteur::MessageTropDAppels();
