@@ -1,6 +1,7 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include "commander/frm_ICMD.h"
+#include "compiler/Chargement.h"
 #include "help/Frm_Aide.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
@@ -289,7 +290,12 @@ void frm_Analyse_Bas_Niveau::Timer1_Timer() {
 // ---------------------------------------------------------------- sending and waiting
 
 void frm_Analyse_Bas_Niveau::Command2_Click() {
-    S.Command2_Click();
+    const QString t = S.Text1.texte();
+    // A refusal or a closed port says its own; a send that went out says so too, so that no
+    // older outcome stays on the status line.
+    if (!S.Command2_Click()) return;
+    Signaler(t.isEmpty() ? u"Zone d'envoi vide : rien n'a été envoyé."_s
+                         : u"« %1 » envoyé."_s.arg(Texte::extrait(t)));
 }
 
 int frm_Analyse_Bas_Niveau::GetAck() {
@@ -309,8 +315,12 @@ void frm_Analyse_Bas_Niveau::Label13_Click() {
     std::unique_ptr<Exclusivite> jeton = S.reserver(u"Adresse"_s);
     if (!jeton) return;
     // The user reads the robot's answer in the receive zone; the result is not acted on.
-    S.EnvoyerConfirme(u"ADR H"_s + Texte::adresseHex(Texte::valHexBrut(Text7->text())) + Texte::CRLF,
-                      jeton.get());
+    const QString adresse = Texte::adresseHex(Texte::valHexBrut(Text7->text()));
+    const int ack = S.EnvoyerConfirme(u"ADR H"_s + adresse + Texte::CRLF, jeton.get());
+    // A closed or lost port, or the end of the program, says its own.
+    if (!S.PortOpen() || jeton->doitArreter()) return;
+    Signaler(ack == 1 ? u"« Adresse » : %1 envoyée, le robot a répondu « OK »."_s.arg(adresse)
+                      : u"« Adresse » : %1 envoyée, sans « OK » du robot."_s.arg(adresse));
 }
 
 // ---------------------------------------------------------------- terminal window
@@ -456,7 +466,23 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- compiler
 
 void frm_Analyse_Bas_Niveau::Command11_Click() {
-    Text6->definirTexte(Compil.Compiler(Text3->texte(), Text7->text()), true);
+    const QString code = Compil.Compiler(Text3->texte(), Text7->text());
+    Text6->definirTexte(code, true);
+    // The outcome in one sentence; the tooltip lists the problems, the first ones at least.
+    const QString octets = Texte::nombre(Chargement::octetsDuCode(code).size(), u"octet"_s, u"octets"_s);
+    const qsizetype n = Compil.Diagnostics.size();
+    if (n == 0)
+        Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
+    else {
+        QString m = u"Compilé : %1 de code, avec %2 (le premier ligne %3)."_s
+                        .arg(octets, Texte::nombre(n, u"problème"_s, u"problèmes"_s))
+                        .arg(Compil.Diagnostics.first().ligne);
+        constexpr qsizetype Montres = 15;
+        for (qsizetype i = 0; i < qMin(n, Montres); ++i)
+            m += u"\nligne %1 : %2"_s.arg(Compil.Diagnostics[i].ligne).arg(Compil.Diagnostics[i].message);
+        if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
+        Signaler(m);
+    }
     Check4->setChecked(true);
     Check4_Click();
     // The old compile switched the wait timer off, which left a pending step wait of a running

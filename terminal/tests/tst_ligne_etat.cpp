@@ -4,6 +4,7 @@
 #include "app/tests/Banc.h"
 #include "automaton/Interpreteur.h"
 #include "automaton/Magasin.h"
+#include "commander/frm_ICMD.h"
 #include "compiler/Chargement.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
@@ -108,6 +109,11 @@ private slots:
         QTest::newRow("RETURN sans GOSUB") << Interpreteur::MessageRetourSansAppel();
         QTest::newRow("trop d'appels") << Interpreteur::MessageTropDAppels();
         QTest::newRow("script trop long") << Interpreteur::MessageTropLong(40000);
+        QTest::newRow("test de bit illisible")
+            << Interpreteur::MessageBitInvalide(u"IFBIT "_s + QString(90, u'X'));
+        QTest::newRow("une étiquette ignorée") << Interpreteur::MessageEtiquettesIgnorees(1);
+        QTest::newRow("fin après un avertissement")
+            << Interpreteur::MessageFin(Interpreteur::MessageBitInvalide(u"IFNBIT X"_s));
         QTest::newRow("magasin illisible") << lecture;
         QTest::newRow("magasin absent") << absent;
         QTest::newRow("magasin sans programme") << sansProgramme;
@@ -203,6 +209,69 @@ private slots:
         QVERIFY(f->MSComm1->PortOpen());
         Banc::patienter(50);
         QVERIFY(boiteVisible(f));
+    }
+
+    // Each operation of the window leaves its own outcome, so that no older one stays in sight.
+    void issueDeChaqueOperation() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Signaler(u"Programme lancé à l'adresse 0100."_s);
+        f->Text1->definirTexte(u"MF1\r"_s);
+        f->Command2_Click();
+        QCOMPARE(f->Etat->text(), u"« MF1<CR> » envoyé."_s);
+        f->Label13_Click();
+        QCOMPARE(f->Etat->text(), u"« Adresse » : 0100 envoyée, le robot a répondu « OK »."_s);
+        f->Text3->definirTexte(u"MR 1\r\nEND\r\n"_s);
+        f->Command11_Click();
+        QCOMPARE(f->Etat->text(),
+                 u"Compilé : %1 de code, sans problème."_s.arg(Texte::nombre(
+                     Chargement::octetsDuCode(f->Text6->texte()).size(), u"octet"_s, u"octets"_s)));
+        f->Text3->definirTexte(u"MR 1\r\nmr 2\r\nINCONNU\r\n"_s);
+        f->Command11_Click();
+        QVERIFY2(f->Etat->text().contains(u"avec 2 problèmes (le premier ligne 2)."_s),
+                 qPrintable(f->Etat->text()));
+        QVERIFY2(f->Etat->toolTip().contains(u"\nligne 2 : "_s), qPrintable(f->Etat->toolTip()));
+        QVERIFY2(f->Etat->toolTip().contains(u"\nligne 3 : "_s), qPrintable(f->Etat->toolTip()));
+    }
+
+    // The Instant Commander's EEPROM buttons say theirs too.
+    void issueDuPanneau_data() {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("etat");
+        QTest::newRow("0000") << u"Command24"_s << u"0100"_s
+                              << u"« 0000 » : le robot a confirmé, il est à l'adresse 0000."_s;
+        QTest::newRow("adresse de départ")
+            << u"Command18"_s << u"0000"_s << u"« 0100 » : le robot a confirmé, il est à l'adresse 0100."_s;
+        QTest::newRow("+") << u"Command21"_s << u"00FF"_s
+                           << u"« + » : le robot a confirmé, il est à l'adresse 0100."_s;
+        // The robot keeps its low byte 00: after AH 01 it stands at 0100, not at the field's 0105.
+        QTest::newRow("AdrH seul") << u"Command19"_s << u"0105"_s
+                                   << u"« AdrH » : le robot est à l'adresse 0100, pas à 0105."_s;
+        QTest::newRow("Write") << u"Command17"_s << u"0000"_s
+                               << u"« Write » : octet 3F écrit à l'adresse 0000, le robot l'a renvoyé."_s;
+        QTest::newRow("Read")
+            << u"Command16"_s << u"0000"_s
+            << u"« Read » envoyé : la réponse du robot s'affiche dans la zone de réception."_s;
+        QTest::newRow("runProg")
+            << u"Command23"_s << u"0000"_s
+            << u"« runProg » : « RU » envoyé, le robot lance le programme à son adresse courante."_s;
+    }
+    void issueDuPanneau() {
+        QFETCH(QString, bouton);
+        QFETCH(QString, champ);
+        QFETCH(QString, etat);
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_ICMD* i = b.ICMD();
+        i->Text3->setText(champ);
+        i->Text4->setText(u"3F"_s);
+        b.F()->Signaler(u"Programme lancé à l'adresse 0100."_s);
+        auto* bt = i->findChild<QPushButton*>(bouton);
+        QVERIFY(bt);
+        bt->click();
+        QCOMPARE(b.F()->Etat->text(), etat);
     }
 
 private:
