@@ -187,7 +187,11 @@ void Configuration::Analyse_Bas_Niveau_Click() {
 
 void Configuration::Sauver_Parametres_Click() {
     Lit_Parametres();
-    Variable::EcrireStore(Variable::Parametres_Port);
+    // A store that refuses the values would bring the old ones back at the next run unseen.
+    QString erreur;
+    if (!Variable::EcrireStore(Variable::Parametres_Port, &erreur))
+        QMessageBox::warning(isVisible() ? this : nullptr, QStringLiteral("Sauvegarde des paramètres"),
+                             erreur);
 }
 
 void Configuration::Parametres_Defaut_Click() {
