@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -209,6 +210,57 @@ private slots:
         QVERIFY(f->MSComm1->PortOpen());
         Banc::patienter(50);
         QVERIFY(boiteVisible(f));
+    }
+
+    // A journal that cannot be opened is said in the window too, not only on standard error.
+    void journalImpossible() {
+        Banc b;
+        b.options.journal = b.dossier.path();
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY(boiteVisible(f));
+        QVERIFY2(
+            boite(f)->text().startsWith(u"Impossible d'ouvrir le journal « %1 » : "_s.arg(b.dossier.path())),
+            qPrintable(boite(f)->text()));
+        QVERIFY(boite(f)->text().endsWith(u"La session continue sans journal."_s));
+        QCOMPARE(b.programme->erreurJournal().isEmpty(), false);
+    }
+
+    // The journal of a session whose link was lost has each event once.
+    void journalDUneLiaisonPerdue() {
+        Banc b;
+        const QString chemin = b.dossier.filePath(u"session.journal"_s);
+        b.options.journal = chemin;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Text1->definirTexte(u"MF1\r"_s);
+        f->Command2_Click();
+        QVERIFY(b.attendreLignes(1));
+        b.robot.raccrocher();
+        QTRY_VERIFY(boiteVisible(f));
+        Banc::patienter(3 * Liaison::Intervalle_Vie_ms);
+        QFile j(chemin);
+        QVERIFY(j.open(QIODevice::ReadOnly));
+        const QStringList lignes = QString::fromUtf8(j.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        const auto compte = [&](const QString& t) {
+            return std::count_if(lignes.begin(), lignes.end(),
+                                 [&](const QString& l) { return l.contains(t); });
+        };
+        QCOMPARE(compte(u" -- Liaison perdue"_s), 1);
+        QCOMPARE(compte(u" >> MF1<CR>"_s), 1);
+        QCOMPARE(compte(u" -- début de session"_s), 1);
+    }
+
+    // Both at start-up: one box says both.
+    void journalEtPortImpossibles() {
+        Banc b;
+        b.options.journal = b.dossier.path();
+        b.options.peripheriques[1] = u"/dev/ormel-aucun-port"_s;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY(boiteVisible(f));
+        QVERIFY(boite(f)->text().startsWith(u"Impossible d'ouvrir le journal"_s));
+        QVERIFY(boite(f)->text().contains(f->MSComm1->derniereErreur()));
     }
 
     // Each operation of the window leaves its own outcome, so that no older one stays in sight.
