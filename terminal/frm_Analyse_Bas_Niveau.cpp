@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 
 using namespace Interface;
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,8 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent
     connect(&S, &Session::etatPort, this, &frm_Analyse_Bas_Niveau::portOuvert);
     automate = new CadreAutomate(this);
     chargeur = new BoutonsChargement(this);
+    if (QScreen* ecran = QGuiApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() {
@@ -52,6 +55,8 @@ void frm_Analyse_Bas_Niveau::construire() {
     centre->setObjectName(QStringLiteral("centre"));
     centre->setFixedSize(px(10920), px(8055));
     setCentralWidget(centre);
+    // A fixed single border: the controls stand where they stand, the window cannot be resized.
+    setFixedSize(px(10920), px(8055));
     QWidget* w = centre;
 
     Label1 = nomme(new QLabel(QStringLiteral("Kelvo Robot Commander"), w), "Label1");

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -324,6 +325,23 @@ private slots:
         QVERIFY(bt);
         bt->click();
         QCOMPARE(b.F()->Etat->text(), etat);
+    }
+
+    // A fixed single border, centred on the screen.
+    void fenetreFixeEtCentree() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        const QSize taille(Interface::px(10920), Interface::px(8055));
+        QCOMPARE(f->minimumSize(), taille);
+        QCOMPARE(f->maximumSize(), taille);
+        QCOMPARE(f->size(), taille);
+        // Placed before the frame is known: centred to within the frame's margins.
+        const QPoint ecart =
+            f->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        const QSize cadre = f->frameGeometry().size() - f->size();
+        QVERIFY2(qAbs(ecart.x()) <= cadre.width() && qAbs(ecart.y()) <= cadre.height(),
+                 qPrintable(u"%1,%2"_s.arg(ecart.x()).arg(ecart.y())));
     }
 
 private:
