@@ -56,6 +56,7 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
         *l.combo = nomme(new QComboBox(Frame1), l.nomCombo);
         (*l.combo)->setGeometry(tw(l.x, l.y, l.l, 315));
         (*l.combo)->setEditable(false);
+        ajusterListe(*l.combo);
     }
 
     Frame2 = nomme(new QGroupBox(QStringLiteral("Sélection du port"), this), "Frame2");

@@ -2,9 +2,11 @@
 #include "Banc.h"
 #include "app/Configuration.h"
 #include "app/Variable.h"
+#include "interface/Interface.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -281,6 +283,22 @@ private slots:
                  qPrintable(b.boites[0]));
         QVERIFY2(b.boites[0].contains(raison), qPrintable(b.boites[0]));
         QVERIFY2(b.boites[0].contains(u"prochain démarrage reprendra"_s), qPrintable(b.boites[0]));
+    }
+
+    // The lists keep their place and size and show their longest item whole, closed and open.
+    void listesEntieres() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        Configuration* c = Configuration::Instance();
+        QCOMPARE(c->Combo5->geometry(), Interface::tw(600, 2280, 1335, 315));
+        for (QComboBox* l : {c->Combo1, c->Combo2, c->Combo3, c->Combo4, c->Combo5}) {
+            QVERIFY2(Interface::largeurPlusLongItem(l, l->font()) <= Interface::largeurTexteListe(l),
+                     qPrintable(l->objectName()));
+            QVERIFY2(l->view()->minimumWidth() > Interface::largeurPlusLongItem(l, l->view()->font()),
+                     qPrintable(l->objectName()));
+        }
+        c->Combo5->setCurrentIndex(3);
+        QCOMPARE(c->Combo5->currentText(), u"comRTSXOnXOff"_s);
     }
 
     void quitter() {
