@@ -233,6 +233,11 @@ void Liaison::fermer() {
     }
 }
 
+void Liaison::fermerSansAttendre() {
+    if (Port.isOpen()) Port.clear(QSerialPort::Output);
+    fermer();
+}
+
 bool Liaison::PortOpen() const {
     return Port.isOpen();
 }

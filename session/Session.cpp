@@ -104,6 +104,7 @@ void Session::terminer() {
     Fin_Programme = true;
     Timer3.stop();
     Timer_Delay.stop();
+    if (MSComm1) MSComm1->fermerSansAttendre();
     Ferme_Port();
 }
 

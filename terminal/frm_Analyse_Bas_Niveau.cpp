@@ -440,11 +440,11 @@ void frm_Analyse_Bas_Niveau::Command5_Click() {
     S.Timer3.stop();
     Timer2->stop();
     S.Timer1.stop();
-    Ferme_Port();
-    if (S.PortOpen() && MSComm1) MSComm1->fermer();
-    // The run ends at once: every wait returns, a running script or load unwinds without
-    // touching the robot again, and no window runs its own closing steps.
+    // The run ends at once: the port is closed without waiting for what has not left yet, every
+    // wait returns, a running script or load unwinds without touching the robot again, and no
+    // window runs its own closing steps.
     S.terminer();
+    if (S.PortOpen() && MSComm1) MSComm1->fermer();
     automate->Arret();
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
