@@ -479,9 +479,10 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
     if (n == 0)
         Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
     else {
-        QString m = u"Compilé : %1 de code, avec %2 (le premier ligne %3)."_s
-                        .arg(octets, Texte::nombre(n, u"problème"_s, u"problèmes"_s))
-                        .arg(Compil.Diagnostics.first().ligne);
+        QString m =
+            (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
+                    : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
+                .arg(Compil.Diagnostics.first().ligne);
         constexpr qsizetype Montres = 15;
         for (qsizetype i = 0; i < qMin(n, Montres); ++i)
             m += u"\nligne %1 : %2"_s.arg(Compil.Diagnostics[i].ligne).arg(Compil.Diagnostics[i].message);

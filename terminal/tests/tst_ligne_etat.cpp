@@ -286,6 +286,9 @@ private slots:
                  qPrintable(f->Etat->text()));
         QVERIFY2(f->Etat->toolTip().contains(u"\nligne 2 : "_s), qPrintable(f->Etat->toolTip()));
         QVERIFY2(f->Etat->toolTip().contains(u"\nligne 3 : "_s), qPrintable(f->Etat->toolTip()));
+        f->Text3->definirTexte(u"MR 1\r\nINCONNU\r\n"_s);
+        f->Command11_Click();
+        QVERIFY2(f->Etat->text().endsWith(u"avec 1 problème (ligne 2)."_s), qPrintable(f->Etat->text()));
     }
 
     // The Instant Commander's EEPROM buttons say theirs too.
