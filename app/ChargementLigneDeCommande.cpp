@@ -52,8 +52,13 @@ int refuser(const QString& message) {
 
 QString premieres(const QStringList& l) {
     QString t = l.mid(0, Chargement::Adresses_Citees).join(u", "_s);
-    if (l.size() > Chargement::Adresses_Citees) t += u", …"_s;
+    if (const qsizetype autres = l.size() - Chargement::Adresses_Citees; autres > 0)
+        t += u" et "_s + Texte::nombre(autres, u"autre"_s, u"autres"_s);
     return t;
+}
+
+QString octets(qsizetype n) {
+    return Texte::nombre(n, u"octet"_s, u"octets"_s);
 }
 
 // A signal only writes its number into a pipe; the event loop reads it and ends the load
@@ -93,16 +98,24 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees) {
         if (lu != attendu) differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
     }
     const qint64 ms = chrono.elapsed();
-    ecrire(u"ormel : vérification de %1 octets en %2 ms (%3 ms par octet)."_s.arg(donnees.size())
+    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s.arg(octets(donnees.size()))
                .arg(ms)
                .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
     if (!illisibles.isEmpty())
-        ecrire(u"ormel : %1 octets illisibles, d'abord aux adresses %2."_s.arg(illisibles.size())
+        ecrire(u"ormel : %1, %2 %3."_s
+                   .arg(Texte::nombre(illisibles.size(), u"octet illisible"_s, u"octets illisibles"_s))
+                   .arg(illisibles.size() == 1 ? u"à l'adresse"_s : u"d'abord aux adresses"_s)
                    .arg(premieres(illisibles)));
     if (!differents.isEmpty())
-        ecrire(u"ormel : %1 octets différents : %2."_s.arg(differents.size()).arg(premieres(differents)));
+        ecrire(u"ormel : %1 : %2."_s
+                   .arg(Texte::nombre(differents.size(), u"octet différent"_s, u"octets différents"_s))
+                   .arg(premieres(differents)));
     if (illisibles.isEmpty() && differents.isEmpty()) {
-        ecrire(u"ormel : vérification réussie, les %1 octets relus sont identiques."_s.arg(donnees.size()));
+        ecrire(donnees.size() == 1 ? u"ormel : vérification réussie, l'octet relu est identique."_s
+               : donnees.isEmpty()
+                   ? u"ormel : vérification réussie, il n'y avait aucun octet à relire."_s
+                   : u"ormel : vérification réussie, les %1 octets relus sont identiques."_s.arg(
+                         donnees.size()));
         return true;
     }
     return false;
@@ -192,7 +205,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
     QObject::connect(
         &chargement, &Chargement::progression, &session, [&](int n, int total, const QString& a) {
             const QByteArray ligne =
-                u"chargement : %1/%2 octets, adresse %3"_s.arg(n).arg(total).arg(a).toLocal8Bit();
+                u"chargement : %1/%2, adresse %3"_s.arg(n).arg(octets(total)).arg(a).toLocal8Bit();
             std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
             std::fflush(stderr);
         });
@@ -207,17 +220,20 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         const QString nom = signalRecu == SIGINT    ? u"SIGINT"_s
                             : signalRecu == SIGTERM ? u"SIGTERM"_s
                                                     : u"SIGHUP"_s;
-        ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3 octets sur %4 écrits)."_s.arg(nom)
+        ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3 sur %4 %5)."_s.arg(nom)
                    .arg(Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits)))
-                   .arg(bilan.ecrits)
-                   .arg(bilan.total));
+                   .arg(octets(bilan.ecrits))
+                   .arg(bilan.total)
+                   .arg(bilan.ecrits <= 1 ? u"écrit"_s : u"écrits"_s));
         sortie = 128 + signalRecu;
     } else {
         ecrire(u"ormel : "_s + bilan.message);
         // A refused load wrote nothing: its time would say nothing.
-        if (!bilan.refuse)
-            ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(
-                bilan.ecrits > 0 ? double(ms) / bilan.ecrits : 0.0, 0, 'f', 1));
+        if (!bilan.refuse && bilan.ecrits > 0)
+            ecrire(u"ormel : chargement en %1 ms (%2 ms par octet)."_s.arg(ms).arg(double(ms) / bilan.ecrits,
+                                                                                   0, 'f', 1));
+        else if (!bilan.refuse)
+            ecrire(u"ormel : aucun octet écrit (%1 ms)."_s.arg(ms));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
         else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code)))

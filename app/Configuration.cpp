@@ -56,6 +56,7 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
         *l.combo = nomme(new QComboBox(Frame1), l.nomCombo);
         (*l.combo)->setGeometry(tw(l.x, l.y, l.l, 315));
         (*l.combo)->setEditable(false);
+        ajusterListe(*l.combo);
     }
 
     Frame2 = nomme(new QGroupBox(QStringLiteral("Sélection du port"), this), "Frame2");
@@ -187,7 +188,11 @@ void Configuration::Analyse_Bas_Niveau_Click() {
 
 void Configuration::Sauver_Parametres_Click() {
     Lit_Parametres();
-    Variable::EcrireStore(Variable::Parametres_Port);
+    // A store that refuses the values would bring the old ones back at the next run unseen.
+    QString erreur;
+    if (!Variable::EcrireStore(Variable::Parametres_Port, &erreur))
+        QMessageBox::warning(isVisible() ? this : nullptr, QStringLiteral("Sauvegarde des paramètres"),
+                             erreur);
 }
 
 void Configuration::Parametres_Defaut_Click() {

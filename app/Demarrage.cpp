@@ -283,6 +283,9 @@ void Programme::demarrer() {
     config->Combo5->addItems(Variable::Flux());
     config->show();
     config->Affiche_Parametres();
+    // A journal asked for and not opened is told in the window too, in its box once it is up.
+    if (!Erreur_Journal.isEmpty())
+        LaSession->signaler(Texte::clore(Erreur_Journal) + u" La session continue sans journal."_s, true);
     config->Analyse_Bas_Niveau_Click();
     if (Simulateur) ouvrirArene();
 }

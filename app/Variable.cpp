@@ -1,8 +1,18 @@
 #include "app/Variable.h"
 
+#include "texte/NomsDeFichiers.h"
+#include "texte/Raisons.h"
 #include "texte/Texte.h"
 
+#include <QFileInfo>
 #include <QSettings>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Variable {
 
@@ -55,12 +65,54 @@ QString LireCle(const QString& cle, const QString& defaut) {
     return defaut;
 }
 
-void EcrireCle(const QString& cle, const QString& valeur) {
-    QSettings s(Titre, Titre);
-    s.beginGroup(Section);
+namespace {
+
+void ecrireCle(QSettings& s, const QString& cle, const QString& valeur) {
     for (const QString& k : s.childKeys())
         if (k.compare(cle, Qt::CaseInsensitive) == 0 && k != cle) s.remove(k);
     s.setValue(cle, valeur);
+}
+
+// QSettings only says that the file could not be written; the system says why.
+QString raisonEcriture(const QString& fichier) {
+#ifdef Q_OS_UNIX
+    const QFileInfo info(fichier);
+    const QFileInfo dossier(info.absolutePath());
+    if (dossier.exists() && !dossier.isDir()) return Raisons::systeme(ENOTDIR);
+    if (!dossier.exists()) {
+        // What stands in the way of the folder: a file where a folder should be, a read-only disk.
+        QFileInfo manquant = dossier;
+        while (!QFileInfo(manquant.absolutePath()).exists() && !manquant.isRoot())
+            manquant = QFileInfo(manquant.absolutePath());
+        if (!QFileInfo(manquant.absolutePath()).isDir()) return Raisons::systeme(ENOTDIR);
+        const QByteArray nom = QFile::encodeName(manquant.absoluteFilePath());
+        if (::mkdir(nom.constData(), 0700) != 0) return Raisons::systeme(errno);
+        ::rmdir(nom.constData());
+    }
+    const QByteArray chemin = QFile::encodeName(info.absoluteFilePath());
+    if (info.exists()) {
+        const int fd = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return Raisons::systeme(errno);
+        ::close(fd);
+    }
+    // The file itself would take the text: the folder refuses the new copy that replaces it.
+    const QByteArray essai = QFile::encodeName(dossier.absoluteFilePath()) + "/.ormel-essai-ecriture";
+    const int fd = ::open(essai.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Raisons::systeme(errno);
+    ::close(fd);
+    ::unlink(essai.constData());
+#else
+    Q_UNUSED(fichier);
+#endif
+    return QStringLiteral("accès refusé");
+}
+
+} // namespace
+
+void EcrireCle(const QString& cle, const QString& valeur) {
+    QSettings s(Titre, Titre);
+    s.beginGroup(Section);
+    ecrireCle(s, cle, valeur);
 }
 
 Parametres LireStore() {
@@ -88,16 +140,34 @@ Parametres LireStore() {
     return p;
 }
 
-void EcrireStore(const Parametres& p) {
-    EcrireCle(QStringLiteral("Vitesse"), QString::number(p.Vitesse));
-    EcrireCle(QStringLiteral("Parite"), QString::number(p.Parite));
-    EcrireCle(QStringLiteral("Bit_Donnee"), QString::number(p.Bit_Donnee));
-    EcrireCle(QStringLiteral("Bit_Arret"), QString::number(p.Bit_Arret));
-    EcrireCle(QStringLiteral("Flux"), QString::number(p.Flux));
-    EcrireCle(QStringLiteral("Port"), QString::number(p.Port));
-    EcrireCle(QStringLiteral("Time_Out_Debut"), QString::number(p.Time_Out_Debut));
-    EcrireCle(QStringLiteral("Time_Out_Fin"), QString::number(p.Time_Out_Fin));
-    QSettings(Titre, Titre).sync();
+bool EcrireStore(const Parametres& p, QString* erreur) {
+    QSettings s(Titre, Titre);
+    s.beginGroup(Section);
+    ecrireCle(s, QStringLiteral("Vitesse"), QString::number(p.Vitesse));
+    ecrireCle(s, QStringLiteral("Parite"), QString::number(p.Parite));
+    ecrireCle(s, QStringLiteral("Bit_Donnee"), QString::number(p.Bit_Donnee));
+    ecrireCle(s, QStringLiteral("Bit_Arret"), QString::number(p.Bit_Arret));
+    ecrireCle(s, QStringLiteral("Flux"), QString::number(p.Flux));
+    ecrireCle(s, QStringLiteral("Port"), QString::number(p.Port));
+    ecrireCle(s, QStringLiteral("Time_Out_Debut"), QString::number(p.Time_Out_Debut));
+    ecrireCle(s, QStringLiteral("Time_Out_Fin"), QString::number(p.Time_Out_Fin));
+    s.endGroup();
+    s.sync();
+    if (s.status() == QSettings::NoError) return true;
+    if (erreur) {
+        const QString fichier = s.fileName();
+        *erreur =
+            s.status() == QSettings::FormatError
+                ? QStringLiteral("Paramètres non enregistrés : le fichier « %1 » est illisible, il n'a pas "
+                                 "été remplacé.")
+                      .arg(NomsDeFichiers::affichable(fichier))
+                : QStringLiteral(
+                      "Paramètres non enregistrés : le fichier « %1 » ne peut pas être écrit (%2).")
+                      .arg(NomsDeFichiers::affichable(fichier), raisonEcriture(fichier));
+        *erreur += QStringLiteral("\n\nLes réglages choisis servent jusqu'à la fin de cette session ; le "
+                                  "prochain démarrage reprendra les valeurs enregistrées auparavant.");
+    }
+    return false;
 }
 
 Parametres Defauts() {

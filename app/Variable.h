@@ -44,7 +44,9 @@ void EcrireCle(const QString& cle, const QString& valeur);
 
 // Reads the eight settings at start-up; a value its list cannot show takes its empty-store default.
 Parametres LireStore();
-void EcrireStore(const Parametres& p);
+// Writes the eight settings at once. False, with why in French, when the store could not take
+// them: a read-only or locked file, a folder that cannot be made.
+bool EcrireStore(const Parametres& p, QString* erreur = nullptr);
 Parametres Defauts(); // the "Paramètres par défaut" button's values (9600 baud)
 
 } // namespace Variable

@@ -25,7 +25,29 @@ QString Interpreteur::MessageTropLong(int longueur) {
 }
 
 QString Interpreteur::MessageBitInvalide(const QString& ligne) {
-    return ligne + u" : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée."_s;
+    return u"« %1 » : numéro de bit absent ou invalide (0 à 9), la ligne suivante est sautée."_s.arg(
+        Texte::extrait(ligne, 20));
+}
+
+QString Interpreteur::MessageEtiquettesIgnorees(int nombre) {
+    return nombre == 1
+               ? u"Plus de %1 étiquettes : la dernière est ignorée."_s.arg(EtiquettesAutomate::Capacite)
+               : u"Plus de %1 étiquettes : les %2 dernières sont ignorées."_s
+                     .arg(EtiquettesAutomate::Capacite)
+                     .arg(nombre);
+}
+
+QString Interpreteur::MessageDebut() {
+    return u"Script en cours."_s;
+}
+
+QString Interpreteur::MessageFin(const QString& avertissement) {
+    return avertissement.isEmpty() ? u"Script terminé."_s
+                                   : u"Script terminé, après un avertissement. "_s + avertissement;
+}
+
+QString Interpreteur::MessageArret() {
+    return u"Script arrêté (« STOP »)."_s;
 }
 
 void Interpreteur::Arret() {
@@ -39,6 +61,7 @@ void Interpreteur::finDeRun() {
     Vue.etatRun(VueAutomate::Etat::Arrete);
     Run_Flag = 0;
     S.definirScriptEnCours(false);
+    S.signaler(MessageFin(Avertissement), false);
 }
 
 // A fault of the script itself ends the run as "STOP" would, and the status line says why. The
@@ -62,6 +85,7 @@ bool Interpreteur::attendre(int Temps, quint32 numero) {
 void Interpreteur::Command8_Click() {
     if (Run_Flag == 1) {
         Arret(); // the run notices the cleared flag before its next character
+        S.signaler(MessageArret(), false);
         return;
     }
     if (S.occupee()) {
@@ -85,12 +109,12 @@ void Interpreteur::Command8_Click() {
     const bool etiquettesIgnorees = AutoEtiquettes.NbAutoLabsIgnorees > 0;
     Vue.etatRun(VueAutomate::Etat::EnCours);
     S.Text1.vider(true);
-    // Said after the send zone is emptied, so that the run's first status stays in sight.
-    if (etiquettesIgnorees)
-        S.signaler(
-            u"Plus de %1 étiquettes : les %2 dernières sont ignorées."_s.arg(EtiquettesAutomate::Capacite)
-                .arg(AutoEtiquettes.NbAutoLabsIgnorees),
-            false);
+    Avertissement.clear();
+    S.signaler(MessageDebut(), false);
+    if (etiquettesIgnorees) {
+        Avertissement = MessageEtiquettesIgnorees(AutoEtiquettes.NbAutoLabsIgnorees);
+        S.signaler(Avertissement, false);
+    }
 
     // Where a jump lands: the label line, just after the CR LF that ends the line before it.
     const auto cible = [this](const QString& nom) -> int {
@@ -148,7 +172,8 @@ void Interpreteur::Command8_Click() {
             if (bit < 0) {
                 // A test that cannot be read never lets its guarded line run.
                 sauter = true;
-                S.signaler(MessageBitInvalide(ligne), false);
+                Avertissement = MessageBitInvalide(ligne);
+                S.signaler(Avertissement, false);
             } else {
                 const int masque = 1 << bit;
                 sauter =

@@ -47,6 +47,12 @@ public:
     static QString MessageRetourSansAppel();
     static QString MessageTropLong(int longueur);
     static QString MessageBitInvalide(const QString& ligne);
+    static QString MessageEtiquettesIgnorees(int nombre);
+    // What a run says as it starts, when it reaches its end (with the last warning it gave,
+    // if any), and when "STOP" ends it: the status line never shows an older run's outcome.
+    static QString MessageDebut();
+    static QString MessageFin(const QString& avertissement = QString());
+    static QString MessageArret();
 
     qint16 Run_Flag = 0;
     std::array<qint16, Profondeur_Max> Ret_Stack{}; // the LF ending each pending GOSUB line
@@ -65,4 +71,5 @@ private:
     Session& S;
     VueAutomate& Vue;
     quint32 Numero_Run = 0; // grows at each start, so an older run left nested below knows it
+    QString Avertissement;  // the last warning of the run in progress
 };

@@ -37,10 +37,10 @@ QString nomAffiche(const QString& chemin) {
 // that there was none to keep.
 bool echec(QString* erreur, const QString& chemin, const QString& raison, bool ancienGarde) {
     if (erreur)
-        *erreur = QStringLiteral("Impossible d'enregistrer les programmes dans « %1 » : %2. %3")
-                      .arg(nomAffiche(chemin), raison,
-                           ancienGarde ? QStringLiteral("L'ancien fichier est conservé tel quel.")
-                                       : QStringLiteral("Rien n'a été écrit."));
+        *erreur = QStringLiteral("Impossible d'enregistrer les programmes : %1 Fichier « %2 » : %3")
+                      .arg(Texte::clore(raison), nomAffiche(chemin),
+                           ancienGarde ? QStringLiteral("l'ancien est conservé tel quel.")
+                                       : QStringLiteral("rien n'a été écrit."));
     return false;
 }
 
@@ -49,8 +49,8 @@ QString lignes(qsizetype n) {
 }
 
 QString messageSansProgramme(const QString& chemin, qsizetype n) {
-    return QStringLiteral("Le fichier des programmes « %1 » contient %2, mais aucune sous un en-tête "
-                          "« #PROG 1 » à « #PROG 7 » : aucun programme n'a été chargé.")
+    return QStringLiteral("Aucun programme n'a été chargé de « %1 ». Il contient %2, mais aucune sous un "
+                          "en-tête « #PROG 1 » à « #PROG 7 ».")
         .arg(nomAffiche(chemin), lignes(n));
 }
 
@@ -251,9 +251,9 @@ ContenuMagasin Lire(const QString& chemin, QString* erreur) {
     }
     if (!lecture.lu()) {
         if (erreur)
-            *erreur = QStringLiteral("Impossible de lire le fichier des programmes « %1 » : %2. Les sept "
-                                     "programmes sont vides.")
-                          .arg(nomAffiche(chemin), lecture.raison);
+            *erreur = QStringLiteral("Impossible de lire le fichier des programmes : %1 Fichier « %2 » : les "
+                                     "sept programmes sont vides.")
+                          .arg(Texte::clore(lecture.raison), nomAffiche(chemin));
         return {};
     }
     ContenuMagasin contenu = Analyser(lecture.octets);
@@ -290,10 +290,10 @@ QString AvantDeRemplacer(const QString& chemin) {
     case FichierTexte::Etat::Illisible:
         break;
     }
-    return QStringLiteral("Le fichier des programmes « %1 » n'a pas pu être lu : %2.\n\n« Sauve » le "
+    return QStringLiteral("Le fichier des programmes « %1 » n'a pas pu être lu : %2\n\n« Sauve » le "
                           "remplacerait par les sept programmes, et ce qu'il contient serait perdu. Le "
                           "remplacer quand même ?")
-        .arg(nomAffiche(chemin), lecture.raison);
+        .arg(nomAffiche(chemin), Texte::clore(lecture.raison));
 }
 
 #ifdef Q_OS_UNIX

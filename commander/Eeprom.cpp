@@ -5,6 +5,8 @@
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 void frm_ICMD::connecterEeprom() {
@@ -26,6 +28,19 @@ int frm_ICMD::Adresses_Refusees() const {
 // The operation takes the robot's pointer for itself: while a load or another operation holds it,
 // the click is refused with a word on the status line. Closing the window meanwhile only hides it;
 // the attempts stop at once and the window goes once the operation has returned.
+namespace {
+
+// Where the robot says its pointer stands: "AH hh(aaaa)", "WD hh(aaaa)"; empty when no answer
+// shows four hexadecimal digits there.
+QString adresseDuRobot(const QString& reception) {
+    const qsizetype p = reception.indexOf(u'(');
+    const QString a = p >= 0 ? reception.mid(p + 1, 4) : QString();
+    static const QRegularExpression quatreChiffres(u"^[0-9A-Fa-f]{4}$"_s);
+    return quatreChiffres.match(a).hasMatch() ? a.toUpper() : QString();
+}
+
+} // namespace
+
 template <class Operation> void frm_ICMD::operationPanneau(const QString& nom, Operation operation) {
     std::unique_ptr<Exclusivite> jeton = S.reserver(nom);
     if (!jeton) return;
@@ -36,6 +51,26 @@ template <class Operation> void frm_ICMD::operationPanneau(const QString& nom, O
     const bool accepte = operation(*jeton);
     disconnect(arret);
     if (occupe.fenetre()) Dernier_Accepte = accepte;
+    // A lost line, a restart or the window closed say their own; otherwise the click leaves its
+    // outcome on the status line, so no older one stays there.
+    if (jeton->doitArreter()) return;
+    const QString adresse = adresseDuRobot(S.Text5.texte());
+    QString m;
+    if (nom == u"Write"_s)
+        m = accepte
+                ? (adresse.isEmpty() ? u"« Write » : octet %1 écrit, le robot l'a renvoyé."_s
+                                     : u"« Write » : octet %1 écrit à l'adresse %2, le robot l'a renvoyé."_s)
+                      .arg(PanneauEeprom::texteOctet(Text4->text().right(2)), adresse)
+                : u"« Write » : le robot n'a pas renvoyé l'octet après %1 essais."_s.arg(
+                      PanneauEeprom::Essais_Ecriture);
+    else if (accepte)
+        m = u"« %1 » : le robot a confirmé, il est à l'adresse %2."_s.arg(
+            nom, adresse.isEmpty() ? Text3->text() : adresse);
+    else if (!adresse.isEmpty())
+        m = u"« %1 » : le robot est à l'adresse %2, pas à %3."_s.arg(nom, adresse, Text3->text());
+    else
+        m = u"« %1 » : le robot n'a pas confirmé l'adresse %2."_s.arg(nom, Text3->text());
+    S.signaler(m, false);
 }
 
 void frm_ICMD::Command19_Click() {
@@ -76,9 +111,12 @@ void frm_ICMD::Command18_Click() {
 
 // The robot shows the byte in its answer; the receive zone is where the user reads it.
 void frm_ICMD::Command16_Click() {
-    S.panneau().Read(Text3->text());
+    if (S.panneau().Read(Text3->text()))
+        S.signaler(u"« Read » envoyé : la réponse du robot s'affiche dans la zone de réception."_s, false);
 }
 
 void frm_ICMD::Command23_Click() {
-    S.panneau().runProg();
+    if (S.panneau().runProg())
+        S.signaler(u"« runProg » : « RU » envoyé, le robot lance le programme à son adresse courante."_s,
+                   false);
 }

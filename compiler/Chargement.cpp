@@ -10,15 +10,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// French takes the singular for 0 and 1.
 QString octets(qsizetype n) {
-    return n <= 1 && n >= -1 ? u"%1 octet"_s.arg(n) : u"%1 octets"_s.arg(n);
+    return Texte::nombre(n, u"octet"_s, u"octets"_s);
 }
 
-// The first few failing addresses, enough to know where to look.
+// The first few failing addresses, enough to know where to look, and how many more there are.
 QString premieres(const QStringList& adresses) {
     QString t = adresses.mid(0, Chargement::Adresses_Citees).join(u", "_s);
-    if (adresses.size() > Chargement::Adresses_Citees) t += u", …"_s;
+    if (const qsizetype autres = adresses.size() - Chargement::Adresses_Citees; autres > 0)
+        t += u" et "_s + Texte::nombre(autres, u"autre"_s, u"autres"_s);
     return t;
 }
 
@@ -110,11 +110,12 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
     // The compiler counted the label addresses from this field: a load elsewhere would break
     // every jump.
     if (!adresseDepartValide(departTexte))
-        return refuser(bilan, u"Chargement refusé : l'adresse de départ « %1 » doit compter exactement quatre "
-                              u"chiffres hexadécimaux (par exemple 0100)."_s.arg(departTexte));
+        return refuser(bilan,
+                       u"Chargement refusé : l'adresse de départ « %1 » doit compter exactement quatre "
+                       u"chiffres hexadécimaux (par exemple 0100)."_s.arg(Texte::extrait(departTexte, 12)));
     // With the port closed every byte would spend its whole attempt budget for nothing.
     if (!S.PortOpen())
-        return refuser(bilan, u"Chargement refusé : le port est fermé. Ouvrez-le d'abord (« &Analyse du Port "
+        return refuser(bilan, u"Chargement refusé : le port est fermé. Ouvrez-le d'abord (« Analyse du Port "
                               u"COM » dans la fenêtre de paramètrage)."_s);
     const QString depart = adresseDepart(departTexte);
     const QStringList donnees = octetsDuCode(code);
@@ -123,8 +124,10 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
     // which a load must never overwrite by accident.
     const int fin = int(Texte::valHexBrut(depart)) + bilan.total;
     if (fin > Taille_Eeprom)
-        return refuser(bilan, u"Chargement refusé : %1 à partir de %2 dépassent la fin de l'EEPROM (7FFF) de %3."_s
-                                  .arg(octets(bilan.total), depart, octets(fin - Taille_Eeprom)));
+        return refuser(bilan,
+                       u"Chargement refusé : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF) de %4."_s.arg(
+                           octets(bilan.total), depart, bilan.total <= 1 ? u"dépasse"_s : u"dépassent"_s,
+                           octets(fin - Taille_Eeprom)));
     std::unique_ptr<Exclusivite> jeton = S.reserver(u"Load"_s);
     if (!jeton) return refuser(bilan, QString());
 
@@ -207,13 +210,16 @@ void Chargement::finir(BilanChargement& bilan, const QString& depart) {
         return;
     }
     const QString arretA = Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits));
-    const QString ecrits = u"%1 sur %2 écrits"_s.arg(octets(bilan.ecrits)).arg(bilan.total);
+    const QString ecrits = u"%1 sur %2 %3"_s.arg(octets(bilan.ecrits))
+                               .arg(bilan.total)
+                               .arg(bilan.ecrits <= 1 ? u"écrit"_s : u"écrits"_s);
     QString m;
     if (bilan.liaisonPerdue)
         m = u"Chargement interrompu : liaison perdue avec le robot avant l'adresse %1 (%2). Rechargez le "
             u"programme une fois la liaison rétablie."_s.arg(arretA, ecrits);
     else if (bilan.reset)
-        m = u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse est revenue à 0000. "
+        m = u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse est revenue à "
+            u"0000. "
             u"Premier octet non confirmé : %1 (%2). Rechargez le programme."_s.arg(arretA, ecrits);
     else if (bilan.adresseIncertaine && bilan.robotMuet)
         m = u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : %1 (%2). Vérifiez la "
@@ -224,15 +230,16 @@ void Chargement::finir(BilanChargement& bilan, const QString& depart) {
     else if (bilan.annule)
         m = u"Chargement annulé avant l'adresse %1 : %2."_s.arg(arretA, ecrits);
     else if (bilan.interrompu)
-        m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2)."_s.arg(
-            arretA, ecrits);
+        m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2)."_s
+                .arg(arretA, ecrits);
     else if (bilan.sansEcho.isEmpty()) {
         m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
         if (!bilan.adresseFinaleNonConfirmee.isEmpty())
             m += u" (le robot n'a pas confirmé son adresse finale %1)"_s.arg(bilan.adresseFinaleNonConfirmee);
     } else
-        m = u"Chargement terminé avec des erreurs : %1 envoyés ; %2 sans écho du robot (%3)."_s.arg(
-            octets(bilan.ecrits), octets(bilan.sansEcho.size()), premieres(bilan.sansEcho));
+        m = u"Chargement terminé avec des erreurs : %1 ; %2 sans écho du robot (%3)."_s.arg(
+            Texte::nombre(bilan.ecrits, u"octet envoyé"_s, u"octets envoyés"_s),
+            octets(bilan.sansEcho.size()), premieres(bilan.sansEcho));
     bilan.message = m;
     S.signaler(m, !bilan.reussi());
 }
@@ -244,7 +251,7 @@ bool Chargement::Lancer(const QString& departTexte, QString* message) {
     };
     if (!adresseDepartValide(departTexte)) {
         dire(u"« RUN_IN » refusé : l'adresse de départ « %1 » doit compter exactement quatre chiffres "
-             u"hexadécimaux (par exemple 0100)."_s.arg(departTexte),
+             u"hexadécimaux (par exemple 0100)."_s.arg(Texte::extrait(departTexte, 12)),
              true);
         return false;
     }

@@ -60,7 +60,8 @@ private slots:
         QVERIFY(!bilan.reussi());
         QVERIFY(bilan.adresseIncertaine && bilan.robotMuet);
         QCOMPARE(bilan.ecrits, K);
-        QCOMPARE(F->Etat->text(), bilan.message);
+        QCOMPARE(F->Etat->text(), u"Chargement arrêté : le robot ne répond plus."_s);
+        QCOMPARE(F->Etat->toolTip(), bilan.message);
         QCOMPARE(
             bilan.message,
             u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0102 (2 octets sur 5 "

@@ -2,6 +2,7 @@
 // or the new one, byte for byte. A full disk leaves the old file and tells the user, in French.
 #include "Fautes.h"
 #include "automaton/Magasin.h"
+#include "texte/Texte.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -126,9 +127,12 @@ private slots:
         QCOMPARE(lireOctets(chemin), ancien);
         QCOMPARE(restes(dossier), QStringList());
         QCOMPARE(etat.size(), 1);
-        const QString debut = u"Impossible d'enregistrer les programmes dans « %1 »"_s.arg(chemin);
-        QVERIFY2(etat[0].startsWith(debut), qPrintable(etat[0]));
-        QCOMPARE(boites, etat);                    // the same words in the box
+        QVERIFY2(etat[0].startsWith(u"Impossible d'enregistrer les programmes : "_s), qPrintable(etat[0]));
+        // The same words in the box, with the file and what became of the old one.
+        QCOMPARE(boites.size(), 1);
+        QCOMPARE(etat[0], Texte::premierePhrase(boites[0]));
+        QVERIFY2(boites[0].contains(u"Fichier « %1 » : l'ancien est conservé tel quel."_s.arg(chemin)),
+                 qPrintable(boites[0]));
         QCOMPARE(voyant, QStringList{u"rouge"_s}); // nothing saved: the light stays red
         qInfo("disque plein : « %s »", qPrintable(etat[0]));
     }

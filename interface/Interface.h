@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 // A label that answers a click, as "Adresse" does.
@@ -65,5 +66,13 @@ template <class T> T* nomme(T* w, const char* nom) {
 
 // A label with a single border, as the old tools drew them.
 void bordure(QLabel* l);
+
+// A drop-down list keeps its place and size and shows its items whole: the open list as wide
+// as its longest item, the closed box in a narrower face (or a smaller size) when the usual one
+// would cut that item. Runs again each time items are added.
+void ajusterListe(QComboBox* c);
+// The width the closed box has for its text, and the width its longest item needs in its font.
+int largeurTexteListe(const QComboBox* c);
+int largeurPlusLongItem(const QComboBox* c, const QFont& police);
 
 } // namespace Interface

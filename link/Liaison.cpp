@@ -144,8 +144,7 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
     }
     const int donnees = r[2].toInt();
     if (donnees < 5 || donnees > 8) {
-        *raison =
-            u"%1 bits de données : ce réglage n'existe pas sur ce système (5 à 8 seulement)"_s.arg(r[2]);
+        *raison = u"%1 bits de données n'existent pas sur ce système (5 à 8 seulement)"_s.arg(r[2]);
         return false;
     }
     QSerialPort::StopBits arret = QSerialPort::OneStop;
@@ -155,7 +154,7 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
 #ifdef Q_OS_WIN
         arret = QSerialPort::OneAndHalfStop;
 #else
-        *raison = u"1,5 bit d'arrêt : ce réglage n'existe que sous Windows"_s;
+        *raison = u"1,5 bit d'arrêt n'existe que sous Windows"_s;
         return false;
 #endif
     } else if (r[3] != u"1"_s) {
@@ -208,10 +207,11 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
     Ouvert = Reglages.peripherique;
     if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
         const QStringList presents = portsExistants();
-        Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert avec les réglages %3 : %4.\n"
+        // The first line is what the status line shows: the port, its device and why.
+        Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert : %3\nRéglages demandés : %4.\n"
                  u"Ports série présents sur cette machine : %5."_s.arg(Reglages.numero)
-                     .arg(NomsDeFichiers::affichable(Reglages.peripherique), Reglages.reglages, raison,
-                          presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
+                     .arg(NomsDeFichiers::affichable(Reglages.peripherique), Texte::clore(raison),
+                          Reglages.reglages, presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
         // What to do about a device the user may not have, or that another program holds.
         const QString conseil = MessagesPort::conseil(Port.error(), Reglages.peripherique);
         if (!conseil.isEmpty()) Erreur += u'\n' + conseil;
@@ -231,6 +231,11 @@ void Liaison::fermer() {
         Port.flush();
         Port.close();
     }
+}
+
+void Liaison::fermerSansAttendre() {
+    if (Port.isOpen()) Port.clear(QSerialPort::Output);
+    fermer();
 }
 
 bool Liaison::PortOpen() const {
@@ -283,10 +288,10 @@ void Liaison::perdue(const QString& raison) {
     const QString suite =
         Attendu ? u"Le port sera rouvert dès que le même adaptateur reviendra."_s
                 : u"Rouvrez-le quand le robot est revenu (« Retour à l'écran de paramètrage » puis "
-                  u"« &Analyse du Port COM ») : ce périphérique n'est pas rouvert de lui-même, son nom peut "
+                  u"« Analyse du Port COM ») : ce périphérique n'est pas rouvert de lui-même, son nom peut "
                   u"désormais désigner la ligne d'un autre programme."_s;
-    Erreur = u"Liaison perdue avec le robot sur le port Com %1 (%2) : %3. %4"_s.arg(Reglages.numero)
-                 .arg(NomsDeFichiers::affichable(dev), raison, suite);
+    Erreur = u"Liaison perdue avec le robot sur le port Com %1 (%2). Cause : %3 %4"_s.arg(Reglages.numero)
+                 .arg(NomsDeFichiers::affichable(dev), Texte::clore(raison), suite);
     if (Attendu) TimerReconnexion.start();
     emit probleme(Erreur);
 }

@@ -28,6 +28,7 @@ public:
 
     bool ouvrir(const ReglagesLiaison& reglages) override;
     void fermer() override;
+    void fermerSansAttendre() override;
     bool PortOpen() const override;
     qint64 InBufferCount() override;
     QString Input() override;

@@ -12,11 +12,11 @@
 // The settings of one opening of the line, handed over by start-up: which device a port number
 // names is decided there, from the command line and the settings store.
 struct ReglagesLiaison {
-    int numero = 1;                              // the port number the user chose (Com 1 ... Com4)
-    QString peripherique;                        // the device it names
+    int numero = 1;                                  // the port number the user chose (Com 1 ... Com4)
+    QString peripherique;                            // the device it names
     QString reglages = QStringLiteral("9600,N,8,1"); // speed, parity, data bits, stop bits
-    int flux = 0;                                // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
-    QString nomFlux = QStringLiteral("comNone"); // its name in the choice list, for the status line
+    int flux = 0;                                    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+    QString nomFlux = QStringLiteral("comNone");     // its name in the choice list, for the status line
 
     // The speed of the settings text, in bauds; 0 when it cannot be read.
     int vitesse() const;
@@ -33,6 +33,10 @@ public:
     // properties. Text has one character per byte, in the line's code page.
     virtual bool ouvrir(const ReglagesLiaison& reglages) = 0; // PortOpen = True; false, with a message
     virtual void fermer() = 0;                                // PortOpen = False
+    // The program ends: closed at once, what has not left yet dropped. A real serial port whose
+    // output cannot drain (flow control holding it, an adapter gone quiet) keeps the system's
+    // close() waiting for it, up to half a minute.
+    virtual void fermerSansAttendre() { fermer(); }
     virtual bool PortOpen() const = 0;
     virtual qint64 InBufferCount() = 0;
     virtual QString Input() = 0;                   // what is waiting, at most one slice

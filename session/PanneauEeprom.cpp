@@ -111,10 +111,10 @@ bool PanneauEeprom::AllerA(const QString& adresse, Exclusivite& e) {
 }
 
 // The robot shows the byte in its answer; the receive zone is where the user reads it.
-void PanneauEeprom::Read(const QString& champ, const Exclusivite* e) {
-    S.envoyer(u"RD "_s + texteOctet(droite2(champ)) + Texte::CR, e);
+bool PanneauEeprom::Read(const QString& champ, const Exclusivite* e) {
+    return S.envoyer(u"RD "_s + texteOctet(droite2(champ)) + Texte::CR, e);
 }
 
-void PanneauEeprom::runProg(const Exclusivite* e) {
-    S.envoyer(u"RU"_s + Texte::CR, e);
+bool PanneauEeprom::runProg(const Exclusivite* e) {
+    return S.envoyer(u"RU"_s + Texte::CR, e);
 }

@@ -30,9 +30,9 @@ public:
     bool Moins(QString& champ, Exclusivite& e);
     // The frame's two address buttons: the field set to the address, AdrH, 50 ms, AdrL.
     bool AllerA(const QString& adresse, Exclusivite& e);
-    // "RD hh" and "RU": one line, nothing waited for.
-    void Read(const QString& champ, const Exclusivite* e = nullptr);
-    void runProg(const Exclusivite* e = nullptr);
+    // "RD hh" and "RU": one line, nothing waited for. False when the line did not go out.
+    bool Read(const QString& champ, const Exclusivite* e = nullptr);
+    bool runProg(const Exclusivite* e = nullptr);
 
     // Address bytes given up after their last attempt, since the panel was made.
     int Adresses_Refusees = 0;

@@ -104,6 +104,7 @@ void Session::terminer() {
     Fin_Programme = true;
     Timer3.stop();
     Timer_Delay.stop();
+    if (MSComm1) MSComm1->fermerSansAttendre();
     Ferme_Port();
 }
 
@@ -184,7 +185,8 @@ void Session::Timer1_Timer() {
 QString Session::messageOccupee(const QString& quoi) const {
     if (!Detenteur) return {};
     QString m = u"%1 refusé : « %2 » est en cours ; attendez sa fin"_s.arg(quoi, Detenteur->operation());
-    if (Detenteur->operation() == u"Load"_s) m += u" ou interrompez-le (bouton « Annuler » ou touche Échap)"_s;
+    if (Detenteur->operation() == u"Load"_s)
+        m += u" ou interrompez-le (bouton « Annuler » ou touche Échap)"_s;
     return m + u'.';
 }
 
@@ -211,13 +213,14 @@ bool Session::Command2_Click(const Exclusivite* detenteur) {
     const QString t = Text1.texte();
     if (Detenteur && detenteur != Detenteur) {
         // The text stays in the send zone: nothing the user typed is lost.
-        signaler(messageOccupee(u"L'envoi de « %1 »"_s.arg(Texte::visible(t))), false);
+        signaler(messageOccupee(u"L'envoi de « %1 »"_s.arg(Texte::extrait(t))), false);
         return false;
     }
     const bool ecrit = MSComm1 && MSComm1->Output(t);
     if (!ecrit)
-        signaler(PortOpen() ? u"L'écriture sur le port a échoué : « %1 » n'a pas été envoyé."_s.arg(Texte::visible(t))
-                            : u"Port fermé : « %1 » n'a pas été envoyé."_s.arg(Texte::visible(t)),
+        signaler(PortOpen() ? u"L'écriture sur le port a échoué : « %1 » n'a pas été envoyé."_s.arg(
+                                  Texte::extrait(t))
+                            : u"Port fermé : « %1 » n'a pas été envoyé."_s.arg(Texte::extrait(t)),
                  false);
     if (Effacer_Apres_Envoi) Text1.vider();
     Compteur_Ack = 0;

@@ -117,10 +117,10 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         lireCodeOctet(code, &octets); // an empty program gives no code at all
     }
     if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {
-        ecrire(erreurs,
-               QStringLiteral("ormel-sim : %1 octets à partir de %2 dépassent la fin de l'EEPROM (7FFF)")
-                   .arg(octets.size())
-                   .arg(Texte::adresseHex(quint64(depart))));
+        ecrire(erreurs, QStringLiteral("ormel-sim : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF)")
+                            .arg(Texte::nombre(octets.size(), u"octet"_s, u"octets"_s))
+                            .arg(Texte::adresseHex(quint64(depart)))
+                            .arg(octets.size() <= 1 ? u"dépasse"_s : u"dépassent"_s));
         return SortieExecution::FichierIllisible;
     }
     std::fflush(erreurs);
@@ -128,8 +128,8 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
     LogiqueRobot robot;
     robot.ecrireEeprom(depart, octets);
     robot.lancer(depart);
-    ecrire(sortie, QStringLiteral("chargé : %1 octets à %2 (%3)")
-                       .arg(octets.size())
+    ecrire(sortie, QStringLiteral("chargé : %1 à %2 (%3)")
+                       .arg(Texte::nombre(octets.size(), u"octet"_s, u"octets"_s))
                        .arg(Texte::adresseHex(quint64(depart)))
                        .arg(codeOctet ? u"code octet"_s : u"programme compilé"_s));
     const FinExecution fin = executerAutonome(robot, qint64(std::llround(duree * 1e6)), trace,

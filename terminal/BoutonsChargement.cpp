@@ -4,6 +4,7 @@
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,13 +71,10 @@ bool BoutonsChargement::eventFilter(QObject* o, QEvent* e) {
 }
 
 void BoutonsChargement::montrerProgression(int ecrits, int total, const QString& adresse) {
-    if (Icmd)
-        Icmd->setWindowTitle(u"%1 — chargement %2/%3 octets, adresse %4"_s.arg(Titre_ICMD)
-                                 .arg(ecrits)
-                                 .arg(total)
-                                 .arg(adresse));
-    F->Signaler(u"Chargement : %1/%2 octets écrits, adresse %3 (%4)."_s.arg(ecrits).arg(total).arg(
-        adresse, Comment_Annuler));
+    const QString sur = u"%1/%2"_s.arg(ecrits).arg(Texte::nombre(total, u"octet"_s, u"octets"_s));
+    if (Icmd) Icmd->setWindowTitle(u"%1 — chargement %2, adresse %3"_s.arg(Titre_ICMD, sur, adresse));
+    F->Signaler(u"Chargement : %1 %2, adresse %3 (%4)."_s.arg(sur, total <= 1 ? u"écrit"_s : u"écrits"_s,
+                                                              adresse, Comment_Annuler));
 }
 
 BilanChargement BoutonsChargement::Charger(bool montrer) {

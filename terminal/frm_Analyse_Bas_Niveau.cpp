@@ -1,6 +1,7 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include "commander/frm_ICMD.h"
+#include "compiler/Chargement.h"
 #include "help/Frm_Aide.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
@@ -13,8 +14,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 
 using namespace Interface;
 using namespace Qt::Literals::StringLiterals;
@@ -23,14 +26,18 @@ frm_Analyse_Bas_Niveau* frm_Analyse_Bas_Niveau::Instance(bool creer) {
     return FenetreUnique<frm_Analyse_Bas_Niveau>::Instance(creer);
 }
 
-frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent) : QMainWindow(parent), S(session) {
+frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent)
+    : QMainWindow(parent), S(session) {
     FenetreUnique<frm_Analyse_Bas_Niveau>::enregistrer(this);
     setObjectName(u"frm_Analyse_Bas_Niveau"_s);
     MSComm1 = S.ligne();
     construire();
     connect(&S, &Session::message, this, &frm_Analyse_Bas_Niveau::Signaler);
+    connect(&S, &Session::etatPort, this, &frm_Analyse_Bas_Niveau::portOuvert);
     automate = new CadreAutomate(this);
     chargeur = new BoutonsChargement(this);
+    if (QScreen* ecran = QGuiApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
 }
 
 frm_Analyse_Bas_Niveau::~frm_Analyse_Bas_Niveau() {
@@ -48,6 +55,8 @@ void frm_Analyse_Bas_Niveau::construire() {
     centre->setObjectName(QStringLiteral("centre"));
     centre->setFixedSize(px(10920), px(8055));
     setCentralWidget(centre);
+    // A fixed single border: the controls stand where they stand, the window cannot be resized.
+    setFixedSize(px(10920), px(8055));
     QWidget* w = centre;
 
     Label1 = nomme(new QLabel(QStringLiteral("Kelvo Robot Commander"), w), "Label1");
@@ -272,7 +281,7 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page() {
     Label6->setText(u"Nombre de bits d'arrêt : "_s + champ(3));
     Label9->setText(u"Contrôle de flux : "_s + r.nomFlux);
     MSComm1 = S.ligne();
-    if (S.ouvrirPort()) Etat->setText(u"Port Com %1 ouvert (%2)."_s.arg(r.numero).arg(r.peripherique));
+    if (S.ouvrirPort()) Signaler(u"Port Com %1 ouvert (%2)."_s.arg(r.numero).arg(r.peripherique));
 }
 
 void frm_Analyse_Bas_Niveau::Ferme_Port() {
@@ -286,7 +295,12 @@ void frm_Analyse_Bas_Niveau::Timer1_Timer() {
 // ---------------------------------------------------------------- sending and waiting
 
 void frm_Analyse_Bas_Niveau::Command2_Click() {
-    S.Command2_Click();
+    const QString t = S.Text1.texte();
+    // A refusal or a closed port says its own; a send that went out says so too, so that no
+    // older outcome stays on the status line.
+    if (!S.Command2_Click()) return;
+    Signaler(t.isEmpty() ? u"Zone d'envoi vide : rien n'a été envoyé."_s
+                         : u"« %1 » envoyé."_s.arg(Texte::extrait(t)));
 }
 
 int frm_Analyse_Bas_Niveau::GetAck() {
@@ -306,8 +320,12 @@ void frm_Analyse_Bas_Niveau::Label13_Click() {
     std::unique_ptr<Exclusivite> jeton = S.reserver(u"Adresse"_s);
     if (!jeton) return;
     // The user reads the robot's answer in the receive zone; the result is not acted on.
-    S.EnvoyerConfirme(u"ADR H"_s + Texte::adresseHex(Texte::valHexBrut(Text7->text())) + Texte::CRLF,
-                      jeton.get());
+    const QString adresse = Texte::adresseHex(Texte::valHexBrut(Text7->text()));
+    const int ack = S.EnvoyerConfirme(u"ADR H"_s + adresse + Texte::CRLF, jeton.get());
+    // A closed or lost port, or the end of the program, says its own.
+    if (!S.PortOpen() || jeton->doitArreter()) return;
+    Signaler(ack == 1 ? u"« Adresse » : %1 envoyée, le robot a répondu « OK »."_s.arg(adresse)
+                      : u"« Adresse » : %1 envoyée, sans « OK » du robot."_s.arg(adresse));
 }
 
 // ---------------------------------------------------------------- terminal window
@@ -422,11 +440,11 @@ void frm_Analyse_Bas_Niveau::Command5_Click() {
     S.Timer3.stop();
     Timer2->stop();
     S.Timer1.stop();
-    Ferme_Port();
-    if (S.PortOpen() && MSComm1) MSComm1->fermer();
-    // The run ends at once: every wait returns, a running script or load unwinds without
-    // touching the robot again, and no window runs its own closing steps.
+    // The run ends at once: the port is closed without waiting for what has not left yet, every
+    // wait returns, a running script or load unwinds without touching the robot again, and no
+    // window runs its own closing steps.
     S.terminer();
+    if (S.PortOpen() && MSComm1) MSComm1->fermer();
     automate->Arret();
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
@@ -453,7 +471,24 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- compiler
 
 void frm_Analyse_Bas_Niveau::Command11_Click() {
-    Text6->definirTexte(Compil.Compiler(Text3->texte(), Text7->text()), true);
+    const QString code = Compil.Compiler(Text3->texte(), Text7->text());
+    Text6->definirTexte(code, true);
+    // The outcome in one sentence; the tooltip lists the problems, the first ones at least.
+    const QString octets = Texte::nombre(Chargement::octetsDuCode(code).size(), u"octet"_s, u"octets"_s);
+    const qsizetype n = Compil.Diagnostics.size();
+    if (n == 0)
+        Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
+    else {
+        QString m =
+            (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
+                    : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
+                .arg(Compil.Diagnostics.first().ligne);
+        constexpr qsizetype Montres = 15;
+        for (qsizetype i = 0; i < qMin(n, Montres); ++i)
+            m += u"\nligne %1 : %2"_s.arg(Compil.Diagnostics[i].ligne).arg(Compil.Diagnostics[i].message);
+        if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
+        Signaler(m);
+    }
     Check4->setChecked(true);
     Check4_Click();
     // The old compile switched the wait timer off, which left a pending step wait of a running
@@ -470,18 +505,61 @@ void frm_Analyse_Bas_Niveau::GetLabs() {
 }
 
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
-    Etat->setText(message);
+    Etat->setText(ligneEtat(message));
     Etat->setToolTip(message);
-    if (boite && isVisible() && !QCoreApplication::closingDown()) {
-        // Never modal: a lost link must not stop a load or a script in the middle of a wait.
-        static QPointer<QMessageBox> b;
-        if (!b) {
-            b = new QMessageBox(QMessageBox::Warning, u"Ormel"_s, message, QMessageBox::Ok, this);
-            b->setObjectName(u"Message_Liaison"_s);
-            b->setAttribute(Qt::WA_DeleteOnClose);
-            b->setWindowModality(Qt::NonModal);
-        }
-        b->setText(message);
-        b->show();
+    if (!boite || QCoreApplication::closingDown()) return;
+    // The line's own problem (a port that will not open, a link lost) is stale once the port is
+    // open again; a load's or a file's stays until the user closes it.
+    const bool deLigne = MSComm1 && !message.isEmpty() && message == MSComm1->derniereErreur();
+    if (!isVisible()) {
+        // A port that fails at start-up or on "&Analyse du Port COM" fails before the window is
+        // shown: the box comes once it is up, with everything said meanwhile.
+        Attente_Boite << message;
+        Attente_De_Ligne = Attente_De_Ligne && deLigne;
+        return;
     }
+    montrerBoite(message, deLigne);
+}
+
+QString frm_Analyse_Bas_Niveau::ligneEtat(const QString& message) const {
+    // One line of 7.5 pt: the message's first sentence, which says what happened in few words;
+    // the tooltip and the box hold the whole text. Cut only should a sentence still not fit.
+    return QFontMetrics(Etat->font())
+        .elidedText(Texte::premierePhrase(message), Qt::ElideRight, Etat->contentsRect().width());
+}
+
+void frm_Analyse_Bas_Niveau::montrerBoite(const QString& message, bool deLigne) {
+    // Never modal: a lost link must not stop a load or a script in the middle of a wait.
+    if (!Boite) {
+        Boite = new QMessageBox(QMessageBox::Warning, u"Ormel"_s, message, QMessageBox::Ok, this);
+        Boite->setObjectName(u"Message_Liaison"_s);
+        Boite->setAttribute(Qt::WA_DeleteOnClose);
+        Boite->setWindowModality(Qt::NonModal);
+    }
+    Boite->setText(message);
+    Boite_De_Ligne = deLigne;
+    Boite->show();
+}
+
+void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {
+    if (!ouvert) return;
+    if (Attente_De_Ligne) Attente_Boite.clear();
+    if (Boite && Boite_De_Ligne) Boite->close();
+}
+
+void frm_Analyse_Bas_Niveau::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (Attente_Boite.isEmpty()) return;
+    // After the show, so that the box stands over the window and not under it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Attente_Boite.isEmpty() || !isVisible() || QCoreApplication::closingDown()) return;
+            const QString texte = Attente_Boite.join(u"\n\n"_s);
+            const bool deLigne = Attente_De_Ligne;
+            Attente_Boite.clear();
+            Attente_De_Ligne = true;
+            montrerBoite(texte, deLigne);
+        },
+        Qt::QueuedConnection);
 }

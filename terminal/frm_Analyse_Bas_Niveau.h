@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 
@@ -132,12 +134,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void construire();
+    QString ligneEtat(const QString& message) const;
+    void montrerBoite(const QString& message, bool deLigne);
+    void portOuvert(bool ouvert);
     void Text1_Change();
     void Text5_MouseUp();
 
     Session& S;
+    QPointer<QMessageBox> Boite; // the one box of Signaler, reused
+    bool Boite_De_Ligne = false; // it tells of the line itself, not of a load or a file
+    QStringList Attente_Boite;   // said for the box while the window was hidden
+    bool Attente_De_Ligne = true;
 };

@@ -196,4 +196,35 @@ QString visible(const QString& texte) {
     return s;
 }
 
+QString nombre(qint64 n, const QString& singulier, const QString& pluriel) {
+    return QString::number(n) + QLatin1Char(' ') + (n >= -1 && n <= 1 ? singulier : pluriel);
+}
+
+QString premierePhrase(const QString& message) {
+    const qsizetype fin = message.indexOf(QLatin1Char('\n'));
+    const QString ligne = fin < 0 ? message : message.left(fin);
+    for (qsizetype i = 0; i < ligne.size(); ++i) {
+        const QChar c = ligne[i];
+        if (c != QLatin1Char('.') && c != QLatin1Char('!') && c != QLatin1Char('?') && c != QChar(0x2026))
+            continue;
+        if (i + 1 == ligne.size() || ligne[i + 1].isSpace()) return ligne.left(i + 1).trimmed();
+    }
+    return ligne.trimmed();
+}
+
+QString clore(const QString& phrase) {
+    const QString t = phrase.trimmed();
+    if (t.isEmpty()) return t;
+    const QChar c = t.back();
+    if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?') || c == QChar(0x2026))
+        return t;
+    return t + QLatin1Char('.');
+}
+
+QString extrait(const QString& texte, int longueur) {
+    const QString v = visible(texte);
+    if (v.size() <= longueur) return v;
+    return v.left(longueur).trimmed() + QChar(0x2026);
+}
+
 } // namespace Texte

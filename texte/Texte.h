@@ -53,4 +53,18 @@ QString adresseHex(quint64 valeur);
 // CR and LF written visibly, for journals and messages.
 QString visible(const QString& texte);
 
+// "1 octet", "0 octet", "2 octets": French takes the singular for 0 and 1.
+QString nombre(qint64 n, const QString& singulier, const QString& pluriel);
+
+// The first sentence of a message: up to its first line end, or up to the first ".", "!", "?"
+// or "…" that a blank or the end follows, that mark included. Without either, the whole text.
+// "1.5" and "(0100, …)." do not end a sentence where they stand.
+QString premierePhrase(const QString& message);
+// A sentence ended by a full stop, unless a ".", "!", "?" or "…" already ends it: a reason that
+// comes from elsewhere may bring its own.
+QString clore(const QString& phrase);
+// A text quoted in a message, CR and LF shown, cut to its first longueur characters with "…":
+// what the user typed may be long, the message stays readable.
+QString extrait(const QString& texte, int longueur = 40);
+
 } // namespace Texte

@@ -2,13 +2,51 @@
 #include "Banc.h"
 #include "app/Configuration.h"
 #include "app/Variable.h"
+#include "interface/Interface.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
+// The immutable flag, which even root cannot write through, while the object lives.
+struct Immuable {
+    explicit Immuable(const QString& chemin) : Chemin(QFile::encodeName(chemin)) { pose = changer(true); }
+    ~Immuable() {
+        if (pose) changer(false);
+    }
+    bool changer(bool mettre) {
+        const int fd = ::open(Chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int drapeaux = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &drapeaux) == 0;
+        drapeaux = mettre ? drapeaux | FS_IMMUTABLE_FL : drapeaux & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &drapeaux) == 0;
+        ::close(fd);
+        return ok;
+    }
+    QByteArray Chemin;
+    bool pose = false;
+};
+// Where the settings go once a test has pointed them elsewhere: a fresh folder, as at the start.
+QTemporaryDir& reglagesSuivants() {
+    static QTemporaryDir d;
+    return d;
+}
 QSettings store() {
     return QSettings(QStringLiteral("Ormel"), QStringLiteral("Ormel"));
 }
@@ -192,6 +230,75 @@ private slots:
         Configuration::Instance()->close();
         QVERIFY(!b.F()->isVisible());
         QVERIFY(!Configuration::Instance()->isVisible());
+    }
+
+    // "&Sauvegarder les paramètres" on a store that cannot take them says so, in French.
+    void sauvegardeImpossible_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("aucun: enregistré sans rien dire") << u"aucun"_s << QString();
+        QTest::newRow("un fichier à la place du dossier")
+            << u"fichier-dossier"_s << u"un élément du chemin n'est pas un dossier"_s;
+        QTest::newRow("fichier immuable") << u"fichier-immuable"_s << u"faute de droits suffisants"_s;
+        QTest::newRow("dossier immuable") << u"dossier-immuable"_s << u"faute de droits suffisants"_s;
+    }
+    void sauvegardeImpossible() {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, raison);
+        QTemporaryDir base;
+        const QString dossier = base.filePath(u"Ormel"_s);
+        const QString fichier = dossier + u"/Ormel.conf"_s;
+        std::optional<Immuable> immuable;
+        if (obstacle == u"fichier-dossier") {
+            QFile f(dossier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (obstacle != u"aucun") {
+            QVERIFY(QDir().mkpath(dossier));
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Settings]\nVitesse=3\n");
+            f.close();
+            immuable.emplace(obstacle == u"fichier-immuable" ? fichier : dossier);
+            if (!immuable->pose) QSKIP("this file system does not take the immutable flag");
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, base.path());
+        // Whatever happens below, the tests that follow get a store of their own again.
+        const auto retour = qScopeGuard([] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglagesSuivants().path());
+        });
+        Banc b;
+        QVERIFY(b.demarrer());
+        Configuration* c = Configuration::Instance();
+        c->Parametres_Defaut_Click();
+        c->Sauver_Parametres_Click();
+        immuable.reset();
+        if (raison.isEmpty()) {
+            QVERIFY2(b.boites.isEmpty(), qPrintable(b.boites.join(u'\n')));
+            QSettings lu(fichier, QSettings::NativeFormat);
+            QCOMPARE(lu.value(u"Settings/Vitesse"_s).toString(), u"6"_s);
+            return;
+        }
+        QCOMPARE(b.boites.size(), 1);
+        QVERIFY2(b.boites[0].startsWith(u"Paramètres non enregistrés : le fichier « %1 »"_s.arg(fichier)),
+                 qPrintable(b.boites[0]));
+        QVERIFY2(b.boites[0].contains(raison), qPrintable(b.boites[0]));
+        QVERIFY2(b.boites[0].contains(u"prochain démarrage reprendra"_s), qPrintable(b.boites[0]));
+    }
+
+    // The lists keep their place and size and show their longest item whole, closed and open.
+    void listesEntieres() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        Configuration* c = Configuration::Instance();
+        QCOMPARE(c->Combo5->geometry(), Interface::tw(600, 2280, 1335, 315));
+        for (QComboBox* l : {c->Combo1, c->Combo2, c->Combo3, c->Combo4, c->Combo5}) {
+            QVERIFY2(Interface::largeurPlusLongItem(l, l->font()) <= Interface::largeurTexteListe(l),
+                     qPrintable(l->objectName()));
+            QVERIFY2(l->view()->minimumWidth() > Interface::largeurPlusLongItem(l, l->view()->font()),
+                     qPrintable(l->objectName()));
+        }
+        c->Combo5->setCurrentIndex(3);
+        QCOMPARE(c->Combo5->currentText(), u"comRTSXOnXOff"_s);
     }
 
     void quitter() {

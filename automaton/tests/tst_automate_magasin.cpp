@@ -5,6 +5,7 @@
 #include "automaton/Magasin.h"
 #include "help/Frm_Aide.h"
 #include "link/Liaison.h"
+#include "texte/Texte.h"
 #include "texte/tests/GardeTube.h"
 
 #include <QDir>
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(b.boites.size(), 1);
         QVERIFY2(b.boites[0].startsWith(u"Impossible d'enregistrer les programmes"_s),
                  qPrintable(b.boites[0]));
-        QCOMPARE(f->Etat->text(), b.boites[0]);
+        QCOMPARE(f->Etat->text(), Texte::premierePhrase(b.boites[0]));
         QCOMPARE(fond(f->Label10), Rouge);
         QCOMPARE(f->automate->Prog_Text, avant);
         QVERIFY(b.session().receptionActive());
@@ -238,10 +239,11 @@ private slots:
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
         const QString avertissement =
-            u"Le fichier des programmes « %1 » contient 2 lignes, mais aucune sous un "
-            u"en-tête « #PROG 1 » à « #PROG 7 » : aucun programme n'a été chargé."_s.arg(b.cheminMagasin());
+            u"Aucun programme n'a été chargé de « %1 ». Il contient 2 lignes, mais "
+            u"aucune sous un en-tête « #PROG 1 » à « #PROG 7 »."_s.arg(b.cheminMagasin());
         if (question)
-            QTRY_VERIFY2(f->Etat->text().startsWith(avertissement), qPrintable(f->Etat->text()));
+            QTRY_VERIFY2(f->Etat->text().startsWith(Texte::premierePhrase(avertissement)),
+                         qPrintable(f->Etat->text()));
         else
             QCOMPARE(f->automate->Prog_Text, Magasin::Analyser(fichier).Prog_Text);
 

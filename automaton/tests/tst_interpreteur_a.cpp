@@ -1,6 +1,7 @@
 // The run of a script: which lines reach the robot, jumps, calls, labels, the end of a run, the
 // selection of each line in the editor and the faults that stop a run.
 #include "EssaiAutomate.h"
+#include "texte/Texte.h"
 
 #include <QPair>
 
@@ -67,7 +68,8 @@ private slots:
             << u"IFNBIT \r\nMF1\r\nMF2\r\n"_s << QStringList{u"MF2"_s} << u"MF2\r\n"_s << QString();
         QTest::newRow("numero de bit non chiffre")
             << u"IFNBIT X\r\nMF1\r\n"_s << QStringList() << u"IFNBIT X"_s
-            << Interpreteur::MessageBitInvalide(u"IFNBIT X"_s);
+            << Texte::premierePhrase(
+                   Interpreteur::MessageFin(Interpreteur::MessageBitInvalide(u"IFNBIT X"_s)));
         QTest::newRow("chiffres suivants ignores")
             << u"IFNBIT 12\r\nMF1\r\n"_s << QStringList{u"MF1"_s} << vide << QString();
     }
@@ -106,6 +108,26 @@ private slots:
         QCOMPARE(f->automate->Execution->Ret_Depth, qint16(0));
         QCOMPARE(f->Text1->texte(), QString());
         QCOMPARE(f->Etat->text(), Interpreteur::MessageRetourSansAppel());
+    }
+
+    // Each run leaves its own outcome: a fault, then a clean run that says it ended.
+    void chaqueRunDitSonIssue() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        lancer(f, u"RETURN\r\n"_s);
+        QVERIFY(auRepos(f));
+        QCOMPARE(f->Etat->text(), Interpreteur::MessageRetourSansAppel());
+        lancer(f, u"MF1\r\n"_s);
+        QVERIFY(auRepos(f));
+        QCOMPARE(f->Etat->text(), Interpreteur::MessageFin());
+        // "STOP" during a long step: the run says it was stopped, not that it ended.
+        Quand stop([&] { return f->Etat->text() == Interpreteur::MessageDebut(); },
+                   [&] { f->Command8->click(); });
+        lancer(f, u"MF1\r\nMF2\r\n"_s, u"30000"_s);
+        QVERIFY(stop.Fait);
+        QVERIFY(auRepos(f));
+        QCOMPARE(f->Etat->text(), Interpreteur::MessageArret());
     }
 
     void etiquettesDuCommentaire() {

@@ -347,9 +347,10 @@ void TestMagasin::sansProgramme() {
     Magasin::Lire(chemin, &erreur);
     const QString question = Magasin::AvantDeRemplacer(chemin);
     if (sansProgramme) {
-        const QString attendu = u"Le fichier des programmes « %1 » contient %2, mais aucune sous un en-tête "
-                                u"« #PROG 1 » à « #PROG 7 » : aucun programme n'a été chargé."_s.arg(
-                                    chemin, lignes == 1 ? u"1 ligne"_s : u"%1 lignes"_s.arg(lignes));
+        const QString attendu =
+            u"Aucun programme n'a été chargé de « %1 ». Il contient %2, mais aucune sous un "
+            u"en-tête « #PROG 1 » à « #PROG 7 »."_s.arg(chemin, lignes == 1 ? u"1 ligne"_s
+                                                                            : u"%1 lignes"_s.arg(lignes));
         QVERIFY2(erreur.startsWith(attendu), qPrintable(erreur));
         QVERIFY2(question.startsWith(attendu), qPrintable(question));
         QVERIFY2(question.endsWith(u"Le remplacer quand même ?"_s), qPrintable(question));
@@ -398,15 +399,14 @@ void TestMagasin::avantDeRemplacer() {
 void TestMagasin::ecrireRefus_data() {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("raison");
-    QTest::newRow("un dossier") << u"dossier"_s << u"c'est un dossier. Rien n'a été écrit."_s;
-    QTest::newRow("un tube nomme")
-        << u"tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire. Rien n'a été écrit."_s;
+    QTest::newRow("un dossier") << u"dossier"_s << u"c'est un dossier."_s;
+    QTest::newRow("un tube nomme") << u"tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire."_s;
     QTest::newRow("un lien vers un tube nomme")
-        << u"lien-tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire. Rien n'a été écrit."_s;
-    QTest::newRow("un peripherique")
-        << u"peripherique"_s << u"c'est un périphérique, pas un fichier ordinaire. Rien n'a été écrit."_s;
+        << u"lien-tube"_s << u"c'est un tube nommé (FIFO), pas un fichier ordinaire."_s;
+    QTest::newRow("un peripherique") << u"peripherique"_s
+                                     << u"c'est un périphérique, pas un fichier ordinaire."_s;
     QTest::newRow("sous un fichier ordinaire")
-        << u"fichier/PROG.AUT"_s << u"un élément du chemin n'est pas un dossier. Rien n'a été écrit."_s;
+        << u"fichier/PROG.AUT"_s << u"un élément du chemin n'est pas un dossier."_s;
 }
 
 void TestMagasin::ecrireRefus() {
@@ -428,10 +428,9 @@ void TestMagasin::ecrireRefus() {
     QString erreur;
     const QString chemin = dossier.filePath(nom);
     QVERIFY(!Magasin::Ecrire(chemin, p, &erreur));
-    QVERIFY2(erreur.startsWith(u"Impossible d'enregistrer les programmes dans « %1 » : "_s.arg(chemin)),
-             qPrintable(erreur));
+    QVERIFY2(erreur.startsWith(u"Impossible d'enregistrer les programmes : "_s), qPrintable(erreur));
     QVERIFY2(erreur.contains(raison), qPrintable(erreur));
-    QVERIFY2(!erreur.contains(u"L'ancien fichier"_s), qPrintable(erreur));
+    QVERIFY2(erreur.endsWith(u"Fichier « %1 » : rien n'a été écrit."_s.arg(chemin)), qPrintable(erreur));
     QCOMPARE(lireOctets(dossier.filePath(u"fichier"_s)), QByteArray("x"));
     QVERIFY(!tube.ouvert());
     struct stat st {};
@@ -530,9 +529,8 @@ void TestMagasin::disquePlein() {
     const QString erreur = QString::fromUtf8(message);
     QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
     QVERIFY2(erreur.contains(u" : "_s + Raisons::systeme(EFBIG) + u". "_s), qPrintable(erreur));
-    QVERIFY2(
-        erreur.endsWith(ancien ? u"L'ancien fichier est conservé tel quel."_s : u"Rien n'a été écrit."_s),
-        qPrintable(erreur));
+    QVERIFY2(erreur.endsWith(ancien ? u"l'ancien est conservé tel quel."_s : u"rien n'a été écrit."_s),
+             qPrintable(erreur));
     if (ancien)
         QCOMPARE(lireOctets(chemin), octetsAnciens);
     else

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(bilan.ecrits, 1);
         QCOMPARE(bilan.message,
                  u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse "
-                 u"est revenue à 0000. Premier octet non confirmé : 0101 (1 octet sur 8 écrits). "
+                 u"est revenue à 0000. Premier octet non confirmé : 0101 (1 octet sur 8 écrit). "
                  u"Rechargez le programme."_s);
         QByteArray attendu = avant;
         attendu.replace(0x0100, 2, octetsDe(2));
@@ -257,7 +257,7 @@ private slots:
         const BilanChargement bilan = c.Charger(codeDe(6), u"0100"_s);
         QVERIFY(bilan.annule);
         QCOMPARE(bilan.ecrits, 1);
-        QCOMPARE(bilan.message, u"Chargement annulé avant l'adresse 0101 : 1 octet sur 6 écrits."_s);
+        QCOMPARE(bilan.message, u"Chargement annulé avant l'adresse 0101 : 1 octet sur 6 écrit."_s);
         QCOMPARE(b.robot().eeprom().mid(0x0100, 2), QByteArray("\x11\xFF", 2));
     }
 

@@ -76,10 +76,11 @@ private slots:
         compilerEtCharger(b, u"MR 1\r\n"_s);
         const QList<QByteArray> une = QList<QByteArray>(3, "AH 01") + QList<QByteArray>(3, "AL 00");
         QCOMPARE(b.robot.lignesRecues(), une + une);
+        QCOMPARE(b.F()->Etat->text(), u"Chargement arrêté : le robot ne répond plus."_s);
         QVERIFY2(
-            b.F()->Etat->text().startsWith(
-                u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100 (0 octet sur 2 écrits)"_s),
-            qPrintable(b.F()->Etat->text()));
+            b.F()->Etat->toolTip().startsWith(
+                u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100 (0 octet sur 2 écrit)"_s),
+            qPrintable(b.F()->Etat->toolTip()));
         QCOMPARE(b.robot.eeprom(), avant);
     }
 };

@@ -162,7 +162,7 @@ private slots:
         if (!pendantUneAttente) {
             QCOMPARE(F->Etat->text(),
                      u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant "
-                     u"l'adresse 0101 (1 octet sur 6 écrits)."_s);
+                     u"l'adresse 0101 (1 octet sur 6 écrit)."_s);
             QCOMPARE(b.robot.lignesRecues(), (QList<QByteArray>{"AH 01", "AL 00", "WD 01", "AL 01"}));
         }
         QVERIFY(!b.robot.lignesRecues().contains("WD 06"));

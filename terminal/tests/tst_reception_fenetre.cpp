@@ -120,7 +120,7 @@ private slots:
         QTRY_VERIFY(f->Etat->text().contains(QStringLiteral("Liaison perdue")));
         QVERIFY(!f->MSComm1->PortOpen());
         // A pseudo-terminal is not reopened by itself: the message says how to reopen it.
-        QVERIFY(f->Etat->text().contains(QStringLiteral("Rouvrez-le")));
+        QVERIFY(f->Etat->toolTip().contains(QStringLiteral("Rouvrez-le")));
         QVERIFY(b.robot.revenir());
         f->Command4_Click();
         Configuration::Instance()->Analyse_Bas_Niveau_Click();

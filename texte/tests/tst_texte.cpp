@@ -93,6 +93,74 @@ private slots:
         QCOMPARE(Texte::arrondiPair(-0.5), -0.0);
         QCOMPARE(Texte::visible(QStringLiteral("OK\r\n")), QStringLiteral("OK<CR><LF>"));
     }
+
+    void nombre_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("zéro au singulier") << 0 << QStringLiteral("0 octet");
+        QTest::newRow("un") << 1 << QStringLiteral("1 octet");
+        QTest::newRow("deux") << 2 << QStringLiteral("2 octets");
+        QTest::newRow("moins un") << -1 << QStringLiteral("-1 octet");
+        QTest::newRow("moins deux") << -2 << QStringLiteral("-2 octets");
+    }
+    void nombre() {
+        QFETCH(int, n);
+        QFETCH(QString, texte);
+        QCOMPARE(Texte::nombre(n, QStringLiteral("octet"), QStringLiteral("octets")), texte);
+    }
+
+    void premierePhrase_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("une seule phrase") << QStringLiteral("Robot arrêté : « S » envoyé 10 fois.")
+                                          << QStringLiteral("Robot arrêté : « S » envoyé 10 fois.");
+        QTest::newRow("sans point") << QStringLiteral("Chargement terminé : 6 octets")
+                                    << QStringLiteral("Chargement terminé : 6 octets");
+        QTest::newRow("deux phrases")
+            << QStringLiteral("Chargement arrêté : le robot ne répond plus. Vérifiez.")
+            << QStringLiteral("Chargement arrêté : le robot ne répond plus.");
+        QTest::newRow("deux lignes") << QStringLiteral(
+                                            "Le port Com 1 ne s'ouvre pas : absent\nPorts : aucun.")
+                                     << QStringLiteral("Le port Com 1 ne s'ouvre pas : absent");
+        QTest::newRow("nombre décimal")
+            << QStringLiteral("1.5 bit d'arrêt refusé. Suite.") << QStringLiteral("1.5 bit d'arrêt refusé.");
+        QTest::newRow("points de suspension dans une liste")
+            << QStringLiteral("Sans écho (0100, …). Rechargez.") << QStringLiteral("Sans écho (0100, …).");
+        QTest::newRow("points de suspension en fin de phrase")
+            << QStringLiteral("Annulation… Attendez.") << QStringLiteral("Annulation…");
+        QTest::newRow("question entre parenthèses")
+            << QStringLiteral("occupé (par qui ?) ici. Suite") << QStringLiteral("occupé (par qui ?) ici.");
+        QTest::newRow("chemin avec un point") << QStringLiteral("Fichier « c:\\PROG.AUT » absent. Suite")
+                                              << QStringLiteral("Fichier « c:\\PROG.AUT » absent.");
+        QTest::newRow("vide") << QString() << QString();
+    }
+    void clore_data() {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("sans point") << QStringLiteral("accès refusé") << QStringLiteral("accès refusé.");
+        QTest::newRow("déjà un point") << QStringLiteral("Device busy.") << QStringLiteral("Device busy.");
+        QTest::newRow("question") << QStringLiteral("occupé ?") << QStringLiteral("occupé ?");
+        QTest::newRow("points de suspension") << QStringLiteral("etc…") << QStringLiteral("etc…");
+        QTest::newRow("blancs au bout") << QStringLiteral("fini. ") << QStringLiteral("fini.");
+        QTest::newRow("vide") << QString() << QString();
+    }
+    void clore() {
+        QFETCH(QString, phrase);
+        QFETCH(QString, close);
+        QCOMPARE(Texte::clore(phrase), close);
+    }
+
+    void extrait() {
+        QCOMPARE(Texte::extrait(QStringLiteral("MF1\r")), QStringLiteral("MF1<CR>"));
+        QCOMPARE(Texte::extrait(QStringLiteral("ABCDEFGH"), 8), QStringLiteral("ABCDEFGH"));
+        QCOMPARE(Texte::extrait(QStringLiteral("ABCD EFGH"), 5), QStringLiteral("ABCD…"));
+    }
+
+    void premierePhrase() {
+        QFETCH(QString, message);
+        QFETCH(QString, phrase);
+        QCOMPARE(Texte::premierePhrase(message), phrase);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTexte)
