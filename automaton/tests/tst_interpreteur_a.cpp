@@ -121,10 +121,11 @@ private slots:
         lancer(f, u"MF1\r\n"_s);
         QVERIFY(auRepos(f));
         QCOMPARE(f->Etat->text(), Interpreteur::MessageFin());
-        // "STOP" during a long step: the run says it was stopped, not that it ended.
+        // "STOP" during a step: the run says it was stopped, not that it ended. The step's wait
+        // ends on its own (its timer is not cut short), then the run stops before its next line.
         Quand stop([&] { return f->Etat->text() == Interpreteur::MessageDebut(); },
                    [&] { f->Command8->click(); });
-        lancer(f, u"MF1\r\nMF2\r\n"_s, u"30000"_s);
+        lancer(f, u"MF1\r\nMF2\r\n"_s, u"1500"_s);
         QVERIFY(stop.Fait);
         QVERIFY(auRepos(f));
         QCOMPARE(f->Etat->text(), Interpreteur::MessageArret());
