@@ -32,6 +32,8 @@ void BoutRobot::effacerHistorique() {
 void BoutRobot::couper() {
     Departs.clear();
     LigneEnCours.clear();
+    // Nothing is on the wire any more: a line that comes back starts afresh.
+    FinReceptionPc = FinEmission = Libre = Instant{};
 }
 
 void BoutRobot::avancerRobot(Instant t) {
@@ -51,14 +53,14 @@ void BoutRobot::avancerRobot(Instant t) {
 void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
     Octets.append(octets, n);
     if (Octets.size() > Octets_Gardes) Octets.remove(0, Octets.size() - Octets_Gardes / 2);
-    // The PC's bytes cross the wire one after the other: the chunk has reached the robot once its
-    // last character has.
-    FinReceptionPc = std::max(t, FinReceptionPc) + duree(n);
-    const Instant arrivee = Bauds > 0 ? FinReceptionPc : t;
+    // The PC's bytes cross the wire one after the other, behind what is still crossing: a line
+    // has reached the robot once its CR has, whatever follows it in the same write.
+    const Instant debut = std::max(t, FinReceptionPc);
+    FinReceptionPc = debut + duree(n);
     for (qsizetype i = 0; i < n; ++i) {
         const char c = octets[i];
         if (c == '\r') {
-            traiter(LigneEnCours, arrivee);
+            traiter(LigneEnCours, Bauds > 0 ? debut + duree(i + 1) : t);
             LigneEnCours.clear();
         } else if (c == '\n' && LigneEnCours.isEmpty()) {
             continue;
@@ -71,11 +73,14 @@ void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
 void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
     Lignes.append({ligne, t});
     if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
-    avancerRobot(t);
+    // A line that came while the robot was still storing a byte waits for the chip.
+    const Instant prise = std::max(t, Libre);
+    avancerRobot(prise);
     const QByteArray reponse = Logique.traiterLigne(ligne);
     // A byte stored in the EEPROM takes the chip's write cycle before the robot answers.
     const bool ecrit = ligne.startsWith("WD ") || ligne.startsWith("WRT H");
-    planifier(reponse, t + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0)));
+    Libre = prise + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0));
+    planifier(reponse, Libre);
 }
 
 void BoutRobot::envoyer(const QByteArray& octets, Instant t) {
@@ -86,11 +91,19 @@ void BoutRobot::planifier(const QByteArray& reponse, Instant pret) {
     if (reponse.isEmpty()) return;
     const Instant depart = pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
     // Answers leave in the order of their lines, even when the delay was shortened meanwhile,
-    // and one after the other on the wire.
-    Instant quand = std::max(depart, FinEmission) + duree(reponse.size());
+    // and one after the other on the wire. On a line with a speed, each line of the answer
+    // arrives on its own: an echo is there before the "OK" that follows it.
+    Instant quand = std::max(depart, FinEmission);
     if (!Departs.empty() && Departs.back().quand > quand) quand = Departs.back().quand;
-    FinEmission = Bauds > 0 ? quand : FinEmission;
-    Departs.push_back({quand, reponse});
+    qsizetype debut = 0;
+    while (debut < reponse.size()) {
+        const qsizetype fin = Bauds > 0 ? reponse.indexOf('\n', debut) : -1;
+        const qsizetype n = (fin < 0 ? reponse.size() : fin + 1) - debut;
+        quand += duree(n);
+        Departs.push_back({quand, reponse.mid(debut, n)});
+        debut += n;
+    }
+    if (Bauds > 0) FinEmission = quand;
 }
 
 QByteArray BoutRobot::aEmettre(Instant t) {
