@@ -76,9 +76,13 @@ void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
     // A line that came while the robot was still storing a byte waits for the chip.
     const Instant prise = std::max(t, Libre);
     avancerRobot(prise);
+    const int avant = Logique.adresseCourante();
     const QByteArray reponse = Logique.traiterLigne(ligne);
-    // A byte stored in the EEPROM takes the chip's write cycle before the robot answers.
-    const bool ecrit = ligne.startsWith("WD ") || ligne.startsWith("WRT H");
+    // A byte stored in the EEPROM takes the chip's write cycle before the robot answers. A write
+    // the robot did not carry out (a line that came garbled, a mute robot) left its address where
+    // it was, and took no time.
+    const bool ecrit = (ligne.startsWith("WD ") || ligne.startsWith("WRT H")) &&
+                       Logique.adresseCourante() == ((avant + 1) & LogiqueRobot::Masque_Adresse);
     Libre = prise + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0));
     planifier(reponse, Libre);
 }

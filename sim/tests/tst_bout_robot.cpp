@@ -85,6 +85,21 @@ private slots:
         QVERIFY(!bout.prochaineEcheance());
     }
 
+    // A write whose echo was lost stands for a line that came garbled: the robot stored nothing
+    // and its "OK" comes without the chip's write time.
+    void ecritureNonFaite() {
+        LogiqueRobot logique;
+        FautesRobot f;
+        f.perteEcho = 1;
+        logique.definirFautes(f);
+        BoutRobot bout(logique);
+        bout.definirTempsEcriture(milliseconds(5));
+        const Instant t0 = BoutRobot::Horloge::now();
+        bout.recevoir("WD 3C\r", 6, t0);
+        QCOMPARE(bout.aEmettre(t0), QByteArray("OK\r\n"));
+        QCOMPARE(logique.adresseCourante(), 0);
+    }
+
     // A cut line loses what was on its way, and what comes after it does not wait behind that.
     void coupure() {
         LogiqueRobot logique;
