@@ -289,10 +289,13 @@ bool Session::attendreReception(const std::function<bool(const QString&)>& vu, i
     connect(&Text5, &Zone::ajoute, &minuterie, [&] { change = true; });
     // The answer is read as soon as the line has it, not at the receive tick's next turn, a
     // millisecond or two later: at 115200 baud that is as long as the answer itself.
-    if (MSComm1)
+    if (MSComm1) {
         connect(MSComm1, &Ligne::donneesPretes, &minuterie, [this] {
             if (Reception_Active) Timer1_Timer();
         });
+        // A lost line is looked at at once too: a condition may end on it.
+        connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
+    }
     minuterie.start(qMax(0, delai_ms));
     QPointer<Session> moi(this);
     attendre([&] {

@@ -122,7 +122,8 @@ public:
 
     // Processes events until vu(the receive zone's text) holds, delai_ms have passed, or the
     // program ends; true when vu held. The zone is looked at once at the start, then each time it
-    // changes: the wait ends with the input that completes the robot's answer, not on a period.
+    // changes or the line is lost: the wait ends with the input that completes the robot's
+    // answer, not on a period.
     bool attendreReception(const std::function<bool(const QString&)>& vu, int delai_ms);
     // How long the robot may take over a line and its answer, `caracteres` characters both ways
     // together: twice their time on the wire at the line's speed, plus Marge_Reponse_ms for the
