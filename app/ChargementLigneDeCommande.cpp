@@ -31,10 +31,12 @@ void ecrire(const QString& ligne) {
 }
 
 QString usage() {
-    return u"usage : ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n"
+    return u"usage : ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--rapide] [--verify]\n"
            u"  Compile FICHIER comme --compile, puis l'écrit dans l'EEPROM du robot relié à\n"
            u"  PERIPHERIQUE (par exemple /dev/ttyUSB0), octet par octet, depuis l'adresse de départ.\n"
            u"  --start HHHH  adresse de départ, 1 à 4 chiffres hexadécimaux (0100 par défaut)\n"
+           u"  --rapide      chaque étape dès que le robot a confirmé la précédente, au lieu des\n"
+           u"                pauses de 100 ms ; mêmes vérifications et mêmes reprises\n"
            u"  --verify      relit ensuite chaque octet (ADR H puis READ) et le compare\n"
            u"  Les réglages de la ligne viennent du magasin de réglages. La progression et les\n"
            u"  messages vont sur la sortie d'erreur. Ctrl+C arrête le chargement entre deux lignes.\n"
@@ -73,12 +75,24 @@ void surSignal(int numero) {
 // Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
 // "READ" per byte. The robot answers a read with "R 0E" + address + "=" + byte: "0E" at
 // characters 3 and 4, the byte at 10 and 11.
-bool verifier(Session& s, const QString& depart, const QStringList& donnees) {
+// Fast, each read ends with the robot's "OK" instead of GetAck's next poll.
+bool verifier(Session& s, const QString& depart, const QStringList& donnees, bool rapide) {
     std::unique_ptr<Exclusivite> jeton = s.reserver(u"vérification"_s);
     if (!jeton) return false;
+    auto confirmer = [&](const QString& ligne) {
+        if (!rapide) return s.EnvoyerConfirme(ligne, jeton.get());
+        s.Text1.definir(ligne);
+        s.Text5.vider();
+        if (!s.Command2_Click(jeton.get())) return 3;
+        // "READ" CR LF, and "R 0Eaaaa=hh" CR LF "OK" CR LF with room to spare.
+        return s.attendreReception([](const QString& t) { return t.contains(u"OK"_s); },
+                                   s.delaiReponse(6 + PanneauEeprom::Caracteres_Reponse))
+                   ? 1
+                   : 3;
+    };
     QElapsedTimer chrono;
     chrono.start();
-    if (s.EnvoyerConfirme(u"ADR H"_s + depart + Texte::CRLF, jeton.get()) != 1) {
+    if (confirmer(u"ADR H"_s + depart + Texte::CRLF) != 1) {
         ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »."_s.arg(depart));
         return false;
     }
@@ -86,7 +100,7 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees) {
     const quint64 base = Texte::valHexBrut(depart);
     for (qsizetype i = 0; i < donnees.size() && !jeton->doitArreter(); ++i) {
         const QString adresse = Texte::adresseHex(base + quint64(i));
-        const int ack = s.EnvoyerConfirme(u"READ"_s + Texte::CRLF, jeton.get());
+        const int ack = confirmer(u"READ"_s + Texte::CRLF);
         const QString reponse = s.Text5.texte();
         if (ack != 1 || reponse.mid(2, 2) != u"0E"_s) {
             illisibles << adresse;
@@ -127,6 +141,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
     QString fichier, peripherique;
     QString depart = u"0100"_s;
     bool verification = false;
+    bool rapide = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == u"--load" || a == u"--port" || a == u"--start") {
@@ -146,6 +161,8 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
                 fichier = valeur;
         } else if (a == u"--verify")
             verification = true;
+        else if (a == u"--rapide")
+            rapide = true;
         else if (a == u"--help" || a == u"-h") {
             ecrire(usage());
             return SortieChargement::Reussi;
@@ -211,7 +228,8 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         });
     QElapsedTimer chrono;
     chrono.start();
-    const BilanChargement bilan = chargement.Charger(code, depart);
+    const BilanChargement bilan =
+        chargement.Charger(code, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (terminal && !bilan.refuse) std::fputc('\n', stderr);
     const qint64 ms = chrono.elapsed();
 
@@ -236,7 +254,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
             ecrire(u"ormel : aucun octet écrit (%1 ms)."_s.arg(ms));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
-        else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code)))
+        else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code), rapide))
             sortie = SortieChargement::Echec;
     }
     for (int s : {SIGINT, SIGTERM, SIGHUP})

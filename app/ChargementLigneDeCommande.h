@@ -1,4 +1,5 @@
-// The command-line load: ormel --load FILE --port DEVICE [--start HHHH] [--verify], without a display.
+// The command-line load: ormel --load FILE --port DEVICE [--start HHHH] [--rapide] [--verify], without
+// a display.
 #pragma once
 
 #include <QStringList>

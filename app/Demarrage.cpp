@@ -15,6 +15,7 @@
 #include "session/Session.h"
 #include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
+#include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 #include "texte/Texte.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QShortcut>
+
+#include <chrono>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,6 +61,8 @@ Options LireOptions(const QStringList& a) {
         };
         if (x == u"--simulateur"_s)
             o.simulateur = true;
+        else if (x == u"--vitesse-reelle"_s)
+            o.vitesseReelle = true;
         else if (x == u"--journal"_s)
             valeur(o.journal);
         else if (x == u"--magasin"_s)
@@ -76,6 +81,8 @@ Options LireOptions(const QStringList& a) {
         } else
             o.erreurs << u"Option inconnue : %1"_s.arg(x);
     }
+    if (o.vitesseReelle && !o.simulateur)
+        o.erreurs << u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s;
     return o;
 }
 
@@ -157,6 +164,12 @@ void Programme::enregistrerFenetres() {
         Principale = f;
         f->automate->definirCheminMagasin(Les_Options.magasin.isEmpty() ? Magasin::CheminParDefaut()
                                                                         : Les_Options.magasin);
+        // The load's pace is the user's choice, kept between runs.
+        f->chargeur->definirRapide(Variable::LireCle(Variable::Cle_Chargement_Rapide, QString()).trimmed() ==
+                                   u"1"_s);
+        connect(f->chargeur, &BoutonsChargement::rapideChoisi, this, [](bool rapide) {
+            Variable::EcrireCle(Variable::Cle_Chargement_Rapide, rapide ? u"1"_s : u"0"_s);
+        });
         connect(f, &frm_Analyse_Bas_Niveau::retourConfiguration, this, [] {
             Configuration* c = Configuration::Instance();
             c->show();
@@ -213,6 +226,11 @@ void Programme::enregistrerFenetres() {
 
 bool Programme::demarrerSimulateur(QString* erreur) {
     Simulateur = std::make_unique<RobotSimule>();
+    // What a user with a robot would see: the speed the port is set to, a 24C256's write cycle.
+    if (Les_Options.vitesseReelle) {
+        Simulateur->suivreReglagesLigne(true);
+        Simulateur->definirTempsEcriture(std::chrono::milliseconds(Ecriture_Simulateur_ms));
+    }
     if (!Simulateur->demarrer(erreur)) {
         Simulateur.reset();
         return false;

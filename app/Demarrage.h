@@ -23,13 +23,17 @@ namespace Demarrage {
 
 struct Options {
     bool simulateur = false;          // start the built-in simulated robot behind the port
+    bool vitesseReelle = false;       // that robot keeps the port's speed and a 5 ms write per byte
     QString journal;                  // session journal file
     QString magasin;                  // the automaton store file
     QMap<int, QString> peripheriques; // --com N=DEVICE, for this run
     QStringList erreurs;              // unreadable options, in French
 };
 
-// Reads --simulateur, --com N=DEVICE, --magasin FILE, --journal FILE.
+// The write time of the built-in simulated robot's EEPROM under --vitesse-reelle: a 24C256's.
+inline constexpr int Ecriture_Simulateur_ms = 5;
+
+// Reads --simulateur, --vitesse-reelle, --com N=DEVICE, --magasin FILE, --journal FILE.
 Options LireOptions(const QStringList& arguments);
 
 // The program's fonts and style, once per process.

@@ -42,6 +42,10 @@ inline const QString Section = QStringLiteral("Settings");
 QString LireCle(const QString& cle, const QString& defaut);
 void EcrireCle(const QString& cle, const QString& valeur);
 
+// The load's pace the user chose in the main window ("Load rapide"): "1" fast, "0" or nothing
+// the paced load.
+inline const QString Cle_Chargement_Rapide = QStringLiteral("Chargement_Rapide");
+
 // Reads the eight settings at start-up; a value its list cannot show takes its empty-store default.
 Parametres LireStore();
 // Writes the eight settings at once. False, with why in French, when the store could not take

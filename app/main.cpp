@@ -14,20 +14,23 @@
 
 namespace {
 
-const char* const Usage = "Usage : ormel [--simulateur] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
-                          "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
-                          "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--verify]\n"
-                          "        ormel --help | --version\n";
+const char* const Usage =
+    "Usage : ormel [--simulateur [--vitesse-reelle]] [--com N=PERIPHERIQUE] [--magasin FICHIER] "
+    "[--journal FICHIER]\n        ormel --compile FICHIER [--start HHHH] [--labels]\n"
+    "        ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--rapide] [--verify]\n"
+    "        ormel --help | --version\n";
 
 const char* const Options =
     "\nPilote un petit robot à PIC par une liaison série ; compile et charge ses programmes.\n\n"
     "  --simulateur            démarre le robot simulé et le place derrière le port choisi ;\n"
     "                          son arène s'ouvre à côté (F12 dans la fenêtre principale la rouvre)\n"
+    "  --vitesse-reelle        ce robot répond à la vitesse du port et met 5 ms à écrire un octet\n"
     "  --com N=PERIPHERIQUE    le port numéro N (1 à 4) désigne ce périphérique, pour cette fois\n"
     "  --magasin FICHIER       le magasin de l'automate (les sept scripts) est ce fichier\n"
     "  --journal FICHIER       écrit dans FICHIER, horodaté, tout ce qui est envoyé et reçu\n"
     "  --compile FICHIER       compile un programme du robot ; le code va sur la sortie standard\n"
     "  --load FICHIER          compile le programme et l'écrit dans le robot relié à --port\n"
+    "  --rapide                avec --load : chaque étape dès que le robot a confirmé la précédente\n"
     "  --help                  affiche cette aide\n"
     "  --version               affiche la version\n"
     "\nLe détail de chaque option, les codes de sortie et les fichiers : man ormel.\n";

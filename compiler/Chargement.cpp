@@ -90,19 +90,19 @@ void Chargement::Interrompre() {
 // new address. AdrH is checked against the low byte, so it uses all its attempts whenever the
 // robot's old low byte differs from the field's, although the robot did take the high byte: what
 // matters is where the pointer stands once AdrL is done.
-bool Chargement::fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme) {
+bool Chargement::fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme, Allure allure) {
     emit champs(adresse, QString());
-    P.AdrH(adresse, e);
+    P.AdrH(adresse, e, allure);
     if (e.doitArreter()) return false;
-    S.Delay(Pause_Etape_ms);
+    if (allure == Allure::Cadencee) S.Delay(Pause_Etape_ms);
     if (e.doitArreter()) return false;
-    const bool accepte = P.AdrL(adresse, e);
+    const bool accepte = P.AdrL(adresse, e, allure);
     if (e.doitArreter()) return false;
     *confirme = pointeurConfirme(S.Text5.texte(), adresse, accepte);
     return true;
 }
 
-BilanChargement Chargement::Charger(const QString& code, const QString& departTexte) {
+BilanChargement Chargement::Charger(const QString& code, const QString& departTexte, Allure allure) {
     BilanChargement bilan;
     if (code == Texte_Initial_Code)
         return refuser(bilan, u"Rien à charger : la fenêtre de code ne contient pas de code compilé. "
@@ -138,21 +138,22 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
 
     QString adresse = depart;
     bool confirme = false;
-    bool suite = fixerAdresse(adresse, *jeton, &confirme);
+    bool suite = fixerAdresse(adresse, *jeton, &confirme, allure);
     // A load never writes a byte while the robot's pointer is not known to stand at its address:
     // an address the robot did not confirm is set again in full, and the load stops when that
     // does not take either.
     auto assurer = [&] {
         if (confirme) return true;
         ++bilan.resynchronisations;
-        if (!fixerAdresse(adresse, *jeton, &confirme)) return false;
+        if (!fixerAdresse(adresse, *jeton, &confirme, allure)) return false;
         if (confirme) return true;
         bilan.adresseIncertaine = true;
         bilan.robotMuet = P.Reponse_Vide;
         return false;
     };
+    // The fast pace goes on as soon as a step is confirmed: the robot has said so already.
     auto pause = [&] {
-        S.Delay(Pause_Etape_ms);
+        if (allure == Allure::Cadencee) S.Delay(Pause_Etape_ms);
         return !jeton->doitArreter();
     };
     suite = suite && assurer() && pause();
@@ -163,12 +164,12 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
         }
         emit champs(adresse, donnees[i]);
         emit progression(i, bilan.total, adresse);
-        const bool ecrit = P.Write(donnees[i], *jeton);
+        const bool ecrit = P.Write(donnees[i], *jeton, allure);
         if (jeton->doitArreter()) break;
         ++bilan.ecrits;
         if (!ecrit) bilan.sansEcho << adresse;
         if (!pause()) break;
-        const bool avance = P.Plus(adresse, *jeton);
+        const bool avance = P.Plus(adresse, *jeton, allure);
         emit champs(adresse, donnees[i]);
         if (jeton->doitArreter()) break;
         confirme = pointeurConfirme(S.Text5.texte(), adresse, avance);

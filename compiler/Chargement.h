@@ -3,12 +3,13 @@
 // No window: the main window's buttons and `ormel --load` both run it.
 #pragma once
 
+#include "session/PanneauEeprom.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class Session;
-class PanneauEeprom;
 class Exclusivite;
 
 // How a load ended. The panel's operations give up silently after their last attempt; the
@@ -41,8 +42,12 @@ class Chargement : public QObject {
 public:
     Chargement(Session& session, PanneauEeprom& panneau, QObject* parent = nullptr);
 
-    // "Load": code is the code window's text, depart the start address field's.
-    BilanChargement Charger(const QString& code, const QString& depart);
+    using Allure = PanneauEeprom::Allure;
+
+    // "Load": code is the code window's text, depart the start address field's. Cadencee: the
+    // pace robots have always had, Pause_Etape_ms after each step. Rapide: each step as soon as
+    // the robot confirmed the one before, with the same checks, retries and stops.
+    BilanChargement Charger(const QString& code, const QString& depart, Allure allure = Allure::Cadencee);
     // Asks a running load to stop before its next byte.
     void Annuler();
     // The window that shows the load was closed, or the program ends: the load stops at once.
@@ -84,7 +89,8 @@ signals:
 
 private:
     BilanChargement refuser(BilanChargement b, const QString& message);
-    bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme);
+    bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme,
+                      Allure allure = Allure::Cadencee);
     void finir(BilanChargement& bilan, const QString& depart);
 
     Session& S;

@@ -23,58 +23,98 @@ QString PanneauEeprom::texteOctet(const QString& caracteres) {
     return Texte::octetHex(Texte::valHexBrut(caracteres));
 }
 
+int PanneauEeprom::delaiAdresse() const {
+    return S.delaiReponse(Caracteres_Ligne + Caracteres_Reponse);
+}
+
+int PanneauEeprom::delaiEcriture() const {
+    return S.delaiReponse(Caracteres_Ligne + Caracteres_Reponse) + Marge_Ecriture_ms;
+}
+
+int PanneauEeprom::delaiOk() const {
+    return S.delaiReponse(Caracteres_Ok);
+}
+
 // AdrH and AdrL share their attempts. The robot answers "AH hh(aaaa)" or "AL hh(aaaa)" with its
 // new address in brackets; both commands are checked against the low byte of that address (the
 // third and fourth characters after "("), compared with the field exactly as it is typed.
-bool PanneauEeprom::octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e) {
+bool PanneauEeprom::octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e,
+                                 Allure allure) {
     Reponse_Vide = true;
     for (int essai = 1; essai <= Essais_Adresse; ++essai) {
         if (e.doitArreter()) return false;
         S.viderReception();
         if (e.doitArreter()) return false;
         S.envoyer(commande + texteOctet(haut ? gauche2(champ) : droite2(champ)) + Texte::CR, &e);
-        const int ack = S.GetAck();
+        // The robot's "OK" comes last, after its echo: once it is there, the answer is whole.
+        const int ack = allure == Allure::Cadencee
+                            ? S.GetAck()
+                            : (S.attendreReception(
+                                   [&](const QString& t) { return t.contains(u"OK"_s) || e.doitArreter(); },
+                                   delaiAdresse())
+                                   ? 1
+                                   : 3);
         if (e.doitArreter()) return false;
         const QString& recu = S.Text5.texte();
         if (!recu.isEmpty()) Reponse_Vide = false;
         const qsizetype parenthese = recu.indexOf(u'(');
         if (ack == 1 && parenthese >= 0 && recu.mid(parenthese + 3, 2) == champ.mid(2, 2)) return true;
-        S.Delay(Pause_Echec_ms);
+        // A robot that said "OK" has said all it will about this line: the fast pace tries again
+        // at once. After a time-out, something late may still come; the pause lets it land before
+        // the zone is emptied for the next attempt.
+        if (allure == Allure::Cadencee || ack != 1) S.Delay(Pause_Echec_ms);
     }
     ++Adresses_Refusees;
     return false;
 }
 
-bool PanneauEeprom::AdrH(const QString& champ, Exclusivite& e) {
-    return octetAdresse(u"AH "_s, champ, true, e);
+bool PanneauEeprom::AdrH(const QString& champ, Exclusivite& e, Allure allure) {
+    return octetAdresse(u"AH "_s, champ, true, e, allure);
 }
 
-bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e) {
-    return octetAdresse(u"AL "_s, champ, false, e);
+bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e, Allure allure) {
+    return octetAdresse(u"AL "_s, champ, false, e, allure);
 }
 
 // The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
 // is waited for but not required: the echo alone shows the byte went in.
-bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e) {
+bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure) {
     Reponse_Vide = true;
     const QString ligne = u"WD "_s + texteOctet(droite2(donnee));
+    const QString echo = ligne + u'(';
     for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
         if (e.doitArreter()) return false;
         S.viderReception();
         if (e.doitArreter()) return false;
         S.envoyer(ligne + Texte::CR, &e);
-        S.Delay(Pause_Ecriture_ms);
-        if (e.doitArreter()) return false;
-        S.GetAck();
+        bool termine = false; // the robot has said all it will about this line
+        if (allure == Allure::Cadencee) {
+            S.Delay(Pause_Ecriture_ms);
+            if (e.doitArreter()) return false;
+            S.GetAck();
+        } else {
+            // The echo, or an "OK" without it (the robot did not take the line), ends the wait; so
+            // does a "RESET".
+            S.attendreReception(
+                [&](const QString& t) { return t.contains(echo) || t.contains(u"OK"_s) || e.doitArreter(); },
+                delaiEcriture());
+            if (e.doitArreter()) return false;
+            // The "OK" that follows the echo is waited for a short while, so it does not land in
+            // the next step's answer; a robot that lost it has still taken the byte.
+            if (S.Text5.texte().contains(echo))
+                S.attendreReception([&](const QString& t) { return t.contains(u"OK"_s) || e.doitArreter(); },
+                                    delaiOk());
+            termine = S.Text5.texte().contains(u"OK"_s);
+        }
         if (e.doitArreter()) return false;
         if (!S.Text5.isEmpty()) Reponse_Vide = false;
-        if (S.Text5.texte().contains(ligne + u'(')) return true;
-        S.Delay(Pause_Echec_ms);
+        if (S.Text5.texte().contains(echo)) return true;
+        if (allure == Allure::Cadencee || !termine) S.Delay(Pause_Echec_ms);
     }
     return false;
 }
 
-bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e) {
+bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e, Allure allure) {
     const QString avant = gauche2(champ);
     S.Text5.vider();
     champ = Texte::adresseHex(Texte::valHexBrut(champ) + quint64(qint64(sens)));
@@ -82,21 +122,21 @@ bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e) {
     bool hautAccepte = true;
     bool vide = true;
     if (gauche2(champ) != avant) {
-        hautAccepte = AdrH(champ, e);
+        hautAccepte = AdrH(champ, e, allure);
         vide = Reponse_Vide;
         if (e.doitArreter()) return false;
     }
-    const bool basAccepte = AdrL(champ, e);
+    const bool basAccepte = AdrL(champ, e, allure);
     Reponse_Vide = vide && Reponse_Vide;
     return hautAccepte && basAccepte;
 }
 
-bool PanneauEeprom::Plus(QString& champ, Exclusivite& e) {
-    return pas(champ, +1, e);
+bool PanneauEeprom::Plus(QString& champ, Exclusivite& e, Allure allure) {
+    return pas(champ, +1, e, allure);
 }
 
 bool PanneauEeprom::Moins(QString& champ, Exclusivite& e) {
-    return pas(champ, -1, e);
+    return pas(champ, -1, e, Allure::Cadencee);
 }
 
 // AdrH is checked against the low byte the robot still holds, so it may use its attempts while

@@ -15,18 +15,24 @@ class PanneauEeprom : public QObject {
 public:
     explicit PanneauEeprom(Session& session);
 
+    // How an operation waits for the robot. Cadencee: the fixed waits the panel has always kept
+    // (GetAck's polls, 100 ms before a write's acknowledgement, 50 ms after a failed attempt).
+    // Rapide: each attempt ends as soon as the robot's answer is in, or after a time-out drawn
+    // from the line's speed; the attempts and the checks are the same.
+    enum class Allure { Cadencee, Rapide };
+
     // AdrH and AdrL: "AH hh" / "AL hh", hh from the first (AdrH) or last (AdrL) two characters
     // of the address field as given, up to three attempts. True when the robot confirmed: "OK",
     // and the third and fourth characters after the first "(" equal those of the field.
-    bool AdrH(const QString& champ, Exclusivite& e);
-    bool AdrL(const QString& champ, Exclusivite& e);
+    bool AdrH(const QString& champ, Exclusivite& e, Allure allure = Allure::Cadencee);
+    bool AdrL(const QString& champ, Exclusivite& e, Allure allure = Allure::Cadencee);
     // "WD hh", hh from the last two characters of the data field, up to five attempts. True when
     // the robot echoed the line followed by "(".
-    bool Write(const QString& donnee, Exclusivite& e);
+    bool Write(const QString& donnee, Exclusivite& e, Allure allure = Allure::Cadencee);
     // "+" and "-": the field becomes the next (previous) address in four capital digits,
     // wrapping within 0000-FFFF, and the robot is sent the new low byte, and first the new high
     // byte when it changed. True when every half sent was confirmed.
-    bool Plus(QString& champ, Exclusivite& e);
+    bool Plus(QString& champ, Exclusivite& e, Allure allure = Allure::Cadencee);
     bool Moins(QString& champ, Exclusivite& e);
     // The frame's two address buttons: the field set to the address, AdrH, 50 ms, AdrL.
     bool AllerA(const QString& adresse, Exclusivite& e);
@@ -47,13 +53,27 @@ public:
     static constexpr int Pause_Echec_ms = 50;     // after an attempt the robot did not confirm
     static constexpr int Pause_Ecriture_ms = 100; // the robot needs this long to store a byte and echo it
 
+    // The fast pace's time-outs. The line sent ("AL hh", "WD hh" and CR) and the longest answer
+    // looked for: "AL hh(aaaa)" CR LF "OK" CR LF is 17 characters, and a robot may say more.
+    static constexpr int Caracteres_Ligne = 6;
+    static constexpr int Caracteres_Reponse = 32;
+    static constexpr int Caracteres_Ok = 4; // the "OK" CR LF that follows an echo
+    // A 24C256 stores a byte in 5 ms at most; the robot's firmware may take its time around it.
+    static constexpr int Marge_Ecriture_ms = 50;
+    // How long the fast pace waits for the answer to an address byte, to a write, and for the
+    // "OK" that follows a write's echo, on the session's line.
+    int delaiAdresse() const;
+    int delaiEcriture() const;
+    int delaiOk() const;
+
 signals:
     // The address field now reads this (after "+", "-" and the address buttons).
     void champAdresse(const QString& texte);
 
 private:
-    bool octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e);
-    bool pas(QString& champ, int sens, Exclusivite& e);
+    bool octetAdresse(const QString& commande, const QString& champ, bool haut, Exclusivite& e,
+                      Allure allure);
+    bool pas(QString& champ, int sens, Exclusivite& e, Allure allure);
 
     Session& S;
 };

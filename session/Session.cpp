@@ -6,6 +6,8 @@
 #include "session/PanneauEeprom.h"
 #include "texte/Texte.h"
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 // ---------------------------------------------------------------- exclusivity
@@ -275,4 +277,42 @@ void Session::Delay(int Count) {
     Timer_Delay.setInterval(qBound(1, Count, 32767));
     Timer_Delay.start();
     attendre([this] { return !Attente_Delay; });
+}
+
+bool Session::attendreReception(const std::function<bool(const QString&)>& vu, int delai_ms) {
+    if (vu(Text5.texte())) return true;
+    bool vuOui = false, change = false, expire = false;
+    // The timer and the connections belong to this wait: they go with it, whatever happens
+    // inside (a nested operation, the session's end).
+    QTimer minuterie;
+    minuterie.setSingleShot(true);
+    minuterie.setTimerType(Qt::PreciseTimer);
+    connect(&minuterie, &QTimer::timeout, &minuterie, [&] { expire = true; });
+    connect(&Text5, &Zone::remplace, &minuterie, [&] { change = true; });
+    connect(&Text5, &Zone::ajoute, &minuterie, [&] { change = true; });
+    // The answer is read as soon as the line has it, not at the receive tick's next turn, a
+    // millisecond or two later: at 115200 baud that is as long as the answer itself.
+    if (MSComm1) {
+        connect(MSComm1, &Ligne::donneesPretes, &minuterie, [this] {
+            if (Reception_Active) Timer1_Timer();
+        });
+        // A lost line is looked at at once too: a condition may end on it.
+        connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
+    }
+    minuterie.start(qMax(0, delai_ms));
+    QPointer<Session> moi(this);
+    attendre([&] {
+        if (change && moi) {
+            change = false;
+            vuOui = vu(Text5.texte());
+        }
+        return vuOui || expire;
+    });
+    return vuOui;
+}
+
+int Session::delaiReponse(int caracteres) const {
+    const int bauds = Reglages.vitesse() > 0 ? Reglages.vitesse() : Vitesse_Minimale;
+    const double fil_ms = double(caracteres) * Reglages.bitsParCaractere() * 1000.0 / double(bauds);
+    return int(std::ceil(2.0 * fil_ms)) + Marge_Reponse_ms;
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Session;
@@ -118,6 +119,20 @@ public:
     }
     // How many waits run now, one inside another.
     int Profondeur = 0;
+
+    // Processes events until vu(the receive zone's text) holds, delai_ms have passed, or the
+    // program ends; true when vu held. The zone is looked at once at the start, then each time it
+    // changes or the line is lost: the wait ends with the input that completes the robot's
+    // answer, not on a period.
+    bool attendreReception(const std::function<bool(const QString&)>& vu, int delai_ms);
+    // How long the robot may take over a line and its answer, `caracteres` characters both ways
+    // together: twice their time on the wire at the line's speed, plus Marge_Reponse_ms for the
+    // robot and the PC. A line whose speed cannot be read is taken at the slowest speed listed.
+    int delaiReponse(int caracteres) const;
+    // A USB adapter holds what it received up to 16 ms before it hands it over, the robot's
+    // firmware and the PC's scheduler add a few milliseconds each.
+    static constexpr int Marge_Reponse_ms = 50;
+    static constexpr int Vitesse_Minimale = 110;
 
     // --- one owner of the robot's pointer
     // Null, with the refusal said on the status line, while another sequence holds the pointer

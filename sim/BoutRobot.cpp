@@ -32,6 +32,8 @@ void BoutRobot::effacerHistorique() {
 void BoutRobot::couper() {
     Departs.clear();
     LigneEnCours.clear();
+    // Nothing is on the wire any more: a line that comes back starts afresh.
+    FinReceptionPc = FinEmission = FinReponses = Libre = Instant{};
 }
 
 void BoutRobot::avancerRobot(Instant t) {
@@ -74,14 +76,14 @@ bool BoutRobot::unPas(Instant t) {
 void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
     Octets.append(octets, n);
     if (Octets.size() > Octets_Gardes) Octets.remove(0, Octets.size() - Octets_Gardes / 2);
-    // The PC's bytes cross the wire one after the other: the chunk has reached the robot once its
-    // last character has.
-    FinReceptionPc = std::max(t, FinReceptionPc) + duree(n);
-    const Instant arrivee = Bauds > 0 ? FinReceptionPc : t;
+    // The PC's bytes cross the wire one after the other, behind what is still crossing: a line
+    // has reached the robot once its CR has, whatever follows it in the same write.
+    const Instant debut = std::max(t, FinReceptionPc);
+    FinReceptionPc = debut + duree(n);
     for (qsizetype i = 0; i < n; ++i) {
         const char c = octets[i];
         if (c == '\r') {
-            traiter(LigneEnCours, arrivee);
+            traiter(LigneEnCours, Bauds > 0 ? debut + duree(i + 1) : t);
             LigneEnCours.clear();
         } else if (c == '\n' && LigneEnCours.isEmpty()) {
             continue;
@@ -94,11 +96,18 @@ void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
 void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
     Lignes.append({ligne, t});
     if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
-    avancerRobot(t);
+    // A line that came while the robot was still storing a byte waits for the chip.
+    const Instant prise = std::max(t, Libre);
+    avancerRobot(prise);
+    const int avant = Logique.adresseCourante();
     const QByteArray reponse = Logique.traiterLigne(ligne);
-    // A byte stored in the EEPROM takes the chip's write cycle before the robot answers.
-    const bool ecrit = ligne.startsWith("WD ") || ligne.startsWith("WRT H");
-    planifier(reponse, t + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0)));
+    // A byte stored in the EEPROM takes the chip's write cycle before the robot answers. A write
+    // the robot did not carry out (a line that came garbled, a mute robot) left its address where
+    // it was, and took no time.
+    const bool ecrit = (ligne.startsWith("WD ") || ligne.startsWith("WRT H")) &&
+                       Logique.adresseCourante() == ((avant + 1) & LogiqueRobot::Masque_Adresse);
+    Libre = prise + (ecrit ? duration_cast<nanoseconds>(TempsEcriture) : nanoseconds(0));
+    planifier(reponse, Libre);
 }
 
 void BoutRobot::envoyer(const QByteArray& octets, Instant t) {
@@ -110,16 +119,22 @@ void BoutRobot::planifier(const QByteArray& reponse, Instant pret, bool propre) 
     const Instant depart = propre ? pret : pret + milliseconds(std::max(Logique.fautes().retardMs, 0));
     // Answers leave in the order of their lines, even when the delay was shortened meanwhile,
     // and one after the other on the wire. The robot's own messages suffer no fault: they pass
-    // answers held back by the delay.
-    Instant quand = std::max(depart, FinEmission) + duree(reponse.size());
-    if (!propre) {
-        quand = std::max(quand, FinReponses);
-        FinReponses = quand;
+    // answers held back by the delay. On a line with a speed, each line of the answer arrives
+    // on its own: an echo is there before the "OK" that follows it.
+    Instant quand = std::max(depart, FinEmission);
+    if (!propre) quand = std::max(quand, FinReponses);
+    qsizetype debut = 0;
+    while (debut < reponse.size()) {
+        const qsizetype fin = Bauds > 0 ? reponse.indexOf('\n', debut) : -1;
+        const qsizetype n = (fin < 0 ? reponse.size() : fin + 1) - debut;
+        quand += duree(n);
+        const auto place = std::upper_bound(Departs.begin(), Departs.end(), quand,
+                                            [](Instant q, const Depart& d) { return q < d.quand; });
+        Departs.insert(place, {quand, reponse.mid(debut, n)});
+        debut += n;
     }
-    FinEmission = Bauds > 0 ? quand : FinEmission;
-    const auto place = std::upper_bound(Departs.begin(), Departs.end(), quand,
-                                        [](Instant q, const Depart& d) { return q < d.quand; });
-    Departs.insert(place, {quand, reponse});
+    if (!propre) FinReponses = quand;
+    if (Bauds > 0) FinEmission = quand;
 }
 
 QByteArray BoutRobot::aEmettre(Instant t) {

@@ -38,12 +38,17 @@ public:
     // A line cut: what was waiting to leave is lost, a half-received line too.
     void couper();
 
-    // The line's speed: each character takes bitsParCaractere / bauds seconds each way. 0 bauds:
-    // answers leave at once (the tests' default).
+    // The line's speed: each character takes bitsParCaractere / bauds seconds each way (start
+    // bit, data bits, parity, stop bits: 4800 8N1 is 480 characters a second). A line reaches the
+    // robot when its CR has crossed; each line of an answer reaches the PC when its last
+    // character has, one after the other. 0 bauds: answers leave at once (the tests' default).
     void definirVitesse(int bauds, double bitsParCaractere = 10);
+    int bauds() const { return Bauds; }
+    double bitsParCaractere() const { return BitsParCaractere; }
     // How long the robot takes to store one byte in its EEPROM before it answers (a 24C256's
-    // write cycle is 5 ms); 0 by default.
+    // write cycle is 5 ms); 0 by default. The robot takes the next line only once it is done.
     void definirTempsEcriture(std::chrono::microseconds duree) { TempsEcriture = duree; }
+    std::chrono::microseconds tempsEcriture() const { return TempsEcriture; }
 
     // The robot's own time runs facteur times as fast as the wall clock (1 to 10: a window's
     // speed), or stands still while suspended (a window's pause): program, motors and world wait,
@@ -88,6 +93,7 @@ private:
     Instant FinReceptionPc{};   // when the PC's last byte so far has crossed the wire
     Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
     Instant FinReponses{};      // when the last answer to a line is due to leave
+    Instant Libre{};            // when the robot is done with the last line it took (its write)
     std::deque<Depart> Departs; // answers waiting for their time, in order
     QList<LigneRecue> Lignes;
     QByteArray Octets;

@@ -68,6 +68,8 @@ void LigneSimulee::envoyerDuRobot(const QByteArray& octets) {
 }
 
 void LigneSimulee::redemarrerRobot() {
+    // A robot that restarts forgets what it was about to answer, and a line half received.
+    Bout.couper();
     Logique.redemarrer();
     envoyerDuRobot(QByteArrayLiteral("RESET\r\n"));
 }

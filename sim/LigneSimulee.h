@@ -29,7 +29,8 @@ public:
 
     // The robot sends text of its own (a notice, a report, anything a test needs).
     void envoyerDuRobot(const QByteArray& octets);
-    // The robot restarts on its own, the line staying up: "RESET", its pointer back at 0000.
+    // The robot restarts on its own, the line staying up: what it was about to answer is lost,
+    // then "RESET", its pointer back at 0000.
     void redemarrerRobot();
     // The cable is pulled: the port is closed at once and the line says it was lost.
     void raccrocher();

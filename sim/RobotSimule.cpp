@@ -1,5 +1,7 @@
 #include "sim/RobotSimule.h"
 
+#include "sim/ReglagesPty.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -170,6 +172,24 @@ void RobotSimule::definirVitesse(int bauds, double bitsParCaractere) {
 void RobotSimule::definirTempsEcriture(std::chrono::microseconds duree) {
     std::lock_guard l(Verrou);
     Bout.definirTempsEcriture(duree);
+}
+
+void RobotSimule::suivreReglagesLigne(bool suivre) {
+    std::lock_guard l(Verrou);
+    SuivreReglages = suivre;
+    lireReglagesLigne();
+}
+
+int RobotSimule::bauds() const {
+    std::lock_guard l(Verrou);
+    return Bout.bauds();
+}
+
+void RobotSimule::lireReglagesLigne() {
+    ReglagesPty r;
+    if (SuivreReglages && lireReglagesPty(Esclave, &r) &&
+        (r.bauds != Bout.bauds() || r.bitsParCaractere != Bout.bitsParCaractere()))
+        Bout.definirVitesse(r.bauds, r.bitsParCaractere);
 }
 
 QByteArray RobotSimule::octetsRecus() const {
@@ -423,16 +443,24 @@ void RobotSimule::boucle() {
         pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
         const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
         if (maitre >= 0) fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
-        // Asleep until a byte comes, or until the robot next has something to send or to do.
-        int attente = -1;
+        // Asleep until a byte comes, or until the robot next has something to send or to do. The
+        // wake-up is to the microsecond: at 115200 baud an answer takes a millisecond or two, and
+        // a poll() rounded up to whole milliseconds would stretch every one of them.
+        timespec attente{};
+        timespec* delai = nullptr;
         if (const auto echeance = Bout.prochaineEcheance()) {
-            const auto reste = *echeance - maintenant;
-            attente = int(
-                std::clamp<qint64>(std::chrono::ceil<std::chrono::milliseconds>(reste).count(), 1, 60000));
+            using namespace std::chrono;
+            // What was due by now has left: only the robot's own time can be due already, and
+            // it is caught up a millisecond later rather than in a spin.
+            qint64 ns = duration_cast<nanoseconds>(*echeance - maintenant).count();
+            ns = ns <= 0 ? 1000 * 1000 : std::min<qint64>(ns, qint64(60) * 1000 * 1000 * 1000);
+            attente.tv_sec = time_t(ns / 1000000000);
+            attente.tv_nsec = long(ns % 1000000000);
+            delai = &attente;
         }
 
         l.unlock();
-        const int r = ::poll(fds, maitre >= 0 ? 2 : 1, attente);
+        const int r = ::ppoll(fds, maitre >= 0 ? 2 : 1, delai, nullptr);
         const int erreurPoll = errno;
         l.lock();
         if (r < 0) {
@@ -452,6 +480,8 @@ void RobotSimule::boucle() {
         QList<QByteArray> pourJournal;
         bool lu = false;
         if (fds[1].revents & POLLIN) {
+            // The program may have changed the port's settings since the last bytes.
+            lireReglagesLigne();
             char tampon[4096];
             for (;;) {
                 const ssize_t n = ::read(Maitre, tampon, sizeof tampon);

@@ -105,6 +105,11 @@ public:
     // see can be measured (both off by default: the tests run at full speed).
     void definirVitesse(int bauds, double bitsParCaractere = 10);
     void definirTempsEcriture(std::chrono::microseconds duree);
+    // The line's speed follows the settings the program set on the port (its speed and stop
+    // bits; a pseudo-terminal always carries 8 data bits without parity), read again whenever
+    // bytes come from the program. Off by default.
+    void suivreReglagesLigne(bool suivre);
+    int bauds() const; // the speed the robot keeps now, 0 for none
 
     void definirFautes(const Fautes& f);
     Fautes fautes() const;
@@ -132,7 +137,8 @@ private:
     void reveiller();
     void changer(); // under the lock: a new revision, the watcher told, the thread woken
     void boucle();
-    void ecrireSortie(); // under the lock
+    void ecrireSortie();      // under the lock
+    void lireReglagesLigne(); // under the lock
 
     mutable std::mutex Verrou;
     std::condition_variable Fait;
@@ -143,6 +149,7 @@ private:
     bool LigneMorte = false;
     bool Arret = false;
     bool DemandeRaccrocher = false;
+    bool SuivreReglages = false;
     QTemporaryDir Dossier;
     QString Lien;
 

@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,12 @@ const char* const Aide =
     "  --corruption-echo P      probabilité d'altérer un chiffre de cet écho (commande non exécutée)\n"
     "  --retard MS              chaque réponse part MS millisecondes après sa ligne\n"
     "  --muet                   le robot n'exécute et ne répond plus rien\n"
+    "  --vitesse-reelle         le robot répond à la vitesse que le programme a donnée au port\n"
+    "                           (bits de départ et d'arrêt compris : 4800 bauds 8N1 font 480\n"
+    "                           caractères par seconde), et met 5 ms à écrire un octet de son\n"
+    "                           EEPROM ; sans elle, il répond aussitôt\n"
+    "  --ecriture MS            temps d'écriture d'un octet de l'EEPROM (0 à 1000 ms, décimales\n"
+    "                           permises ; 5 avec --vitesse-reelle, 0 sans)\n"
     "  --journal                écrit chaque ligne reçue sur la sortie d'erreur\n"
     "  --arene                  montre l'arène du robot dans une fenêtre (le robot, ses\n"
     "                           capteurs, son programme) ; fermer la fenêtre arrête ormel-sim\n"
@@ -205,12 +212,14 @@ private:
         } else if (commande == u"etat" && mots.isEmpty()) {
             const RobotSimule::Fautes f = Robot.fautes();
             std::printf("adresse %s, %s (depuis %s), muet %s, retard %d ms, graine %u, "
-                        "OK supprimés %d, échos supprimés %d, échos altérés %d\n",
+                        "OK supprimés %d, échos supprimés %d, échos altérés %d, ligne %s\n",
                         Texte::adresseHex(quint64(Robot.adresseCourante())).toLatin1().constData(),
                         Robot.enMarche() ? "en marche" : "arrêté",
                         Texte::adresseHex(quint64(Robot.adresseMarche())).toLatin1().constData(),
                         f.muet ? "oui" : "non", f.retardMs, f.graine, Robot.okSupprimes(),
-                        Robot.echosSupprimes(), Robot.echosCorrompus());
+                        Robot.echosSupprimes(), Robot.echosCorrompus(),
+                        Robot.bauds() > 0 ? QByteArray::number(Robot.bauds()).append(" bauds").constData()
+                                          : "sans vitesse");
             std::fflush(stdout);
         } else {
             erreur(QStringLiteral("commande inconnue ou mal formée : « %1 » (voir --help)").arg(ligne));
@@ -256,8 +265,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption muet(QStringLiteral("muet"), QString());
     const QCommandLineOption journal(QStringLiteral("journal"), QString());
     const QCommandLineOption arene(QStringLiteral("arene"), QString());
-    parseur.addOptions(
-        {aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal, arene});
+    const QCommandLineOption vitesseReelle(QStringLiteral("vitesse-reelle"), QString());
+    const QCommandLineOption ecriture(QStringLiteral("ecriture"), QString(), QStringLiteral("MS"));
+    parseur.addOptions({aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal,
+                        arene, vitesseReelle, ecriture});
     if (!parseur.parse(QCoreApplication::arguments())) {
         if (!parseur.unknownOptionNames().isEmpty())
             erreur(QStringLiteral("option inconnue : %1 (voir --help)")
@@ -294,6 +305,14 @@ int main(int argc, char* argv[]) {
     if (parseur.isSet(retard) && !lireRetard(parseur.value(retard), &fautes.retardMs))
         return invalide(retard.names().constFirst(), parseur.value(retard));
     fautes.muet = parseur.isSet(muet);
+    // A 24C256 stores a byte in 5 ms: what a robot on a real line takes.
+    double ecritureMs = parseur.isSet(vitesseReelle) ? 5 : 0;
+    if (parseur.isSet(ecriture)) {
+        bool ok = false;
+        ecritureMs = parseur.value(ecriture).toDouble(&ok);
+        if (!ok || !(ecritureMs >= 0 && ecritureMs <= 1000))
+            return invalide(ecriture.names().constFirst(), parseur.value(ecriture));
+    }
 
     QList<std::pair<char, int>> ports;
     for (const QString& p : parseur.values(port)) {
@@ -323,6 +342,8 @@ int main(int argc, char* argv[]) {
 
     RobotSimule robot;
     robot.definirFautes(fautes);
+    robot.suivreReglagesLigne(parseur.isSet(vitesseReelle));
+    robot.definirTempsEcriture(std::chrono::microseconds(qint64(ecritureMs * 1000 + 0.5)));
     for (const auto& [l, v] : ports)
         robot.definirPort(l, v);
     if (parseur.isSet(journal))

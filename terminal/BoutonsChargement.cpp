@@ -13,11 +13,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString Comment_Annuler = u"Échap ou « Annuler » pour interrompre"_s;
+const QString Legende_Rapide = u"Load rapide"_s;
+const QString Bulle_Rapide =
+    u"Chargement rapide : chaque étape part dès que le robot a confirmé la précédente, au lieu des "
+    u"pauses de 100 ms ; mêmes vérifications et mêmes reprises. Décochée : le chargement d'origine, pour "
+    u"les robots qui ont besoin de ses pauses."_s;
 } // namespace
 
 BoutonsChargement::BoutonsChargement(frm_Analyse_Bas_Niveau* fenetre)
     : QObject(fenetre), F(fenetre), Le_Chargement(fenetre->session(), fenetre->session().panneau(), this) {
     Legende_Command3 = F->Command3->text();
+    // The last of the unused boxes of "Extra Wins", beside the loader's buttons; "close All"
+    // leaves it as it is, so the pace chosen stays chosen.
+    F->Check8->setText(Legende_Rapide);
+    F->Check8->setToolTip(Bulle_Rapide);
+    connect(F->Check8, &QCheckBox::clicked, this, &BoutonsChargement::rapideChoisi);
     connect(F->Command3, &QPushButton::clicked, this, &BoutonsChargement::Command3_Click);
     connect(F->Command13, &QPushButton::clicked, this, &BoutonsChargement::Command13_Click);
     connect(F->Command12, &QPushButton::clicked, this, &BoutonsChargement::Command12_Click);
@@ -77,10 +87,20 @@ void BoutonsChargement::montrerProgression(int ecrits, int total, const QString&
                                                               adresse, Comment_Annuler));
 }
 
+void BoutonsChargement::definirRapide(bool rapide) {
+    F->Check8->setChecked(rapide);
+}
+
+bool BoutonsChargement::rapide() const {
+    return F->Check8->isChecked();
+}
+
 BilanChargement BoutonsChargement::Charger(bool montrer) {
     Montrer = montrer;
     QPointer<BoutonsChargement> moi(this);
-    const BilanChargement bilan = Le_Chargement.Charger(F->Text6->texte(), F->Text7->text());
+    const BilanChargement bilan =
+        Le_Chargement.Charger(F->Text6->texte(), F->Text7->text(),
+                              rapide() ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (!moi) return bilan;
     qApp->removeEventFilter(this);
     F->Command3->setText(Legende_Command3);

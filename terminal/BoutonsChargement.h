@@ -23,11 +23,18 @@ public:
     void Command12_Click(); // "END"
     void Text7_Change();
 
-    // The load of the code window; montrer = false keeps the Instant Commander hidden.
+    // The load of the code window; montrer = false keeps the Instant Commander hidden. Its pace
+    // is the "Load rapide" box's (Check8 of "Extra Wins").
     BilanChargement Charger(bool montrer = true);
+    // The box as the settings store remembers it; the user's clicks are said by rapideChoisi.
+    void definirRapide(bool rapide);
+    bool rapide() const;
     void Annuler() { Le_Chargement.Annuler(); }
     bool chargementEnCours() const { return Le_Chargement.chargementEnCours(); }
     Chargement& chargement() { return Le_Chargement; }
+
+signals:
+    void rapideChoisi(bool rapide);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

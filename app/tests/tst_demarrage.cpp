@@ -301,6 +301,36 @@ private slots:
         QCOMPARE(c->Combo5->currentText(), u"comRTSXOnXOff"_s);
     }
 
+    // --vitesse-reelle: the built-in simulated robot keeps the port's speed (4800 baud with an
+    // empty store) once the program talks to it; without the option it answers at once.
+    void vitesseReelle_data() {
+        QTest::addColumn<bool>("reelle");
+        QTest::addColumn<int>("bauds");
+        QTest::newRow("sans l'option") << false << 0;
+        QTest::newRow("--vitesse-reelle") << true << 4800;
+    }
+    void vitesseReelle() {
+        QFETCH(bool, reelle);
+        QFETCH(int, bauds);
+        const Demarrage::Options o =
+            Demarrage::LireOptions(reelle ? QStringList{u"ormel"_s, u"--simulateur"_s, u"--vitesse-reelle"_s}
+                                          : QStringList{u"ormel"_s, u"--simulateur"_s});
+        QVERIFY(o.erreurs.isEmpty());
+        Banc b;
+        b.options.simulateur = o.simulateur;
+        b.options.vitesseReelle = o.vitesseReelle;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        RobotSimule* robot = b.programme->simulateur();
+        QVERIFY(robot);
+        QCOMPARE(b.session().EnvoyerConfirme(u"ADR H0000\r\n"_s), 1);
+        QCOMPARE(robot->bauds(), bauds);
+    }
+
+    void vitesseReelleSansSimulateur() {
+        const Demarrage::Options o = Demarrage::LireOptions({u"ormel"_s, u"--vitesse-reelle"_s});
+        QCOMPARE(o.erreurs, QStringList{u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s});
+    }
+
     void quitter() {
         Banc b;
         QVERIFY(b.demarrer());

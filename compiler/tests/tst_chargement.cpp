@@ -32,6 +32,25 @@ QByteArray octetsDe(int n, int premier = 0x11) {
     return b;
 }
 
+using Allure = Chargement::Allure;
+
+// The pace of a table row.
+void colonneAllure() {
+    QTest::addColumn<bool>("rapide");
+}
+Allure allureDe(bool rapide) {
+    return rapide ? Allure::Rapide : Allure::Cadencee;
+}
+
+// Every expiry of the session's fixed waits (Delay, and sleep inside GetAck).
+struct CompteAttentes {
+    int n = 0;
+    explicit CompteAttentes(Session& s) {
+        for (QTimer* t : {&s.Timer3, &s.Timer_Delay})
+            QObject::connect(t, &QTimer::timeout, t, [this] { ++n; });
+    }
+};
+
 int compter(const BancSession& b, const char* debut) {
     int n = 0;
     for (const QByteArray& l : b.lignes())
@@ -80,23 +99,72 @@ private slots:
         }
     }
 
+    // The fast load: every byte in place with the same lines as the paced load, and none of its
+    // fixed waits once the robot confirms each step, at a line speed or without one. A write the
+    // robot answers slowly is still taken at its first attempt, within its time-out.
+    void chargementRapide_data() {
+        QTest::addColumn<int>("bauds");
+        QTest::addColumn<int>("ecritureMs");
+        QTest::newRow("sans vitesse de ligne") << 0 << 0;
+        QTest::newRow("4800 bauds, 5 ms par octet") << 4800 << 5;
+        QTest::newRow("9600 bauds, 100 ms par octet") << 9600 << 100;
+    }
+    void chargementRapide() {
+        QFETCH(int, bauds);
+        QFETCH(int, ecritureMs);
+        BancSession b;
+        b.ligne->bout().definirVitesse(bauds);
+        b.ligne->bout().definirTempsEcriture(std::chrono::milliseconds(ecritureMs));
+        Chargement c(b.session, b.session.panneau());
+        if (ecritureMs > 0) QVERIFY(b.session.panneau().delaiEcriture() > ecritureMs);
+        const int N = 20;
+        // The sleep timer's one expiry after the session is made is not the load's.
+        QTRY_VERIFY(b.session.Fin_Attente);
+        CompteAttentes attentes(b.session);
+        const BilanChargement bilan = c.Charger(codeDe(N), u"01F8"_s, Allure::Rapide);
+        QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+        QCOMPARE(bilan.message, u"Chargement terminé : 20 octets"_s);
+        QCOMPARE(b.robot().eeprom().mid(0x01F8, N + 1), octetsDe(N) + char(0xFF));
+        QCOMPARE(b.robot().adresseCourante(), 0x01F8 + N);
+        // The start and its page change: AH judged on the robot's old low byte (00 for F8) uses
+        // its three attempts, as in the paced load; then each byte once, AH again at 0200.
+        Lignes attendu = Lignes(3, "AH 01") + Lignes{"AL F8"};
+        for (int i = 0; i < N; ++i) {
+            attendu << "WD " + QByteArray::number((0x11 + i) & 0xFF, 16).toUpper();
+            const int a = 0x01F8 + i + 1;
+            if ((a & 0xFF) == 0) attendu << "AH 02";
+            attendu << "AL " + QByteArray::number(a & 0xFF, 16).toUpper().rightJustified(2, '0');
+        }
+        QCOMPARE(b.lignes(), attendu);
+        // The robot said "OK" to every refused AH: nothing late to wait for, no pause.
+        QCOMPARE(attentes.n, 0);
+    }
+
     // Lost echoes: the robot did nothing with the line it did not echo, the retry stores the byte
     // once, at its address; the extra lines are exactly the echoes lost.
     void echosPerdus_data() {
+        colonneAllure();
         QTest::addColumn<quint32>("graine");
-        QTest::newRow("graine 17") << 17u;
-        QTest::newRow("graine 38") << 38u;
+        QTest::newRow("graine 17") << false << 17u;
+        QTest::newRow("graine 38") << false << 38u;
+        QTest::newRow("rapide, 4800 bauds, graine 17") << true << 17u;
+        QTest::newRow("rapide, 4800 bauds, graine 38") << true << 38u;
     }
     void echosPerdus() {
+        QFETCH(bool, rapide);
         QFETCH(quint32, graine);
         BancSession b;
+        if (rapide) {
+            b.ligne->bout().definirVitesse(4800);
+            b.ligne->bout().definirTempsEcriture(std::chrono::milliseconds(5));
+        }
         FautesRobot f;
         f.graine = graine;
         f.perteEcho = 0.1;
         b.robot().definirFautes(f);
         Chargement c(b.session, b.session.panneau());
         const int N = 12;
-        const BilanChargement bilan = c.Charger(codeDe(N), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(N), u"0100"_s, allureDe(rapide));
         QCOMPARE(b.robot().eeprom().mid(0x0100, N + 1), octetsDe(N) + char(0xFF));
         QVERIFY(b.robot().echosSupprimes() > 0);
         QVERIFY2(bilan.reussi() || !bilan.adresseFinaleNonConfirmee.isEmpty(), qPrintable(bilan.message));
@@ -105,17 +173,30 @@ private slots:
     }
 
     // A robot that answers nothing: the start address is never confirmed, is set again in full,
-    // still unconfirmed: the load stops within that budget, having written nothing.
+    // still unconfirmed: the load stops within that budget, having written nothing. Each attempt
+    // waits its whole time-out and the pause after it, never less.
+    void robotMuet_data() {
+        colonneAllure();
+        QTest::newRow("cadencé") << false;
+        QTest::newRow("rapide") << true;
+    }
     void robotMuet() {
+        QFETCH(bool, rapide);
         BancSession b;
         b.robot().definirFautes({.muet = true});
         const QByteArray avant = b.robot().eeprom();
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s, allureDe(rapide));
         QVERIFY(bilan.adresseIncertaine && bilan.robotMuet);
         QCOMPARE(bilan.ecrits, 0);
         const Lignes une = Lignes(3, "AH 01") + Lignes(3, "AL 00");
         QCOMPARE(b.lignes(), une + une);
+        const int attente = rapide ? b.session.panneau().delaiAdresse() : 20 * 10;
+        const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();
+        using namespace std::chrono;
+        for (qsizetype i = 1; i < l.size(); ++i)
+            QVERIFY(duration_cast<milliseconds>(l[i].quand - l[i - 1].quand).count() >=
+                    attente + PanneauEeprom::Pause_Echec_ms);
         QVERIFY(bilan.message.startsWith(
             u"Chargement arrêté : le robot ne répond plus. Premier octet non écrit : 0100"_s));
         b.robot().definirFautes({});
@@ -124,7 +205,13 @@ private slots:
 
     // The robot confirms addresses that are not the ones asked for: the load sets the address
     // again in full and, when that does not take either, writes nothing blind.
+    void adresseRefusee_data() {
+        colonneAllure();
+        QTest::newRow("cadencé") << false;
+        QTest::newRow("rapide") << true;
+    }
     void adresseRefusee() {
+        QFETCH(bool, rapide);
         BancSession b;
         // Good answers for AH and AL at the start, for the first byte and its "+", then AL 02
         // answered with another address, three times, and the whole address set again the same.
@@ -134,7 +221,7 @@ private slots:
              QByteArrayList(3, "AL 02(0000)\r\nOK\r\n");
         b.repondre(r);
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s, allureDe(rapide));
         QVERIFY(bilan.adresseIncertaine);
         QVERIFY(!bilan.robotMuet);
         QCOMPARE(bilan.ecrits, 2);
@@ -147,12 +234,21 @@ private slots:
     // The robot restarts on its own just after its second write, the line staying up: its
     // pointer is back at 0000. The load stops at once, in that write's wait, names the first byte
     // it could not confirm, and nothing lands over the option bytes.
+    void resetApresLaDeuxiemeEcriture_data() {
+        colonneAllure();
+        QTest::newRow("cadencé") << false;
+        QTest::newRow("rapide, 4800 bauds") << true;
+    }
     void resetApresLaDeuxiemeEcriture() {
+        QFETCH(bool, rapide);
         BancSession b;
+        // At the line's speed the fast load is still waiting for the write's echo when the
+        // notice comes.
+        if (rapide) b.ligne->bout().definirVitesse(4800);
         const QByteArray avant = b.robot().eeprom();
         Quand redemarrage([&] { return compter(b, "WD ") >= 2; }, [&] { b.ligne->redemarrerRobot(); });
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s, allureDe(rapide));
         QVERIFY(redemarrage.Fait);
         QVERIFY(bilan.reset);
         QVERIFY(!bilan.reussi());
@@ -168,11 +264,18 @@ private slots:
     }
 
     // The line goes during the third write: the load stops at once and says where.
+    void liaisonPerdue_data() {
+        colonneAllure();
+        QTest::newRow("cadencé") << false;
+        QTest::newRow("rapide, 4800 bauds") << true;
+    }
     void liaisonPerdue() {
+        QFETCH(bool, rapide);
         BancSession b;
+        if (rapide) b.ligne->bout().definirVitesse(4800);
         Quand coupure([&] { return compter(b, "WD ") >= 3; }, [&] { b.ligne->raccrocher(); });
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s, allureDe(rapide));
         QVERIFY(bilan.liaisonPerdue);
         QCOMPARE(bilan.ecrits, 2);
         QVERIFY(bilan.message.startsWith(
@@ -250,11 +353,18 @@ private slots:
     }
 
     // "Annuler" stops the load before its next byte; the byte in progress is finished.
+    void annulation_data() {
+        colonneAllure();
+        QTest::newRow("cadencé") << false;
+        QTest::newRow("rapide, 4800 bauds") << true;
+    }
     void annulation() {
+        QFETCH(bool, rapide);
         BancSession b;
+        if (rapide) b.ligne->bout().definirVitesse(4800);
         Chargement c(b.session, b.session.panneau());
         Quand annuler([&] { return compter(b, "WD ") >= 1; }, [&] { c.Annuler(); });
-        const BilanChargement bilan = c.Charger(codeDe(6), u"0100"_s);
+        const BilanChargement bilan = c.Charger(codeDe(6), u"0100"_s, allureDe(rapide));
         QVERIFY(bilan.annule);
         QCOMPARE(bilan.ecrits, 1);
         QCOMPARE(bilan.message, u"Chargement annulé avant l'adresse 0101 : 1 octet sur 6 écrit."_s);

@@ -1,10 +1,15 @@
 // "Load", "RUN_IN", "END" and the start address field, against the simulated robot.
+#include "app/Variable.h"
 #include "app/tests/Banc.h"
 #include "commander/frm_ICMD.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QSettings>
 #include <QTest>
+
+#include <chrono>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,6 +79,48 @@ private slots:
         // The code window and the start address are left as they were.
         QCOMPARE(F->Text6->texte(), code);
         QCOMPARE(F->Text7->text(), depart);
+    }
+
+    // "Load rapide", the last box of "Extra Wins": the settings store remembers it whatever the
+    // key's case, the next start shows it, Load then follows the robot's confirmations, and
+    // "close All" leaves it alone.
+    void chargementRapide() {
+        Banc b;
+        {
+            QSettings s(u"Ormel"_s, u"Ormel"_s);
+            s.setValue(u"Settings/chargement_rapide"_s, u"1"_s);
+        }
+        // The robot keeps the port's 4800 baud and a 24C256's write time.
+        b.robot.suivreReglagesLigne(true);
+        b.robot.definirTempsEcriture(std::chrono::milliseconds(5));
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        QCOMPARE(F->Check8->text(), u"Load rapide"_s);
+        QVERIFY(F->Check8->isChecked());
+        F->Text6->definirTexte(u"01 02 03 04 05 06 07 08 "_s);
+        F->Text7->setText(u"0100"_s);
+        F->Command3->click();
+        QCOMPARE(F->Etat->text(), u"Chargement terminé : 8 octets"_s);
+        QCOMPARE(b.robot.eeprom().mid(0x0100, 9), "\x01\x02\x03\x04\x05\x06\x07\x08\xFF"_ba);
+        QCOMPARE(b.robot.lignesRecues().size(), 2 + 2 * 8);
+        // The paced load keeps 200 ms after every write; this one did not wait that long after all.
+        const QList<BoutRobot::LigneRecue> l = b.robot.lignesDatees();
+        qint64 plusCourt = std::numeric_limits<qint64>::max();
+        for (qsizetype i = 1; i < l.size(); ++i)
+            if (l[i - 1].texte.startsWith("WD "))
+                plusCourt = std::min<qint64>(
+                    plusCourt,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(l[i].quand - l[i - 1].quand).count());
+        QVERIFY2(plusCourt < 200, qPrintable(u"%1 ms au plus court après une écriture"_s.arg(plusCourt)));
+
+        F->Command14->click();
+        QVERIFY(F->Check8->isChecked());
+        F->Check8->click();
+        QVERIFY(!F->Check8->isChecked());
+        QCOMPARE(Variable::LireCle(Variable::Cle_Chargement_Rapide, QString()), u"0"_s);
+        F->Check8->click();
+        QCOMPARE(Variable::LireCle(Variable::Cle_Chargement_Rapide, QString()), u"1"_s);
+        QCOMPARE(QSettings(u"Ormel"_s, u"Ormel"_s).allKeys(), QStringList{u"Settings/Chargement_Rapide"_s});
     }
 
     // Nothing goes to the robot when the load or the start is refused.

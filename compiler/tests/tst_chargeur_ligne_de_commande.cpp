@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +114,50 @@ private slots:
         const Resultat compile = lancer({u"--compile"_s, programme}, {}, true);
         QCOMPARE(compile.sortie, 0);
         QCOMPARE(compile.erreurs, QString());
+    }
+
+    // --rapide: the same lines and the same bytes, each step as soon as the robot confirmed the
+    // one before. The paced load keeps 200 ms after every write; the fast one does not wait that
+    // long after all of them. --verify reads back the same way.
+    void rapide() {
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        // The store is empty: the line runs at its default 4800 baud, and so does the robot.
+        robot.suivreReglagesLigne(true);
+        robot.definirTempsEcriture(std::chrono::milliseconds(5));
+        const QByteArray source = "START:\nMR 1\nV1 300\nIF CD GOTO START\nEND\n";
+        const QString chemin = fichier(u"rapide.txt"_s, source);
+        const Resultat r = lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--rapide"_s,
+                                   u"--verify"_s, u"--start"_s, u"300"_s});
+        QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
+        QCOMPARE(robot.bauds(), 4800);
+        Compilateur c;
+        QByteArray attendu;
+        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0300"_s)
+                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
+            attendu += char(g.toInt(nullptr, 16));
+        QCOMPARE(robot.eeprom().mid(0x0300, attendu.size()), attendu);
+        QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s),
+                 qPrintable(r.erreurs));
+        const QList<BoutRobot::LigneRecue> l = robot.lignesDatees();
+        QList<QByteArray> textes;
+        qint64 plusCourt = std::numeric_limits<qint64>::max();
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            textes << l[i].texte;
+            if (i > 0 && l[i - 1].texte.startsWith("WD "))
+                plusCourt = std::min<qint64>(plusCourt, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            l[i].quand - l[i - 1].quand)
+                                                            .count());
+        }
+        QList<QByteArray> lignes{"AH 03", "AL 00"};
+        for (int i = 0; i < 14; ++i)
+            lignes << "WD " + QByteArray::number(quint8(attendu[i]), 16).toUpper().rightJustified(2, '0')
+                   << "AL " + QByteArray::number(i + 1, 16).toUpper().rightJustified(2, '0');
+        lignes << "ADR H0300" << QList<QByteArray>(14, "READ");
+        QCOMPARE(textes, lignes);
+        QVERIFY2(plusCourt < 200, qPrintable(u"%1 ms au plus court après une écriture"_s.arg(plusCourt)));
     }
 
     void echecs_data() {

@@ -198,6 +198,52 @@ private slots:
         if (vu >= 0) QCOMPARE(vu, intervalle);
     }
 
+    // The wait on the robot's answer ends with the input that brings what it looks for, well
+    // before its ceiling; without it, never before its time-out; at the program's end, at once.
+    void attenteReception() {
+        BancSession b;
+        auto ok = [](const QString& t) { return t.contains(u"OK"_s); };
+        b.session.Text5.definir(u"OK"_s);
+        QVERIFY(b.session.attendreReception(ok, 0));
+        b.session.viderReception();
+        b.session.envoyer(u"AL 05\r"_s);
+        QElapsedTimer chrono;
+        chrono.start();
+        QVERIFY(b.session.attendreReception(ok, 60000));
+        QVERIFY(chrono.elapsed() < 60000);
+        QVERIFY(b.session.Text5.texte().contains(u"AL 05(0005)"_s));
+        chrono.restart();
+        QVERIFY(!b.session.attendreReception([](const QString& t) { return t.contains(u"jamais"_s); }, 80));
+        QVERIFY(chrono.elapsed() >= 80);
+        b.session.viderReception();
+        b.session.Fin_Programme = true;
+        chrono.restart();
+        QVERIFY(!b.session.attendreReception(ok, 60000));
+        QVERIFY(chrono.elapsed() < 60000);
+    }
+
+    // How long a line and its answer may take: twice their wire time at the settings' speed and
+    // framing, plus the margin; a speed that cannot be read counts as the slowest listed.
+    void delaiReponse_data() {
+        QTest::addColumn<QString>("reglages");
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<int>("delai");
+        QTest::newRow("4800 8N1") << u"4800,N,8,1"_s << 46 << 192 + Session::Marge_Reponse_ms;
+        QTest::newRow("9600 7E2, onze bits") << u"9600,E,7,2"_s << 46 << 106 + Session::Marge_Reponse_ms;
+        QTest::newRow("115200 8N1") << u"115200,N,8,1"_s << 38 << 7 + Session::Marge_Reponse_ms;
+        QTest::newRow("vitesse illisible") << u"x,N,8,1"_s << 38 << 6910 + Session::Marge_Reponse_ms;
+    }
+    void delaiReponse() {
+        QFETCH(QString, reglages);
+        QFETCH(int, caracteres);
+        QFETCH(int, delai);
+        Session s;
+        ReglagesLiaison r;
+        r.reglages = reglages;
+        s.definirReglages(r);
+        QCOMPARE(s.delaiReponse(caracteres), delai);
+    }
+
     // The one owner of the robot's pointer: while a sequence holds it, every other sender is
     // refused with a word, and the sequence itself goes on; once it lets go, all goes again.
     void exclusivite() {

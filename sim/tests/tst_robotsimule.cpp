@@ -1,6 +1,7 @@
 // The simulated robot seen from the program's side: a QSerialPort on its pseudo-terminal.
 #include "sim/RobotSimule.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void echoPerduOuAltere_data();
     void echoPerduOuAltere();
     void retardGardeLOrdre();
+    void vitesseDuPort_data();
+    void vitesseDuPort();
     void muet();
     void raccrocherPuisRevenir();
     void changementsDuDehors_data();
@@ -379,6 +382,44 @@ void TestRobotSimule::retardGardeLOrdre() {
     Robot->definirFautes({}); // the next answer is due at once, yet leaves after the first
     Port->write("PRC\r");
     QTRY_COMPARE(lire(), QByteArray("PORT A = 3F\r\nOK\r\nPORT C = C4\r\nOK\r\n"));
+}
+
+// The robot holds its answers to the speed the program set on the port, stop bits included, and
+// takes the EEPROM's write time: an answer never comes before the wire and the chip allow.
+void TestRobotSimule::vitesseDuPort_data() {
+    QTest::addColumn<int>("bauds");
+    QTest::addColumn<QSerialPort::StopBits>("arret");
+    QTest::addColumn<int>("ecritureMs");
+    QTest::addColumn<double>("bits");
+    QTest::newRow("4800 8N1, 5 ms a byte") << 4800 << QSerialPort::OneStop << 5 << 10.0;
+    QTest::newRow("9600 8N2, no write time") << 9600 << QSerialPort::TwoStop << 0 << 11.0;
+}
+
+void TestRobotSimule::vitesseDuPort() {
+    QFETCH(int, bauds);
+    QFETCH(QSerialPort::StopBits, arret);
+    QFETCH(int, ecritureMs);
+    QFETCH(double, bits);
+    Robot->suivreReglagesLigne(true);
+    Robot->definirTempsEcriture(std::chrono::milliseconds(ecritureMs));
+    QVERIFY(Port->setBaudRate(bauds));
+    QVERIFY(Port->setStopBits(arret));
+    const QByteArray envoi = "WD 3C\r", reponse = "WD 3C(0000)\r\nOK\r\n";
+    QElapsedTimer chrono;
+    chrono.start();
+    QVERIFY(Port->write(envoi) == envoi.size());
+    QTRY_COMPARE(lire(), reponse);
+    const double minimum = double(envoi.size() + reponse.size()) * bits * 1000.0 / bauds + ecritureMs;
+    QVERIFY2(
+        double(chrono.nsecsElapsed()) / 1e6 >= minimum,
+        qPrintable(
+            QStringLiteral("%1 ms, au moins %2 attendues").arg(chrono.nsecsElapsed() / 1e6).arg(minimum)));
+    QCOMPARE(Robot->bauds(), bauds);
+    // Not following any more, the robot keeps the speed it had.
+    Robot->suivreReglagesLigne(false);
+    QVERIFY(Port->setBaudRate(115200));
+    echanger("PRA\r", "PORT A = 3F\r\nOK\r\n");
+    QCOMPARE(Robot->bauds(), bauds);
 }
 
 void TestRobotSimule::muet() {
