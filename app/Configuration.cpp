@@ -2,6 +2,7 @@
 
 #include "app/Demarrage.h"
 #include "app/Variable.h"
+#include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 
 using namespace Interface;
+using namespace Qt::Literals::StringLiterals;
 
 Configuration* Configuration::Instance(bool creer) {
     return FenetreUnique<Configuration>::Instance(creer);
@@ -29,91 +31,61 @@ Configuration::Configuration(QWidget* parent) : QWidget(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(px(5295), px(6255));
 
-    Label1 = nomme(new QLabel(QStringLiteral("Configuration du port série"), this), "Label1");
-    Label1->setGeometry(tw(120, 240, 4935, 615));
+    const QString F1 = u"Frame1"_s, F2 = u"Frame2"_s, F3 = u"Frame3"_s;
+    using Controles::Controle;
+    const QList<Controle> table = {
+        {&Label1, u"Label1"_s, {}, u"Configuration du port série"_s, 120, 240, 4935, 615},
+        {&Frame1, F1, {}, u"Paramètres"_s, 360, 1080, 2055, 2655},
+        // Each setting: its caption, then its list, on one line of the frame.
+        {&Label2, u"Label2"_s, F1, u"Vitesse :"_s, 120, 390, 840, 255},
+        {&Combo1, u"Combo1"_s, F1, {}, 960, 360, 975, 315},
+        {&Label3, u"Label3"_s, F1, u"Parité :"_s, 120, 870, 1320, 255},
+        {&Combo2, u"Combo2"_s, F1, {}, 1440, 840, 495, 315},
+        {&Label4, u"Label4"_s, F1, u"Bits de données :"_s, 120, 1350, 1320, 255},
+        {&Combo3, u"Combo3"_s, F1, {}, 1440, 1320, 510, 315},
+        {&Label5, u"Label5"_s, F1, u"Bits d'arrêt :"_s, 120, 1830, 1200, 255},
+        {&Combo4, u"Combo4"_s, F1, {}, 1320, 1800, 615, 315},
+        {&Label10, u"Label10"_s, F1, u"Flux :"_s, 120, 2310, 480, 255},
+        {&Combo5, u"Combo5"_s, F1, {}, 600, 2280, 1335, 315},
+        {&Frame2, F2, {}, u"Sélection du port"_s, 2880, 1080, 2055, 1095},
+        {&Option1, u"Option1"_s, F2, {}, 120, 360, 255, 255},
+        {&Label6, u"Label6"_s, F2, u"Com 1"_s, 360, 360, 600, 255},
+        {&Option2, u"Option2"_s, F2, {}, 1080, 360, 255, 255},
+        {&Label7, u"Label7"_s, F2, u"Com 2"_s, 1320, 360, 600, 255},
+        {&Option3, u"Option3"_s, F2, u"Com 3"_s, 120, 720, 975, 255},
+        {&Option4, u"Option4"_s, F2, u"Com4"_s, 1080, 720, 855, 255},
+        {&Analyse_Bas_Niveau, u"Analyse_Bas_Niveau"_s, {}, u"&Analyse du Port COM"_s, 2880, 2280, 2055, 375},
+        {&A_Propos_De, u"A_Propos_De"_s, {}, {}, 3600, 2880, 480, 480},
+        {&Frame3, F3, {}, u"Time Out"_s, 360, 4080, 4575, 1095},
+        {&Label8, u"Label8"_s, F3, u"Durée du time out début en seconde :"_s, 360, 360, 2895, 255},
+        {&Text1, u"Text1"_s, F3, {}, 3360, 360, 855, 285},
+        {&Label9, u"Label9"_s, F3, u"Durée du time out fin en seconde :"_s, 360, 720, 2895, 255},
+        {&Text2, u"Text2"_s, F3, {}, 3360, 720, 855, 285},
+        {&Sauver_Parametres, u"Sauver_Parametres"_s, {}, u"&Sauvegarder les paramètres"_s, 360, 5400, 2415, 255},
+        {&Parametres_Defaut, u"Parametres_Defaut"_s, {}, u"&Paramètres par défaut"_s, 360, 5760, 2415, 255},
+        {&Quitter, u"Quitter"_s, {}, u"&Quitter"_s, 3000, 5400, 1935, 615},
+    };
+    Controles::construire(this, table);
+
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(policeTimes(18, true, true));
-
-    Frame1 = nomme(new QGroupBox(QStringLiteral("Paramètres"), this), "Frame1");
-    Frame1->setGeometry(tw(360, 1080, 2055, 2655));
-    struct Ligne {
-        QLabel** label;
-        const char* nomLabel;
-        const char* texte;
-        int y;
-        QComboBox** combo;
-        const char* nomCombo;
-        int x, l;
-    };
-    const Ligne lignes[] = {{&Label2, "Label2", "Vitesse :", 360, &Combo1, "Combo1", 960, 975},
-                            {&Label3, "Label3", "Parité :", 840, &Combo2, "Combo2", 1440, 495},
-                            {&Label4, "Label4", "Bits de données :", 1320, &Combo3, "Combo3", 1440, 510},
-                            {&Label5, "Label5", "Bits d'arrêt :", 1800, &Combo4, "Combo4", 1320, 615},
-                            {&Label10, "Label10", "Flux :", 2280, &Combo5, "Combo5", 600, 1335}};
-    for (const Ligne& l : lignes) {
-        *l.label = nomme(new QLabel(QString::fromUtf8(l.texte), Frame1), l.nomLabel);
-        (*l.label)->setGeometry(tw(120, l.y + 30, l.x - 120, 255));
-        *l.combo = nomme(new QComboBox(Frame1), l.nomCombo);
-        (*l.combo)->setGeometry(tw(l.x, l.y, l.l, 315));
-        (*l.combo)->setEditable(false);
-        ajusterListe(*l.combo);
+    for (QComboBox* l : {Combo1, Combo2, Combo3, Combo4, Combo5}) {
+        l->setEditable(false);
+        ajusterListe(l);
     }
-
-    Frame2 = nomme(new QGroupBox(QStringLiteral("Sélection du port"), this), "Frame2");
-    Frame2->setGeometry(tw(2880, 1080, 2055, 1095));
-    Option1 = nomme(new QRadioButton(Frame2), "Option1");
-    Option1->setGeometry(tw(120, 360, 255, 255));
-    Label6 = nomme(new QLabel(QStringLiteral("Com 1"), Frame2), "Label6");
-    Label6->setGeometry(tw(360, 360, 600, 255));
-    Option2 = nomme(new QRadioButton(Frame2), "Option2");
-    Option2->setGeometry(tw(1080, 360, 255, 255));
-    Label7 = nomme(new QLabel(QStringLiteral("Com 2"), Frame2), "Label7");
-    Label7->setGeometry(tw(1320, 360, 600, 255));
-    Option3 = nomme(new QRadioButton(QStringLiteral("Com 3"), Frame2), "Option3");
-    Option3->setGeometry(tw(120, 720, 975, 255));
-    Option4 = nomme(new QRadioButton(QStringLiteral("Com4"), Frame2), "Option4");
-    Option4->setGeometry(tw(1080, 720, 855, 255));
     // A click on the label beside a caption-less option selects it, as the user expects.
     Label6->setBuddy(Option1);
     Label7->setBuddy(Option2);
-
-    Analyse_Bas_Niveau =
-        nomme(new QPushButton(QStringLiteral("&Analyse du Port COM"), this), "Analyse_Bas_Niveau");
-    Analyse_Bas_Niveau->setGeometry(tw(2880, 2280, 2055, 375));
-    Analyse_Bas_Niveau->setToolTip(QStringLiteral("Permet le transfert caractère par caractère"));
-
-    A_Propos_De = nomme(new QPushButton(this), "A_Propos_De");
-    A_Propos_De->setGeometry(tw(3600, 2880, 480, 480));
+    Analyse_Bas_Niveau->setToolTip(u"Permet le transfert caractère par caractère"_s);
     A_Propos_De->setFlat(true);
     A_Propos_De->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     A_Propos_De->setIconSize(QSize(px(480) - 4, px(480) - 4));
-    A_Propos_De->setToolTip(QStringLiteral("A propos de..."));
-
-    Frame3 = nomme(new QGroupBox(QStringLiteral("Time Out"), this), "Frame3");
-    Frame3->setGeometry(tw(360, 4080, 4575, 1095));
-    Label8 = nomme(new QLabel(QStringLiteral("Durée du time out début en seconde :"), Frame3), "Label8");
-    Label8->setGeometry(tw(360, 360, 2895, 255));
-    Text1 = nomme(new QLineEdit(Frame3), "Text1");
-    Text1->setGeometry(tw(3360, 360, 855, 285));
+    A_Propos_De->setToolTip(u"A propos de..."_s);
     Text1->setAlignment(Qt::AlignRight);
-    Label9 = nomme(new QLabel(QStringLiteral("Durée du time out fin en seconde :"), Frame3), "Label9");
-    Label9->setGeometry(tw(360, 720, 2895, 255));
-    Text2 = nomme(new QLineEdit(Frame3), "Text2");
-    Text2->setGeometry(tw(3360, 720, 855, 285));
     Text2->setAlignment(Qt::AlignRight);
-
-    Sauver_Parametres =
-        nomme(new QPushButton(QStringLiteral("&Sauvegarder les paramètres"), this), "Sauver_Parametres");
-    Sauver_Parametres->setGeometry(tw(360, 5400, 2415, 255));
-    Sauver_Parametres->setToolTip(
-        QStringLiteral("Enregistre la configuration du port série dans la base de registres"));
-    Parametres_Defaut =
-        nomme(new QPushButton(QStringLiteral("&Paramètres par défaut"), this), "Parametres_Defaut");
-    Parametres_Defaut->setGeometry(tw(360, 5760, 2415, 255));
-    Parametres_Defaut->setToolTip(QStringLiteral("Restaure la configuration par défaut du port série"));
-    Quitter = nomme(new QPushButton(QStringLiteral("&Quitter"), this), "Quitter");
-    Quitter->setGeometry(tw(3000, 5400, 1935, 615));
-    Quitter->setToolTip(QStringLiteral("Au revoir..."));
+    Sauver_Parametres->setToolTip(u"Enregistre la configuration du port série dans la base de registres"_s);
+    Parametres_Defaut->setToolTip(u"Restaure la configuration par défaut du port série"_s);
+    Quitter->setToolTip(u"Au revoir..."_s);
 
     connect(A_Propos_De, &QPushButton::clicked, this, &Configuration::A_Propos_De_Click);
     connect(Analyse_Bas_Niveau, &QPushButton::clicked, this, &Configuration::Analyse_Bas_Niveau_Click);

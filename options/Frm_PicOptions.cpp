@@ -1,5 +1,6 @@
 #include "options/Frm_PicOptions.h"
 
+#include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "session/OptionsRobot.h"
@@ -9,9 +10,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-using Interface::nomme;
 using Interface::px;
-using Interface::tw;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -54,30 +53,26 @@ Frm_PicOptions::~Frm_PicOptions() {
 void Frm_PicOptions::construire() {
     resize(px(4680), px(3195));
 
+    // Each option bit: its caption, then the box that shows the robot's value, on one line.
     static const char16_t* const Legendes[8] = {u"Auto Run", u"Echo PCx", u"Echo Code", u"Delai 1 ms",
                                                 u"...",      u"...",      u"...",       u"..."};
+    using Controles::Controle;
+    QList<Controle> table;
     for (int i = 0; i < 8; ++i) {
-        Check1[i] =
-            nomme(new QCheckBox(QString::fromUtf16(Legendes[i]), this), QStringLiteral("Check1(%1)").arg(i));
-        Check1[i]->setGeometry(tw(120, 120 + 240 * i, i == 2 ? 1455 : 1215, 255));
-        Check2[i] = nomme(new QCheckBox(QStringLiteral("option"), this), QStringLiteral("Check2(%1)").arg(i));
-        Check2[i]->setGeometry(tw(1440, 120 + 240 * i, 1335, 195));
+        table += {&Check1[i], u"Check1(%1)"_s.arg(i), {}, QString::fromUtf16(Legendes[i]), 120, 120 + 240 * i,
+                  i == 2 ? 1455 : 1215, 255};
+        table += {&Check2[i], u"Check2(%1)"_s.arg(i), {}, u"option"_s, 1440, 120 + 240 * i, 1335, 195};
     }
-
-    Label1 = nomme(new QLabel(QStringLiteral("Ptr Prog"), this), QStringLiteral("Label1"));
-    Label1->setGeometry(tw(120, 2160, 735, 255));
+    table += {
+        {&Label1, u"Label1"_s, {}, u"Ptr Prog"_s, 120, 2160, 735, 255},
+        {&Label2, u"Label2"_s, {}, u"Ptr Data"_s, 960, 2160, 735, 255},
+        {&Text1, u"Text1"_s, {}, u"0100"_s, 120, 2400, 735, 285},
+        {&Text2, u"Text2"_s, {}, u"0000"_s, 960, 2400, 735, 285},
+        {&Command1, u"Command1"_s, {}, u"Envoie"_s, 360, 2760, 1335, 375},
+    };
+    Controles::construire(this, table);
     Interface::bordure(Label1);
-    Label2 = nomme(new QLabel(QStringLiteral("Ptr Data"), this), QStringLiteral("Label2"));
-    Label2->setGeometry(tw(960, 2160, 735, 255));
     Interface::bordure(Label2);
-
-    Text1 = nomme(new QLineEdit(QStringLiteral("0100"), this), QStringLiteral("Text1"));
-    Text1->setGeometry(tw(120, 2400, 735, 285));
-    Text2 = nomme(new QLineEdit(QStringLiteral("0000"), this), QStringLiteral("Text2"));
-    Text2->setGeometry(tw(960, 2400, 735, 285));
-
-    Command1 = nomme(new QPushButton(QStringLiteral("Envoie"), this), QStringLiteral("Command1"));
-    Command1->setGeometry(tw(360, 2760, 1335, 375));
     connect(Command1, &QPushButton::clicked, this, &Frm_PicOptions::Command1_Click);
 }
 
