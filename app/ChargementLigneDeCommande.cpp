@@ -23,10 +23,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Messages are for a person at a terminal: the local encoding.
+// Progress is shown as it happens.
 void ecrire(const QString& ligne) {
-    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
-    std::fwrite(octets.constData(), 1, size_t(octets.size()), stderr);
+    Texte::ecrireLigne(stderr, ligne);
     std::fflush(stderr);
 }
 

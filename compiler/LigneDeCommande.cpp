@@ -11,11 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Messages are for a person at a terminal: the local encoding, not the robot's code page.
-void ecrire(FILE* flux, const QString& ligne) {
-    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
-    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
-}
 
 QString usage() {
     return u"usage : ormel --compile FICHIER [--start HHHH] [--labels]\n"
@@ -31,8 +26,8 @@ QString usage() {
 }
 
 int refuser(FILE* erreurs, const QString& message) {
-    ecrire(erreurs, u"ormel : "_s + message);
-    ecrire(erreurs, usage());
+    Texte::ecrireLigne(erreurs, u"ormel : "_s + message);
+    Texte::ecrireLigne(erreurs, usage());
     return SortieCompilation::ArgumentsInvalides;
 }
 
@@ -85,7 +80,7 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         } else if (a == u"--labels")
             listerEtiquettes = true;
         else if (a == u"--help" || a == u"-h") {
-            ecrire(erreurs, usage());
+            Texte::ecrireLigne(erreurs, usage());
             return SortieCompilation::Reussie;
         } else
             return refuser(erreurs, u"argument inconnu : « "_s + a + u" »"_s);
@@ -94,7 +89,7 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
 
     QString programme, raison;
     if (!lireProgramme(fichier, &programme, &raison)) {
-        ecrire(erreurs, u"ormel : "_s + raison);
+        Texte::ecrireLigne(erreurs, u"ormel : "_s + raison);
         return SortieCompilation::FichierIllisible;
     }
 
@@ -108,15 +103,15 @@ int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
 
     if (listerEtiquettes)
         for (int i = 0; i < compilateur.NbLabs; ++i)
-            ecrire(erreurs, u"étiquette « "_s + Texte::visible(compilateur.Labs[i]) + u" » : "_s +
+            Texte::ecrireLigne(erreurs, u"étiquette « "_s + Texte::visible(compilateur.Labs[i]) + u" » : "_s +
                                 Texte::adresseHex(
                                     quint64(qint64(compilateur.LabAdr[i]) + qint64(Texte::valHex(depart)))));
     for (const Diagnostic& d : compilateur.Diagnostics)
-        ecrire(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+        Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
     std::fflush(erreurs);
 
     if (!ecrit) {
-        ecrire(erreurs, u"ormel : impossible d'écrire le code sur la sortie standard"_s);
+        Texte::ecrireLigne(erreurs, u"ormel : impossible d'écrire le code sur la sortie standard"_s);
         return SortieCompilation::FichierIllisible;
     }
     return compilateur.capaciteDepassee() ? SortieCompilation::CapaciteDepassee : SortieCompilation::Reussie;

@@ -13,11 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Messages are for a person at a terminal: the local encoding.
-void ecrire(FILE* flux, const QString& ligne) {
-    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
-    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
-}
 
 QString usage() {
     return u"usage : ormel-sim --executer FICHIER [--start HHHH] [--duree S] [--trace]\n"
@@ -34,8 +29,8 @@ QString usage() {
 }
 
 int refuser(FILE* erreurs, const QString& message) {
-    ecrire(erreurs, u"ormel-sim : "_s + message);
-    ecrire(erreurs, usage());
+    Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + message);
+    Texte::ecrireLigne(erreurs, usage());
     return SortieExecution::ArgumentsInvalides;
 }
 
@@ -93,7 +88,7 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         } else if (a == u"--trace") {
             trace = true;
         } else if (a == u"--help" || a == u"-h") {
-            ecrire(sortie, usage());
+            Texte::ecrireLigne(sortie, usage());
             return SortieExecution::Terminee;
         } else {
             return refuser(erreurs, u"argument inconnu : « "_s + a + u" »"_s);
@@ -103,7 +98,7 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
 
     QString texte, raison;
     if (!lireProgramme(fichier, &texte, &raison)) {
-        ecrire(erreurs, u"ormel-sim : "_s + raison);
+        Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + raison);
         return SortieExecution::FichierIllisible;
     }
     QByteArray octets;
@@ -112,12 +107,12 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
         Compilateur compilateur;
         const QString code = compilateur.Compiler(texte, Texte::adresseHex(quint64(depart)));
         for (const Diagnostic& d : compilateur.Diagnostics)
-            ecrire(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+            Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
         octets.clear();
         lireCodeOctet(code, &octets); // an empty program gives no code at all
     }
     if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {
-        ecrire(erreurs, QStringLiteral("ormel-sim : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF)")
+        Texte::ecrireLigne(erreurs, QStringLiteral("ormel-sim : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF)")
                             .arg(Texte::nombre(octets.size(), u"octet"_s, u"octets"_s))
                             .arg(Texte::adresseHex(quint64(depart)))
                             .arg(octets.size() <= 1 ? u"dépasse"_s : u"dépassent"_s));
@@ -128,12 +123,12 @@ int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* 
     LogiqueRobot robot;
     robot.ecrireEeprom(depart, octets);
     robot.lancer(depart);
-    ecrire(sortie, QStringLiteral("chargé : %1 à %2 (%3)")
+    Texte::ecrireLigne(sortie, QStringLiteral("chargé : %1 à %2 (%3)")
                        .arg(Texte::nombre(octets.size(), u"octet"_s, u"octets"_s))
                        .arg(Texte::adresseHex(quint64(depart)))
                        .arg(codeOctet ? u"code octet"_s : u"programme compilé"_s));
     const FinExecution fin = executerAutonome(robot, qint64(std::llround(duree * 1e6)), trace,
-                                              [sortie](const QString& ligne) { ecrire(sortie, ligne); });
+                                              [sortie](const QString& ligne) { Texte::ecrireLigne(sortie, ligne); });
     std::fflush(sortie);
     switch (fin) {
     case FinExecution::Faute:

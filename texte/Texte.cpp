@@ -227,4 +227,9 @@ QString extrait(const QString& texte, int longueur) {
     return v.left(longueur).trimmed() + QChar(0x2026);
 }
 
+void ecrireLigne(FILE* flux, const QString& ligne) {
+    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
+    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
+}
+
 } // namespace Texte

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 
 namespace Texte {
 
@@ -66,5 +67,9 @@ QString clore(const QString& phrase);
 // A text quoted in a message, CR and LF shown, cut to its first longueur characters with "…":
 // what the user typed may be long, the message stays readable.
 QString extrait(const QString& texte, int longueur = 40);
+
+// A line for a person at a terminal (a command line's progress, result or diagnostics): in the
+// local encoding, not the robot's code page.
+void ecrireLigne(FILE* flux, const QString& ligne);
 
 } // namespace Texte
