@@ -3,6 +3,7 @@
 #include "commander/frm_ICMD.h"
 #include "compiler/Chargement.h"
 #include "help/Frm_Aide.h"
+#include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
 #include "link/Reception.h"
@@ -59,187 +60,130 @@ void frm_Analyse_Bas_Niveau::construire() {
     setFixedSize(px(10920), px(8055));
     QWidget* w = centre;
 
-    Label1 = nomme(new QLabel(QStringLiteral("Kelvo Robot Commander"), w), "Label1");
-    Label1->setGeometry(tw(2520, 0, 5415, 615));
+    const QString F1 = u"Frame1"_s, F2 = u"Frame2"_s, F3 = u"Frame3"_s, F4 = u"Frame4"_s;
+    using Controles::Controle;
+    QList<Controle> table = {
+        {&Label1, u"Label1"_s, {}, u"Kelvo Robot Commander"_s, 2520, 0, 5415, 615},
+        {&Frame3, F3, {}, u"Zone de réception"_s, 360, 480, 4815, 3255},
+        {&Text5, u"Text5"_s, F3, {}, 120, 240, 4215, 2895},
+        {&Command1, u"Command1"_s, {}, u"Effacement de la zone de réception"_s, 360, 3840, 4455, 255},
+        {&Frame1, F1, {}, u"Zone de réception (Code ASCII)"_s, 360, 4200, 4815, 2655},
+        {&Text2, u"Text2"_s, F1, {}, 120, 240, 4215, 2295},
+        {&Frame4, F4, {}, u"Zone d'envoi"_s, 5280, 480, 5535, 3255},
+        {&Label8, u"Label8"_s, F4, u"Chaine envoyée :"_s, 120, 240, 1335, 255},
+        {&Text1, u"Text1"_s, F4, {}, 120, 480, 5295, 645},
+        {&Check2, u"Check2"_s, F4, u"Clear After Send"_s, 120, 1440, 1455, 255},
+        {&Command15, u"Command15"_s, F4, u"Instant Commander"_s, 120, 2040, 1455, 495},
+        {&Label7, u"Label7"_s, F4, u"Extra Wins"_s, 1680, 1200, 1455, 255},
+        {&Check3, u"Check3"_s, F4, u"Backup"_s, 1800, 1440, 855, 255},
+        {&Check4, u"Check4"_s, F4, u"View Code"_s, 1800, 1680, 1095, 255},
+        {&Check5, u"Check5"_s, F4, u"Pic Options"_s, 1800, 1920, 1215, 255},
+        {&Check6, u"Check6"_s, F4, u"-------"_s, 1800, 2160, 1215, 255},
+        {&Check7, u"Check7"_s, F4, u"-------"_s, 1800, 2400, 1215, 255},
+        {&Check8, u"Check8"_s, F4, u"-------"_s, 1800, 2640, 1215, 255},
+        {&Command14, u"Command14"_s, F4, u"close All"_s, 1680, 2880, 1455, 255},
+        {&Label13, u"Label13"_s, F4, u"Adresse"_s, 3120, 1200, 735, 255},
+        {&Text7, u"Text7"_s, F4, u"0100"_s, 3840, 1200, 615, 285},
+        {&Command11, u"Command11"_s, F4, u"Compile"_s, 4560, 1200, 855, 255},
+        {&Command3, u"Command3"_s, F4, u"Load"_s, 4560, 1560, 855, 255},
+        {&Command13, u"Command13"_s, F4, u"RUN_IN"_s, 4560, 1920, 855, 255},
+        {&Command12, u"Command12"_s, F4, u"END"_s, 4560, 2280, 855, 255},
+        {&Check1, u"Check1"_s, F4, u"libre"_s, 3240, 1920, 1095, 255},
+        {&A_Propos_De, u"A_Propos_De"_s, F4, u"A_Propos_De"_s, 4080, 2880, 1335, 255},
+        {&Line2, u"Line2"_s, F4, {}, 3120, 1200, 0, 3120 - 1200},
+        {&Line3, u"Line3"_s, F4, {}, 1680, 1200, 0, 3120 - 1200},
+        {&Command2, u"Command2"_s, {}, u"Envoyer"_s, 5280, 3840, 5415, 375},
+    };
+    // The status lines, one under the other.
+    QLabel** etats[] = {&Label2, &Label3, &Label4, &Label5, &Label6, &Label9};
+    const char16_t* const nomsEtat[] = {u"Label2", u"Label3", u"Label4", u"Label5", u"Label6", u"Label9"};
+    for (int i = 0; i < 6; ++i)
+        table += {etats[i], QString::fromUtf16(nomsEtat[i]), {}, {}, 6480, 4680 + 360 * i, 4215, 255};
+    // The "Automate" frame, hidden until "COM" shows it: a slot a line (its button, "MEM" and
+    // its light), the script's editor, and the column of "Sauve", "Aide", "RUN" and "Step ms".
+    table += {
+        {&Frame2, F2, {}, u"Automate"_s, 5160, 4320, 5655, 2895},
+        {&Text3, u"Text3"_s, F2, {}, 2880, 240, 2535, 2295},
+    };
+    for (int i = 0; i < 7; ++i)
+        table += {
+            {&Cmd_prog[i], u"Cmd_prog(%1)"_s.arg(i), F2, u"prog%1"_s.arg(i + 1), 960, 240 + 360 * i, 615, 255},
+            {&Com_mem[i], u"Com_mem(%1)"_s.arg(i), F2, u"MEM"_s, 1800, 240 + 360 * i, 615, 255},
+            {&Lab_Voyant[i], u"Lab_Voyant(%1)"_s.arg(i), F2, u" "_s, 2520, 240 + 360 * i, 255, 255},
+        };
+    table += {
+        {&Command10, u"Command10"_s, F2, u"Sauve"_s, 120, 720, 615, 375},
+        {&Label10, u"Label10"_s, F2, u" "_s, 0, 600, 855, 615},
+        {&Command9, u"Command9"_s, F2, u"Aide"_s, 120, 1320, 615, 375},
+        {&Label12, u"Label12"_s, F2, {}, 0, 1680, 855, 615},
+        {&Command8, u"Command8"_s, F2, u"RUN"_s, 120, 1800, 615, 375},
+        {&Label11, u"Label11"_s, F2, u"Step ms"_s, 120, 2280, 735, 255},
+        {&Text4, u"Text4"_s, F2, u"60"_s, 120, 2490, 735, 285},
+        {&Command6, u"Command6"_s, F2, u"Command6"_s, 120, 240, 495, 375},
+        {&Command7, u"Command7"_s, {}, u"COM"_s, 5280, 4560, 615, 375},
+        {&Line1, u"Line1"_s, {}, {}, 0, 7080, 10200, 0},
+        {&Command4, u"Command4"_s, {}, u"Retour à l'écran de paramètrage"_s, 360, 7320, 4455, 495},
+        {&Command5, u"Command5"_s, {}, u"Quitter l'application"_s, 5280, 7320, 4695, 495},
+        {&Etat, u"Etat"_s, {}, {}, 360, 7820, 10200, 225},
+        // Side views: they cover the middle of the window when shown.
+        {&Text8, u"Text8"_s, {}, {}, 2880, 480, 2415, 7095},
+        {&Text6, u"Text6"_s, {}, Texte_Initial_Code, 1080, 3240, 5655, 3735},
+        {&Text9, u"Text9"_s, {}, {}, 120, 120, 1815, 285},
+    };
+    Controles::construire(w, table);
+
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(policeTimes(18, true, true));
     definirTexte(Label1, QColor(0x40, 0x00, 0x40));
-
-    Frame3 = nomme(new QGroupBox(QStringLiteral("Zone de réception"), w), "Frame3");
-    Frame3->setGeometry(tw(360, 480, 4815, 3255));
-    Text5 = nomme(new ZoneTexte(Frame3), "Text5");
-    Text5->setGeometry(tw(120, 240, 4215, 2895));
-    Text5->setReadOnly(true);
-    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text5->viewport()->installEventFilter(this);
     Text5->lier(&S.Text5);
-    Text5->suivreFin(true);
-
-    Command1 = nomme(new QPushButton(QStringLiteral("Effacement de la zone de réception"), w), "Command1");
-    Command1->setGeometry(tw(360, 3840, 4455, 255));
-    Command1->setToolTip(QStringLiteral("Effacement complet de la zone de réception"));
-
-    Frame1 = nomme(new QGroupBox(QStringLiteral("Zone de réception (Code ASCII)"), w), "Frame1");
-    Frame1->setGeometry(tw(360, 4200, 4815, 2655));
-    Text2 = nomme(new ZoneTexte(Frame1), "Text2");
-    Text2->setGeometry(tw(120, 240, 4215, 2295));
-    Text2->setReadOnly(true);
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->lier(&S.Text2);
-    Text2->suivreFin(true);
-
-    Frame4 = nomme(new QGroupBox(QStringLiteral("Zone d'envoi"), w), "Frame4");
-    Frame4->setGeometry(tw(5280, 480, 5535, 3255));
-    Label8 = nomme(new QLabel(QStringLiteral("Chaine envoyée :"), Frame4), "Label8");
-    Label8->setGeometry(tw(120, 240, 1335, 255));
-    Text1 = nomme(new ZoneTexte(Frame4), "Text1");
-    Text1->setGeometry(tw(120, 480, 5295, 645));
+    for (ZoneTexte* z : {Text5, Text2}) {
+        z->setReadOnly(true);
+        z->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        z->suivreFin(true);
+    }
+    Command1->setToolTip(u"Effacement complet de la zone de réception"_s);
     Text1->setFont(policeCourier(8.25));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->lier(&S.Text1);
-    Check2 = nomme(new QCheckBox(QStringLiteral("Clear After Send"), Frame4), "Check2");
-    Check2->setGeometry(tw(120, 1440, 1455, 255));
-    Command15 = nomme(new QPushButton(QStringLiteral("Instant Commander"), Frame4), "Command15");
-    Command15->setGeometry(tw(120, 2040, 1455, 495));
     definirFond(Command15, QColor(0x00, 0x40, 0x40));
     definirTexte(Command15, Qt::white);
-    Label7 = nomme(new QLabel(QStringLiteral("Extra Wins"), Frame4), "Label7");
-    Label7->setGeometry(tw(1680, 1200, 1455, 255));
     bordure(Label7);
-    Check3 = nomme(new QCheckBox(QStringLiteral("Backup"), Frame4), "Check3");
-    Check3->setGeometry(tw(1800, 1440, 855, 255));
-    Check4 = nomme(new QCheckBox(QStringLiteral("View Code"), Frame4), "Check4");
-    Check4->setGeometry(tw(1800, 1680, 1095, 255));
-    Check5 = nomme(new QCheckBox(QStringLiteral("Pic Options"), Frame4), "Check5");
-    Check5->setGeometry(tw(1800, 1920, 1215, 255));
-    Check6 = nomme(new QCheckBox(QStringLiteral("-------"), Frame4), "Check6");
-    Check6->setGeometry(tw(1800, 2160, 1215, 255));
-    Check7 = nomme(new QCheckBox(QStringLiteral("-------"), Frame4), "Check7");
-    Check7->setGeometry(tw(1800, 2400, 1215, 255));
-    Check8 = nomme(new QCheckBox(QStringLiteral("-------"), Frame4), "Check8");
-    Check8->setGeometry(tw(1800, 2640, 1215, 255));
-    Command14 = nomme(new QPushButton(QStringLiteral("close All"), Frame4), "Command14");
-    Command14->setGeometry(tw(1680, 2880, 1455, 255));
-    Label13 = nomme(new LabelCliquable(QStringLiteral("Adresse"), Frame4), "Label13");
-    Label13->setGeometry(tw(3120, 1200, 735, 255));
     bordure(Label13);
     Label13->setCursor(Qt::PointingHandCursor);
-    Text7 = nomme(new QLineEdit(QStringLiteral("0100"), Frame4), "Text7");
-    Text7->setGeometry(tw(3840, 1200, 615, 285));
     Text7->setFont(policeSans(9.75, true));
-    Command11 = nomme(new QPushButton(QStringLiteral("Compile"), Frame4), "Command11");
-    Command11->setGeometry(tw(4560, 1200, 855, 255));
-    Command3 = nomme(new QPushButton(QStringLiteral("Load"), Frame4), "Command3");
-    Command3->setGeometry(tw(4560, 1560, 855, 255));
-    Command13 = nomme(new QPushButton(QStringLiteral("RUN_IN"), Frame4), "Command13");
-    Command13->setGeometry(tw(4560, 1920, 855, 255));
-    Command12 = nomme(new QPushButton(QStringLiteral("END"), Frame4), "Command12");
-    Command12->setGeometry(tw(4560, 2280, 855, 255));
-    Check1 = nomme(new QCheckBox(QStringLiteral("libre"), Frame4), "Check1");
-    Check1->setGeometry(tw(3240, 1920, 1095, 255));
     Check1->setChecked(true);
-    A_Propos_De = nomme(new QPushButton(QStringLiteral("A_Propos_De"), Frame4), "A_Propos_De");
-    A_Propos_De->setGeometry(tw(4080, 2880, 1335, 255));
-    Line2 = nomme(new QFrame(Frame4), "Line2");
-    Line2->setFrameShape(QFrame::VLine);
-    Line2->setGeometry(px(3120) - 1, px(1200), 3, px(3120 - 1200));
-    Line3 = nomme(new QFrame(Frame4), "Line3");
-    Line3->setFrameShape(QFrame::VLine);
-    Line3->setGeometry(px(1680) - 1, px(1200), 3, px(3120 - 1200));
     Check1->raise();
+    Command2->setToolTip(
+        u"La chaîne de carctères définie dans la zone d'envoi est envoyée vers le port série."_s);
+    for (int i = 0; i < 5; ++i) (*etats[i])->setFont(policeTimes(9.75));
 
-    Command2 = nomme(new QPushButton(QStringLiteral("Envoyer"), w), "Command2");
-    Command2->setGeometry(tw(5280, 3840, 5415, 375));
-    Command2->setToolTip(QStringLiteral(
-        "La chaîne de carctères définie dans la zone d'envoi est envoyée vers le port série."));
-
-    const char* nomsEtat[] = {"Label2", "Label3", "Label4", "Label5", "Label6", "Label9"};
-    QLabel** etats[] = {&Label2, &Label3, &Label4, &Label5, &Label6, &Label9};
-    for (int i = 0; i < 6; ++i) {
-        *etats[i] = nomme(new QLabel(w), nomsEtat[i]);
-        (*etats[i])->setGeometry(tw(6480, 4680 + 360 * i, 4215, 255));
-        if (i < 5) (*etats[i])->setFont(policeTimes(9.75));
-    }
-
-    // The "Automate" frame, hidden until "COM" shows it.
-    Frame2 = nomme(new QGroupBox(QStringLiteral("Automate"), w), "Frame2");
-    Frame2->setGeometry(tw(5160, 4320, 5655, 2895));
     Frame2->setAutoFillBackground(true); // it covers the status lines when shown
     Frame2->hide();
-    Text3 = nomme(new ZoneTexte(Frame2), "Text3");
-    Text3->setGeometry(tw(2880, 240, 2535, 2295));
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text3->setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (int i = 0; i < 7; ++i) {
-        Cmd_prog[i] = new QPushButton(QStringLiteral("prog%1").arg(i + 1), Frame2);
-        Cmd_prog[i]->setObjectName(QStringLiteral("Cmd_prog(%1)").arg(i));
-        Cmd_prog[i]->setGeometry(tw(960, 240 + 360 * i, 615, 255));
-        Com_mem[i] = new QPushButton(QStringLiteral("MEM"), Frame2);
-        Com_mem[i]->setObjectName(QStringLiteral("Com_mem(%1)").arg(i));
-        Com_mem[i]->setGeometry(tw(1800, 240 + 360 * i, 615, 255));
-        Lab_Voyant[i] = new QLabel(QStringLiteral(" "), Frame2);
-        Lab_Voyant[i]->setObjectName(QStringLiteral("Lab_Voyant(%1)").arg(i));
-        Lab_Voyant[i]->setGeometry(tw(2520, 240 + 360 * i, 255, 255));
-        definirFond(Lab_Voyant[i], BleuFonce);
-    }
-    Command10 = nomme(new QPushButton(QStringLiteral("Sauve"), Frame2), "Command10");
-    Command10->setGeometry(tw(120, 720, 615, 375));
-    Label10 = nomme(new QLabel(QStringLiteral(" "), Frame2), "Label10");
-    Label10->setGeometry(tw(0, 600, 855, 615));
+    for (QLabel* voyant : Lab_Voyant) definirFond(voyant, BleuFonce);
     definirFond(Label10, Vert);
-    Command9 = nomme(new QPushButton(QStringLiteral("Aide"), Frame2), "Command9");
-    Command9->setGeometry(tw(120, 1320, 615, 375));
-    Label12 = nomme(new QLabel(Frame2), "Label12");
-    Label12->setGeometry(tw(0, 1680, 855, 615));
     definirFond(Label12, Rouge);
-    Command8 = nomme(new QPushButton(QStringLiteral("RUN"), Frame2), "Command8");
-    Command8->setGeometry(tw(120, 1800, 615, 375));
     definirFond(Command8, Rouge);
-    Label11 = nomme(new QLabel(QStringLiteral("Step ms"), Frame2), "Label11");
-    Label11->setGeometry(tw(120, 2280, 735, 255));
     bordure(Label11);
-    Text4 = nomme(new QLineEdit(QStringLiteral("60"), Frame2), "Text4");
-    Text4->setGeometry(tw(120, 2490, 735, 285));
-    Command6 = nomme(new QPushButton(QStringLiteral("Command6"), Frame2), "Command6");
-    Command6->setGeometry(tw(120, 240, 495, 375));
     Command10->raise();
     Command9->raise();
     Command8->raise();
 
-    Command7 = nomme(new QPushButton(QStringLiteral("COM"), w), "Command7");
-    Command7->setGeometry(tw(5280, 4560, 615, 375));
-
-    Line1 = nomme(new QFrame(w), "Line1");
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setGeometry(0, px(7080) - 1, px(10200), 3);
-
-    Command4 = nomme(new QPushButton(QStringLiteral("Retour à l'écran de paramètrage"), w), "Command4");
-    Command4->setGeometry(tw(360, 7320, 4455, 495));
-    Command4->setToolTip(QStringLiteral("Revenir à la fenêtre précédente afin de configurer le port série"));
-    Command5 = nomme(new QPushButton(QStringLiteral("Quitter l'application"), w), "Command5");
-    Command5->setGeometry(tw(5280, 7320, 4695, 495));
-    Command5->setToolTip(QStringLiteral("Quitter l'application"));
-
-    Etat = nomme(new QLabel(w), "Etat");
-    Etat->setGeometry(tw(360, 7820, 10200, 225));
+    Command4->setToolTip(u"Revenir à la fenêtre précédente afin de configurer le port série"_s);
+    Command5->setToolTip(u"Quitter l'application"_s);
     Etat->setFont(policeSans(7.5));
 
-    // Side views: they cover the middle of the window when shown.
-    Text8 = nomme(new ZoneTexte(w), "Text8");
-    Text8->setGeometry(tw(2880, 480, 2415, 7095));
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text8->lier(&S.Text8);
     Text8->hide();
-    Text6 = nomme(new ZoneTexte(w), "Text6");
-    Text6->setGeometry(tw(1080, 3240, 5655, 3735));
     Text6->setFont(policeCourier(8.25));
     Text6->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text6->definirTexte(Texte_Initial_Code, true);
     Text6->hide();
-    Text9 = nomme(new ZoneTexte(w), "Text9");
-    Text9->setGeometry(tw(120, 120, 1815, 285));
     Text9->lier(&S.Text9);
     Text9->hide();
 
