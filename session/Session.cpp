@@ -263,6 +263,7 @@ void Session::sleep(int Temps) {
     Fin_Attente = false;
     Timer3.setInterval(qBound(1, Temps, 32767));
     Timer3.start();
+    Reveil_Sleep.armer(Timer3.interval());
     attendre([this] { return Fin_Attente; });
 }
 
@@ -271,5 +272,6 @@ void Session::Delay(int Count) {
     Attente_Delay = true;
     Timer_Delay.setInterval(qBound(1, Count, 32767));
     Timer_Delay.start();
+    Reveil_Delay.armer(Timer_Delay.interval());
     attendre([this] { return !Attente_Delay; });
 }
