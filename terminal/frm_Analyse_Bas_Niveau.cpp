@@ -77,6 +77,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text2->setReadOnly(true);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->lier(&S.Text2);
+    Text2->definirPresentation(ZoneTexte::Presentation::Codes);
     Text2->suivreFin(true);
 
     Frame4 = nomme(new QGroupBox(QStringLiteral("Zone d'envoi"), w), "Frame4");
