@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(debuts.size(), 1);
     }
 
+    // The waits never end early, also while other events wake the loop all the time (the robot
+    // talking, the windows repainting): the exact wake-up of a wait's end must not come before it.
+    void attentesJamaisEnAvance_data() {
+        QTest::addColumn<bool>("delay");
+        QTest::newRow("sleep") << false;
+        QTest::newRow("Delay") << true;
+    }
+    void attentesJamaisEnAvance() {
+        QFETCH(bool, delay);
+        BancSession b;
+        QTimer agitation;
+        agitation.setInterval(3);
+        agitation.start();
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer chrono;
+            chrono.start();
+            if (delay)
+                b.session.Delay(10);
+            else
+                b.session.sleep(10);
+            QVERIFY2(chrono.nsecsElapsed() >= 10'000'000, qPrintable(QString::number(chrono.nsecsElapsed())));
+        }
+    }
+
     // The receive tick sleeps while the line is quiet, and bytes wake it.
     void tickEndormi() {
         BancSession b;
