@@ -46,7 +46,10 @@ private slots:
         QVERIFY(robot.demarrer());
         Liaison l;
         QVERIFY2(l.ouvrir(reglages(robot.chemin())), qPrintable(l.derniereErreur()));
-        l.ViderEntree(); // the robot's "RESET" notice of its start
+        // The robot's "RESET" notice of its start is dropped once it has arrived: on a busy machine
+        // the robot's thread may write it after the port was opened.
+        QTRY_VERIFY(l.InBufferCount() >= 7);
+        l.ViderEntree();
         QByteArray tous;
         for (int i = 0; i < 256; ++i)
             if (i != '\r') tous.append(char(i));
