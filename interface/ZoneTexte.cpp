@@ -1,7 +1,15 @@
 #include "interface/ZoneTexte.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 constexpr char16_t Signe_CR = 0x240D; // ␍
@@ -11,9 +19,95 @@ bool estChiffre(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Scroll bars painted from a picture of how they look. A receive zone's bar gets a new range with
+// every line that arrives, mostly without moving a pixel, and the style's gradients cost more
+// than the line's text: the same look is painted once and then copied.
+class StyleBarres : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* o, QPainter* p,
+                            const QWidget* w) const override {
+        const auto* barre = qstyleoption_cast<const QStyleOptionSlider*>(o);
+        if (cc != CC_ScrollBar || !barre || o->rect.isEmpty()) {
+            QProxyStyle::drawComplexControl(cc, o, p, w);
+            return;
+        }
+        QStyleOptionSlider ici(*barre);
+        ici.rect.moveTo(0, 0);
+        // Everything the picture depends on: its size, where the slider stands in pixels, the
+        // parts hovered or pressed, whether the arrows lead anywhere, the colours.
+        const QRect curseur = subControlRect(cc, &ici, SC_ScrollBarSlider, w);
+        const qreal echelle = p->device()->devicePixelRatioF();
+        const QString cle = QStringLiteral("ormel-barre %1x%2 %3,%4,%5x%6 %7 %8 %9 %10%11 %12 %13")
+                                .arg(ici.rect.width())
+                                .arg(ici.rect.height())
+                                .arg(curseur.x())
+                                .arg(curseur.y())
+                                .arg(curseur.width())
+                                .arg(curseur.height())
+                                .arg(int(ici.state))
+                                .arg(int(ici.activeSubControls))
+                                .arg(int(ici.subControls))
+                                .arg(ici.sliderValue == ici.minimum)
+                                .arg(ici.sliderValue == ici.maximum)
+                                .arg(ici.palette.cacheKey())
+                                .arg(echelle);
+        QPixmap image;
+        if (!QPixmapCache::find(cle, &image)) {
+            image = QPixmap(ici.rect.size() * echelle);
+            image.setDevicePixelRatio(echelle);
+            image.fill(ici.palette.color(QPalette::Window));
+            QPainter q(&image);
+            QProxyStyle::drawComplexControl(cc, &ici, &q, w);
+            q.end();
+            QPixmapCache::insert(cle, image);
+        }
+        p->drawPixmap(o->rect.topLeft(), image);
+    }
+};
+
+// The layout of a box's text. Qt's repaints the whole box for any change that adds a line, unless
+// the change ends inside the last line, which a line received with its line end never does: text
+// appended at the end now repaints only the lines it touched, and the box scrolls by copying
+// what it showed. Other changes are left to Qt as they were.
+class MiseEnPage : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+protected:
+    void documentChanged(int from, int removed, int added) override {
+        QTextDocument* d = document();
+        if (removed != 0 || from + added < d->characterCount() - 1) {
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+            return;
+        }
+        const QSizeF avant = documentSize();
+        blockSignals(true); // the repaint of everything is not passed on
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        blockSignals(false);
+        if (documentSize() != avant) emit documentSizeChanged(documentSize());
+        for (QTextBlock b = d->findBlock(from); b.isValid(); b = b.next())
+            emit updateBlock(b);
+    }
+};
+
+QStyle* styleBarres() {
+    static QPointer<StyleBarres> style;
+    if (!style) {
+        // Its own copy of the program's style: a proxy owns the style it stands on.
+        style = new StyleBarres(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 ZoneTexte::ZoneTexte(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* document = new QTextDocument(this);
+    document->setDocumentLayout(new MiseEnPage(document));
+    setDocument(document);
     Rafraichissement.setSingleShot(true);
     Rafraichissement.setInterval(Delai_Rafraichissement_ms);
     connect(&Rafraichissement, &QTimer::timeout, this, &ZoneTexte::rafraichirPlusTard);
@@ -26,8 +120,11 @@ ZoneTexte::ZoneTexte(QWidget* parent) : QPlainTextEdit(parent) {
     // The style paints every pixel of a scroll bar: told so, Qt no longer paints the frame, the
     // group box and the window beneath it each time the bar changes, which it does with every
     // line that arrives.
-    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
-    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    for (QScrollBar* barre : {verticalScrollBar(), horizontalScrollBar()}) {
+        // After the style: setting a style resets what the bar says of its painting.
+        barre->setStyle(styleBarres());
+        barre->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     lier(&Propre);
 }
 

@@ -3,6 +3,7 @@
 #include "interface/ZoneTexte.h"
 
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,8 +58,16 @@ private slots:
         b.definirPresentation(presentation);
         b.lier(&z);
         QRandomGenerator aleas(20261222);
-        const QString morceaux[] = {u"OK"_s,    u"\r"_s,     u"\n"_s,    u"\r\n"_s,        u" 10 "_s,
-                                    u" 13 "_s,  u" 1"_s,     u"0 "_s,    u"CAPTEUR = $F0"_s, u"x"_s.repeated(450),
+        const QString morceaux[] = {u"OK"_s,
+                                    u"\r"_s,
+                                    u"\n"_s,
+                                    u"\r\n"_s,
+                                    u" 10 "_s,
+                                    u" 13 "_s,
+                                    u" 1"_s,
+                                    u"0 "_s,
+                                    u"CAPTEUR = $F0"_s,
+                                    u"x"_s.repeated(450),
                                     u" 65 "_s.repeated(120)};
         for (int i = 0; i < 400; ++i) {
             const int action = aleas.bounded(10);
@@ -87,6 +96,45 @@ private slots:
                 QCOMPARE(b.depuisPositionAffichage(b.versPositionAffichage(p, true)), p);
             }
         }
+    }
+
+    // Lines appended one after the other, the box following the end: what is on the screen is
+    // what painting the whole box anew gives (the box repaints only the lines it touched and
+    // scrolls by copying what it showed).
+    void ecranApresDesAjouts_data() {
+        QTest::addColumn<Presentation>("presentation");
+        QTest::newRow("texte") << Presentation::Texte;
+        QTest::newRow("codes") << Presentation::Codes;
+    }
+    void ecranApresDesAjouts() {
+        QFETCH(Presentation, presentation);
+        QWidget fenetre;
+        fenetre.resize(320, 240);
+        Zone z;
+        ZoneTexte* b = new ZoneTexte(&fenetre);
+        b->setGeometry(10, 10, 280, 190);
+        b->setReadOnly(true);
+        b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        b->definirPresentation(presentation);
+        b->suivreFin(true);
+        b->lier(&z);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        for (int i = 0; i < 40; ++i) {
+            const QString ligne = u"%1 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"_s.arg(i, 4, 10, QLatin1Char('0'));
+            z.ajouter(presentation == Presentation::Texte ? ligne
+                                                          : u" 65  66  67  13  10 "_s.repeated(i % 3 + 1));
+            if (i % 4 == 0) z.ajouter(u"x"_s); // a line left open, ended by the next append
+            b->rafraichir();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        const QImage ecran = fenetre.screen()->grabWindow(fenetre.winId()).toImage();
+        const QImage neuf = b->grab().toImage();
+        const qreal echelle = ecran.devicePixelRatio();
+        QCOMPARE(
+            ecran.copy(QRect(b->geometry().topLeft() * echelle, neuf.size())).convertToFormat(neuf.format()),
+            neuf);
     }
 
     // A selection in the code zone covers exactly the entries asked for, even across a line of
