@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,7 +66,7 @@ public:
     }
 };
 
-// The layout of a box's text. Qt's repaints the whole box for any change that adds a line, unless
+// The layout of a box's text. Qt's own repaints the whole box for any change that adds a line, unless
 // the change ends inside the last line, which a line received with its line end never does: text
 // appended at the end now repaints only the lines it touched, and the box scrolls by copying
 // what it showed. Other changes are left to Qt as they were.
@@ -95,8 +94,8 @@ protected:
 QStyle* styleBarres() {
     static QPointer<StyleBarres> style;
     if (!style) {
-        // Its own copy of the program's style: a proxy owns the style it stands on.
-        style = new StyleBarres(QStyleFactory::create(QApplication::style()->name()));
+        // It stands on the application's style, whichever it is then.
+        style = new StyleBarres;
         style->setParent(qApp);
     }
     return style;
