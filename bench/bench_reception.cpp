@@ -1,23 +1,27 @@
-// The receive path under a stream from the simulated robot: bytes absorbed per second with full
-// zones, bytes lost, the longest time the interface thread was blocked, CPU per byte, idle CPU.
-#include "Fenetres.h"
-#include "app/tests/Banc.h"
-#include "link/Liaison.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+// The receive path as a user lives with it: a robot sending 48-byte lines at 960, 11,520 and
+// 25,600 bytes a second into a full receive zone (and a code zone of about 20,000 characters),
+// with the windows shown. Figures: CPU of the whole program, every thread counted (the robot runs
+// in a child process); bytes that reached the receive zone against bytes sent; the longest time
+// the interface thread was kept from its events; CPU at rest with the port open and after a
+// hang-up; a flood of one MiB.
+#include "RobotFils.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
+using namespace robot_fils;
 
 namespace {
-double cpuFil() {
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+
+// Every character that reached the receive zone, whether appended or as the new start of a zone
+// emptied at its limit: the zone itself keeps only its last 5000.
+struct CompteurZone {
+    qint64 recus = 0;
+    CompteurZone(Zone& z) {
+        QObject::connect(&z, &Zone::ajoute, [this, &z](qsizetype debut) { recus += z.size() - debut; });
+        QObject::connect(&z, &Zone::remplace, [this, &z](qsizetype, bool) { recus += z.size(); });
+    }
+};
 
 // The longest gap between two ticks of a 1 ms timer: how long the thread was kept from its events.
+// It costs CPU of its own, so it runs only where CPU is not the figure.
 struct Surveillant {
     QTimer t;
     QElapsedTimer h;
@@ -34,65 +38,117 @@ struct Surveillant {
         t.start();
     }
 };
+
 } // namespace
 
-static void BM_FluxZonesPleines(benchmark::State& etat) {
+static void BM_Rythme(benchmark::State& etat) {
+    const int debit = int(etat.range(0));
+    for (auto _ : etat) {
+        Programme b;
+        if (!demarrer(b, etat)) return;
+        Session& s = b.session();
+        if (!remplir(b)) {
+            etat.SkipWithError("zone non remplie");
+            return;
+        }
+        Banc::patienter(200);
+        etat.counters["zone_codes_car"] = double(s.Text2.size());
+        const qint64 attendus = lignesDuRythme(debit, Duree_s) * Longueur_Ligne;
+
+        // CPU: ten seconds with nothing of the benchmark's own running.
+        CompteurZone compte(s.Text5);
+        const double cpu0 = cpuProcessus();
+        QElapsedTimer h;
+        h.start();
+        LeRobot.lancer("rythme " + std::to_string(debit) + " " + std::to_string(Duree_s));
+        Banc::patienter(Duree_s * 1000);
+        const double cpu = cpuProcessus() - cpu0;
+        const double secondes = h.nsecsElapsed() / 1e9;
+        LeRobot.attendreOk();
+        attendre([&] { return compte.recus >= attendus; }, 30000);
+        etat.counters["cpu_pourcent"] = 100.0 * cpu / secondes;
+        etat.counters["octets_envoyes"] = double(attendus);
+        etat.counters["octets_zone"] = double(compte.recus);
+
+        // The interface thread's longest block: the same run again, with the probe.
+        CompteurZone compte2(s.Text5);
+        Surveillant sonde;
+        LeRobot.lancer("rythme " + std::to_string(debit) + " " + std::to_string(Duree_s));
+        Banc::patienter(Duree_s * 1000);
+        LeRobot.attendreOk();
+        attendre([&] { return compte2.recus >= attendus; }, 30000);
+        etat.counters["blocage_max_ms"] = sonde.pire / 1e6;
+        etat.counters["octets_zone_sonde"] = double(compte2.recus);
+        etat.SetIterationTime(secondes);
+    }
+}
+BENCHMARK(BM_Rythme)->Arg(960)->Arg(11520)->Arg(25600)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kSecond);
+
+static void BM_Flot(benchmark::State& etat) {
     const qint64 taille = etat.range(0);
     for (auto _ : etat) {
-        Banc b;
-        if (!b.demarrer()) {
-            etat.SkipWithError("robot simulé");
+        Programme b;
+        if (!demarrer(b, etat)) return;
+        Session& s = b.session();
+        if (!remplir(b)) {
+            etat.SkipWithError("zone non remplie");
             return;
         }
-        frm_Analyse_Bas_Niveau* f = b.F();
-        b.robot.envoyer(QByteArray(4990, 'z'));
-        while (f->Text5->texte().size() < 4990)
-            QCoreApplication::processEvents();
-        const qint64 avant = f->MSComm1->octetsLus();
-        QByteArray flux(taille, '\0');
-        for (qint64 i = 0; i < taille; ++i)
-            flux[i] = char('A' + i % 26);
-        Surveillant s;
-        const double cpu0 = cpuFil();
+        Banc::patienter(200);
+        CompteurZone compte(s.Text5);
+        Surveillant sonde;
+        const double cpu0 = cpuProcessus();
         QElapsedTimer h;
         h.start();
-        b.robot.envoyer(flux);
-        while (f->MSComm1->octetsLus() - avant < taille && h.elapsed() < 60000)
+        LeRobot.ordonner("flot " + std::to_string(taille));
+        while (compte.recus < taille && h.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         const double secondes = h.nsecsElapsed() / 1e9;
-        const double cpu = cpuFil() - cpu0;
-        const qint64 recus = f->MSComm1->octetsLus() - avant;
+        const double cpu = cpuProcessus() - cpu0;
         etat.SetIterationTime(secondes);
-        etat.counters["octets_par_s"] = recus / secondes;
-        etat.counters["octets_perdus"] = double(taille - recus);
-        etat.counters["blocage_max_ms"] = s.pire / 1e6;
-        etat.counters["cpu_us_par_octet"] = cpu * 1e6 / std::max<qint64>(1, recus);
-        etat.counters["zone_codes_car"] = double(f->Text2->texte().size());
+        etat.counters["octets_par_s"] = compte.recus / secondes;
+        etat.counters["octets_perdus"] = double(taille - compte.recus);
+        etat.counters["blocage_max_ms"] = sonde.pire / 1e6;
+        etat.counters["cpu_us_par_octet"] = cpu * 1e6 / double(std::max<qint64>(1, compte.recus));
     }
 }
-BENCHMARK(BM_FluxZonesPleines)
-    ->Arg(256 * 1024)
-    ->Arg(1024 * 1024)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flot)->Arg(1024 * 1024)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// At rest: the port open and nothing coming, then the same after the robot hung up.
 static void BM_Repos(benchmark::State& etat) {
+    const bool raccroche = etat.range(0) != 0;
     for (auto _ : etat) {
-        Banc b;
-        if (!b.demarrer()) {
-            etat.SkipWithError("robot simulé");
+        Programme b;
+        if (!demarrer(b, etat)) return;
+        if (!remplir(b)) {
+            etat.SkipWithError("zone non remplie");
             return;
         }
-        const double cpu0 = cpuFil();
+        if (raccroche) {
+            LeRobot.ordonner("raccrocher");
+            if (!attendre([&] { return !b.session().PortOpen(); }, 30000)) {
+                etat.SkipWithError("le raccrochage n'a pas été vu");
+                return;
+            }
+        }
+        Banc::patienter(1000);
+        const double cpu0 = cpuProcessus();
         QElapsedTimer h;
         h.start();
-        Banc::patienter(3000);
-        const double s = h.nsecsElapsed() / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_repos_pourcent"] = 100.0 * (cpuFil() - cpu0) / s;
+        Banc::patienter(Duree_s * 1000);
+        const double secondes = h.nsecsElapsed() / 1e9;
+        etat.SetIterationTime(secondes);
+        etat.counters["cpu_pourcent"] = 100.0 * (cpuProcessus() - cpu0) / secondes;
+        if (raccroche) LeRobot.ordonner("revenir");
     }
 }
-BENCHMARK(BM_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repos)
+    ->ArgName("raccroche")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
-ORMEL_BENCHMARK_FENETRES_MAIN()
+ORMEL_BENCHMARK_ROBOT_FILS_MAIN()

@@ -1,6 +1,7 @@
 // A multi-line text box that shows a Zone: the zone's text, with its CR LF exactly, is the state
 // the program reads and writes; the box follows it, at most every Delai_Rafraichissement_ms (at
-// once where an operation says the zone is repainted at once), and adds only what was appended.
+// once where an operation says the zone is repainted at once), and redoes only what changed:
+// what was appended, or what follows the part a replaced text begins with alike.
 #pragma once
 
 #include "session/Zone.h"
@@ -13,11 +14,26 @@
 class ZoneTexte : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // How the zone's text is pictured in the box.
+    enum class Presentation {
+        // CR LF is a line break, a lone CR or LF a visible sign.
+        Texte,
+        // The ASCII-code zone: a line break after the entry of each LF code (" 10 "), so each line
+        // the robot sent has a line of codes. The box lays out again only the line that changed;
+        // one paragraph of 20,000 characters was laid out whole on every input. A run without
+        // LF is broken after an entry once its line reaches Largeur_Ligne_Codes characters. The
+        // box is read-only.
+        Codes,
+    };
+    Q_ENUM(Presentation)
+
     // A box with a zone of its own (the editor, the code window).
     explicit ZoneTexte(QWidget* parent = nullptr);
     // Shows a zone someone else owns (the session's send and receive zones).
     void lier(Zone* modele);
     Zone& modele() { return *Modele; }
+    void definirPresentation(Presentation p);
+    Presentation presentation() const { return La_Presentation; }
 
     const QString& texte() const { return Modele->texte(); }
     quint64 revision() const { return Modele->revision(); }
@@ -35,30 +51,55 @@ public:
     int longueurSelection();
     void selectionner(int debut, int longueur);
 
-    // The box's picture of a text and back: CR LF is a line break, a lone CR or LF a visible sign.
+    // The box's picture of a text and back, in the Texte presentation.
     static QString versAffichage(const QString& t);
     static QString depuisAffichage(const QString& t);
-    int versPositionAffichage(int position) const;
+    // A position of the zone's text in the box, and back. Where the box has a line break of its
+    // own (Codes), a position at the end of a line is before the break for the end of a
+    // selection, after it otherwise.
+    int versPositionAffichage(int position, bool finDeSelection = false) const;
     int depuisPositionAffichage(int position) const;
 
-    static constexpr int Delai_Rafraichissement_ms = 25;
+    static constexpr int Delai_Rafraichissement_ms = 50;
+    static constexpr int Largeur_Ligne_Codes = 400;
 
 signals:
     // The user changed the text (typing, pasting); the zone has been brought up to date.
     void modifieParUtilisateur();
 
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
+    // Where a position of the zone's text falls in the box: the box's position, and (Codes) how
+    // many characters its line holds up to there.
+    struct Point {
+        int position = 0;
+        int largeur = 0;
+        bool saut = false; // the box breaks the line right before the position
+    };
+    Point pointDe(qsizetype position) const;
+    // The picture of t from debut on, the line holding largeur characters there.
+    QString affichage(const QString& t, qsizetype debut, int* largeur) const;
+    static bool finDeLigneCodes(const QString& t, qsizetype i, int largeur);
+
     void planifier();
-    void surRemplacement(bool immediat);
-    void surAjout(qsizetype debut);
-    void surChangement();
+    void rafraichirPlusTard();
+    void surRemplacement(qsizetype debut, bool immediat);
+    void surChangement(qsizetype debut);
+    void surModificationBoite();
+    void mettreAJour();
     void assurerAJour();
 
     Zone Propre;
     QPointer<Zone> Modele;
-    bool Complet = false;                    // the whole text must be shown again
+    Presentation La_Presentation = Presentation::Texte;
+    qsizetype A_Refaire_Depuis = -1;         // the box shows the zone's text rightly before this, -1 all
+    bool Remplacement = false;               // a change since the last refresh was not an append
     quint64 Revision_Affichee = ~quint64(0); // the zone's revision the box shows
-    qsizetype Ajout_Depuis = -1;             // the text from here on is still to be added to the box
+    qsizetype Longueur_Affichee = 0;         // the zone's length the box shows
+    int Largeur_Fin = 0;                     // (Codes) characters of the box's last line
     bool Suivre_Fin = false;
     bool Programme = false; // the box is being changed by the program, not typed in
     bool Pousse = false;    // the zone is being changed from the box

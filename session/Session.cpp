@@ -176,10 +176,14 @@ void Session::Timer1_Timer() {
             Codes_A_Jour = true;
         }
     }
+    const quint64 avantRapport = Text5.revision();
     Capteurs->Etape();
-    // Nothing came and no report waits for its end: the tick sleeps until the line brings
-    // something (a tick that finds nothing a thousand times a second costs a few per cent of a core).
-    if (!recu && !Capteurs->aTravail()) Timer1.stop();
+    // Nothing waits at the port, no report waits for its end and none was just rewritten (another
+    // may stand behind it): the tick sleeps until the line brings something. A tick that finds
+    // nothing a thousand times a second costs a few per cent of a core, and one more empty tick
+    // after each line was a third of the wake-ups.
+    const bool aRevoir = Capteurs->aTravail() || Text5.revision() != avantRapport;
+    if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0)) Timer1.stop();
 }
 
 // ---------------------------------------------------------------- sending and waiting
@@ -268,6 +272,7 @@ void Session::sleep(int Temps) {
     Fin_Attente = false;
     Timer3.setInterval(qBound(1, Temps, 32767));
     Timer3.start();
+    Reveil_Sleep.armer(Timer3.interval());
     attendre([this] { return Fin_Attente; });
 }
 
@@ -276,6 +281,7 @@ void Session::Delay(int Count) {
     Attente_Delay = true;
     Timer_Delay.setInterval(qBound(1, Count, 32767));
     Timer_Delay.start();
+    Reveil_Delay.armer(Timer_Delay.interval());
     attendre([this] { return !Attente_Delay; });
 }
 

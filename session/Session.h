@@ -5,6 +5,7 @@
 #pragma once
 
 #include "link/Ligne.h"
+#include "session/ReveilExact.h"
 #include "session/Zone.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,9 @@ public:
     bool Attente_Delay = false;
     QTimer Timer3;      // the sleep timer
     QTimer Timer_Delay; // the Delay timer (the Instant Commander's Timer1)
+    // They wake the loop at the waits' exact ends (both may run, one inside the other).
+    ReveilExact Reveil_Sleep;
+    ReveilExact Reveil_Delay;
 
     // Processes pending events until fini() holds or the program ends. The loop sleeps in the
     // event dispatcher between events, so a wait costs no CPU.

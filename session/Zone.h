@@ -24,8 +24,9 @@ public:
     void ajouter(const QString& t);
 
 signals:
-    // The text was replaced (a view shows it all again).
-    void remplace(bool immediat);
+    // The text was replaced; its first debut characters are what they were (a view redoes what
+    // it shows from there on).
+    void remplace(qsizetype debut, bool immediat);
     // Text was added from position debut on: texte().mid(debut) is new.
     void ajoute(qsizetype debut);
 

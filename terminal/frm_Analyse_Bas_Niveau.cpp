@@ -138,6 +138,7 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text5->viewport()->installEventFilter(this);
     Text5->lier(&S.Text5);
     Text2->lier(&S.Text2);
+    Text2->definirPresentation(ZoneTexte::Presentation::Codes);
     for (ZoneTexte* z : {Text5, Text2}) {
         z->setReadOnly(true);
         z->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -93,6 +93,55 @@ private slots:
         QCOMPARE(b.session.resets(), avant + 1);
     }
 
+    // A replaced text says where it starts to differ from the old one: a box redoes only that.
+    void debutDUnRemplacement_data() {
+        QTest::addColumn<QString>("ancien");
+        QTest::addColumn<QString>("nouveau");
+        QTest::addColumn<qsizetype>("debut");
+        QTest::newRow("mot réécrit à la fin") << u"abCAPTEUR = $F0"_s << u"abCapteur= $F0"_s << qsizetype(3);
+        QTest::newRow("raccourci") << u"abc"_s << u"ab"_s << qsizetype(2);
+        QTest::newRow("allongé") << u"ab"_s << u"abc"_s << qsizetype(2);
+        QTest::newRow("tout autre") << u"abc"_s << u"xbc"_s << qsizetype(0);
+        QTest::newRow("vidé") << u"abc"_s << QString() << qsizetype(0);
+    }
+    void debutDUnRemplacement() {
+        QFETCH(QString, ancien);
+        QFETCH(QString, nouveau);
+        Zone z(ancien);
+        QList<qsizetype> debuts;
+        QObject::connect(&z, &Zone::remplace, [&](qsizetype d, bool) { debuts << d; });
+        z.definir(nouveau);
+        QCOMPARE(z.texte(), nouveau);
+        QFETCH(qsizetype, debut);
+        QCOMPARE(debuts, QList<qsizetype>{debut});
+        z.definir(nouveau); // the same text again changes nothing
+        QCOMPARE(debuts.size(), 1);
+    }
+
+    // The waits never end early, also while other events wake the loop all the time (the robot
+    // talking, the windows repainting): the exact wake-up of a wait's end must not come before it.
+    void attentesJamaisEnAvance_data() {
+        QTest::addColumn<bool>("delay");
+        QTest::newRow("sleep") << false;
+        QTest::newRow("Delay") << true;
+    }
+    void attentesJamaisEnAvance() {
+        QFETCH(bool, delay);
+        BancSession b;
+        QTimer agitation;
+        agitation.setInterval(3);
+        agitation.start();
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer chrono;
+            chrono.start();
+            if (delay)
+                b.session.Delay(10);
+            else
+                b.session.sleep(10);
+            QVERIFY2(chrono.nsecsElapsed() >= 10'000'000, qPrintable(QString::number(chrono.nsecsElapsed())));
+        }
+    }
+
     // The receive tick sleeps while the line is quiet, and bytes wake it.
     void tickEndormi() {
         BancSession b;

@@ -3,6 +3,8 @@
 #include "app/tests/Banc.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include <QImage>
+#include <QScrollBar>
 #include <QSettings>
 
 #include <QTest>
@@ -79,6 +81,27 @@ private slots:
         QTRY_COMPARE(b.F()->Text5->texte().size(), 255);
         QVERIFY(b.F()->Text2->texte().startsWith(QStringLiteral(" 1  2  3 ")));
         QVERIFY(b.F()->Text2->texte().endsWith(QStringLiteral(" 254  255 ")));
+    }
+
+    // The receive zones' scroll bars are marked opaque, so that Qt does not paint what lies
+    // beneath them each time they change: the style must then paint every one of their pixels.
+    void barresDeDefilementOpaques() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        b.robot.envoyer(QByteArray(3000, 'x') + "\r\n");
+        QTRY_COMPARE(f->Text5->texte().size(), 3002);
+        for (ZoneTexte* z : {f->Text5, f->Text2}) {
+            QScrollBar* barre = z->verticalScrollBar();
+            QVERIFY(barre->testAttribute(Qt::WA_OpaquePaintEvent));
+            QImage image(barre->size(), QImage::Format_ARGB32);
+            const QColor temoin(255, 0, 255);
+            image.fill(temoin);
+            barre->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    QVERIFY2(image.pixelColor(x, y) != temoin, qPrintable(z->objectName()));
+        }
     }
 
     void ligneDEtatPort3() {

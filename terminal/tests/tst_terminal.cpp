@@ -84,6 +84,34 @@ private slots:
         QCOMPARE(f->Text2->longueurSelection(), 8);
     }
 
+    // The code zone shows one line of codes per line received: the mirror still selects exactly
+    // the entries of the selected characters, across its line breaks too.
+    void miroirSurPlusieursLignes_data() {
+        QTest::addColumn<int>("debut");
+        QTest::addColumn<int>("longueur");
+        QTest::addColumn<int>("debutCodes");
+        QTest::addColumn<int>("longueurCodes");
+        QTest::addColumn<QString>("codes");
+        QTest::newRow("C, début de la deuxième ligne") << 4 << 1 << 16 << 4 << QStringLiteral(" 67 ");
+        QTest::newRow("de B à C") << 1 << 4 << 4 << 16 << QStringLiteral(" 66  13  10 \u2029 67 ");
+        QTest::newRow("D, fin du texte") << 5 << 1 << 20 << 4 << QStringLiteral(" 68 ");
+    }
+    void miroirSurPlusieursLignes() {
+        QFETCH(int, debut);
+        QFETCH(int, longueur);
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        b.robot.envoyer("AB\r\nCD");
+        QTRY_COMPARE(f->Text5->texte(), QStringLiteral("AB\r\nCD"));
+        f->Text5->selectionner(debut, longueur);
+        QTest::mouseRelease(f->Text5->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(f->Text2->longueurSelection() > 0);
+        QTEST(f->Text2->debutSelection(), "debutCodes");
+        QTEST(f->Text2->longueurSelection(), "longueurCodes");
+        QTEST(f->Text2->textCursor().selectedText(), "codes");
+    }
+
     void effacementDeLaReception() {
         Banc b;
         QVERIFY(b.demarrer());

@@ -1,0 +1,209 @@
+// The box that shows a zone: what it pictures, that redoing only what changed pictures the same
+// as setting everything again, positions both ways, and what the program's changes leave behind.
+#include "interface/ZoneTexte.h"
+
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+using Presentation = ZoneTexte::Presentation;
+
+// What a box that sets the whole text at once shows for this text.
+QString affichageComplet(const QString& texte, Presentation p) {
+    Zone z(texte);
+    ZoneTexte b;
+    b.definirPresentation(p);
+    b.lier(&z);
+    b.rafraichir();
+    return b.toPlainText();
+}
+} // namespace
+
+class TstZoneTexte : public QObject {
+    Q_OBJECT
+private slots:
+    void presentationCodes_data() {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("un LF finit la ligne") << u" 65  13  10  66 "_s << u" 65  13  10 \n 66 "_s;
+        QTest::newRow("110 n'est pas un LF") << u" 110  10 "_s << u" 110  10 \n"_s;
+        QTest::newRow("deux LF, deux lignes") << u" 10  10 "_s << u" 10 \n 10 \n"_s;
+        QTest::newRow("CR et LF du texte en signes") << u"a\r\nb"_s << u"a\u240D\u240Ab"_s;
+        QTest::newRow("sans LF, coupée après une entrée")
+            << u" 65 "_s.repeated(150)
+            << u" 65 "_s.repeated(ZoneTexte::Largeur_Ligne_Codes / 4) + u'\n' +
+                   u" 65 "_s.repeated(150 - ZoneTexte::Largeur_Ligne_Codes / 4);
+        QTest::newRow("vide") << QString() << QString();
+    }
+    void presentationCodes() {
+        QFETCH(QString, texte);
+        QTEST(affichageComplet(texte, Presentation::Codes), "affiche");
+    }
+
+    // Appends, replacements that keep a beginning, a character taken out in the middle (a report
+    // rewritten), a clear, several of them before one refresh: the box shows exactly what setting
+    // the whole text shows, and every position maps there and back.
+    void suiviIncremental_data() {
+        QTest::addColumn<Presentation>("presentation");
+        QTest::newRow("texte") << Presentation::Texte;
+        QTest::newRow("codes") << Presentation::Codes;
+    }
+    void suiviIncremental() {
+        QFETCH(Presentation, presentation);
+        Zone z;
+        ZoneTexte b;
+        b.definirPresentation(presentation);
+        b.lier(&z);
+        QRandomGenerator aleas(20261222);
+        const QString morceaux[] = {u"OK"_s,
+                                    u"\r"_s,
+                                    u"\n"_s,
+                                    u"\r\n"_s,
+                                    u" 10 "_s,
+                                    u" 13 "_s,
+                                    u" 1"_s,
+                                    u"0 "_s,
+                                    u"CAPTEUR = $F0"_s,
+                                    u"x"_s.repeated(450),
+                                    u" 65 "_s.repeated(120)};
+        for (int i = 0; i < 400; ++i) {
+            const int action = aleas.bounded(10);
+            const QString m = morceaux[aleas.bounded(int(std::size(morceaux)))];
+            if (action < 6)
+                z.ajouter(m);
+            else if (action < 8) {
+                const qsizetype garde = aleas.bounded(int(z.size()) + 1);
+                z.definir(z.texte().left(garde) + m);
+            } else if (action < 9 && z.size() > 2) {
+                QString t = z.texte();
+                t.remove(aleas.bounded(int(t.size()) - 1), 1);
+                z.definir(t);
+            } else
+                z.definir(z.size() > 6000 ? QString() : z.texte());
+            if (aleas.bounded(3) != 0) continue; // changes pile up before the box follows
+            b.rafraichir();
+            QCOMPARE(b.toPlainText(), affichageComplet(z.texte(), presentation));
+            for (int p = 0; p <= z.size(); p += 1 + aleas.bounded(40)) {
+                // Between the CR and the LF of a line break there is no place in the box.
+                const QString& t = z.texte();
+                if (presentation == Presentation::Texte && p > 0 && p < t.size() && t[p - 1] == u'\r' &&
+                    t[p] == u'\n')
+                    continue;
+                QCOMPARE(b.depuisPositionAffichage(b.versPositionAffichage(p)), p);
+                QCOMPARE(b.depuisPositionAffichage(b.versPositionAffichage(p, true)), p);
+            }
+        }
+    }
+
+    // Lines appended one after the other, the box following the end: what is on the screen is
+    // what painting the whole box anew gives (the box repaints only the lines it touched and
+    // scrolls by copying what it showed).
+    void ecranApresDesAjouts_data() {
+        QTest::addColumn<Presentation>("presentation");
+        QTest::newRow("texte") << Presentation::Texte;
+        QTest::newRow("codes") << Presentation::Codes;
+    }
+    void ecranApresDesAjouts() {
+        QFETCH(Presentation, presentation);
+        QWidget fenetre;
+        fenetre.resize(320, 240);
+        Zone z;
+        ZoneTexte* b = new ZoneTexte(&fenetre);
+        b->setGeometry(10, 10, 280, 190);
+        b->setReadOnly(true);
+        b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        b->definirPresentation(presentation);
+        b->suivreFin(true);
+        b->lier(&z);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        for (int i = 0; i < 40; ++i) {
+            const QString ligne = u"%1 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"_s.arg(i, 4, 10, QLatin1Char('0'));
+            z.ajouter(presentation == Presentation::Texte ? ligne
+                                                          : u" 65  66  67  13  10 "_s.repeated(i % 3 + 1));
+            if (i % 4 == 0) z.ajouter(u"x"_s); // a line left open, ended by the next append
+            b->rafraichir();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        const QImage ecran = fenetre.screen()->grabWindow(fenetre.winId()).toImage();
+        const QImage neuf = b->grab().toImage();
+        const qreal echelle = ecran.devicePixelRatio();
+        QCOMPARE(
+            ecran.copy(QRect(b->geometry().topLeft() * echelle, neuf.size())).convertToFormat(neuf.format()),
+            neuf);
+    }
+
+    // A selection in the code zone covers exactly the entries asked for, even across a line of
+    // its own, and reads back the same.
+    void selectionDesCodes_data() {
+        QTest::addColumn<int>("debut");
+        QTest::addColumn<int>("longueur");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("B") << 4 << 4 << u" 66 "_s;
+        QTest::newRow("CR LF, jusqu'à la fin de ligne") << 8 << 8 << u" 13  10 "_s;
+        QTest::newRow("C, au début de la ligne suivante") << 16 << 4 << u" 67 "_s;
+        QTest::newRow("de B à C") << 4 << 16 << u" 66  13  10 \u2029 67 "_s;
+    }
+    void selectionDesCodes() {
+        QFETCH(int, debut);
+        QFETCH(int, longueur);
+        Zone z(u" 65  66  13  10  67  68 "_s);
+        ZoneTexte b;
+        b.definirPresentation(Presentation::Codes);
+        b.lier(&z);
+        b.selectionner(debut, longueur);
+        QTEST(b.textCursor().selectedText(), "selection");
+        QCOMPARE(b.debutSelection(), debut);
+        QCOMPARE(b.longueurSelection(), longueur);
+    }
+
+    // What the program puts into a box cannot be undone by the user, and a text set anew puts
+    // the caret at its start, as setting the whole text always did.
+    void changementsDuProgramme() {
+        ZoneTexte b;
+        b.definirTexte(u"MF1\r"_s, true);
+        b.placerCaret(3);
+        b.definirTexte(u"MF2\r"_s, true);
+        QCOMPARE(b.caret(), 0);
+        QCOMPARE(b.toPlainText(), u"MF2\u240D"_s);
+        QVERIFY(!b.document()->isUndoAvailable());
+        b.modele().ajouter(u"\n"_s);
+        b.rafraichir();
+        QCOMPARE(b.toPlainText(), u"MF2\n"_s);
+        QVERIFY(!b.document()->isUndoAvailable());
+    }
+
+    // A hidden box (the hidden reply zone, the backup zone) shows the zone's text once shown.
+    void boiteCacheeAJourQuandMontree() {
+        QWidget fenetre;
+        ZoneTexte* b = new ZoneTexte(&fenetre);
+        b->hide();
+        fenetre.show();
+        b->definirTexte(u"abc\r"_s);
+        b->modele().ajouter(u"\ndef"_s);
+        QTest::qWait(ZoneTexte::Delai_Rafraichissement_ms * 2);
+        b->show();
+        QCOMPARE(b->toPlainText(), u"abc\ndef"_s);
+    }
+
+    // The box lays out its text without the shaping engine, in the window's own font.
+    void policeDeLaFenetre() {
+        QWidget fenetre;
+        QFont f(u"Courier New"_s);
+        f.setPointSizeF(8.25);
+        fenetre.setFont(f);
+        ZoneTexte* b = new ZoneTexte(&fenetre);
+        QCOMPARE(b->font().family(), fenetre.font().family());
+        QCOMPARE(b->font().pointSizeF(), 8.25);
+        QVERIFY(b->font().styleStrategy() & QFont::PreferNoShaping);
+        b->setFont(QFont(u"Times New Roman"_s));
+        QVERIFY(b->font().styleStrategy() & QFont::PreferNoShaping);
+    }
+};
+
+QTEST_MAIN(TstZoneTexte)
+#include "tst_zone_texte.moc"

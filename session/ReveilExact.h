@@ -1,0 +1,31 @@
+// Wakes the event loop at an exact moment, so that a wait's timer, due by then, fires in that
+// same pass instead of up to a millisecond later.
+//
+// Qt rounds every timer wait up to a whole millisecond and works it out again each time the loop
+// wakes for anything else (a byte from the robot, a repaint): the last wake before the timer's
+// time lands anywhere within a millisecond, and the wait ended on average half a millisecond
+// late, almost a whole one while the robot talked, with either event dispatcher. A timerfd armed
+// for the same moment is read by the loop's poll like any descriptor, and the kernel keeps its
+// time to the microsecond.
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+class ReveilExact : public QObject {
+    Q_OBJECT
+public:
+    explicit ReveilExact(QObject* parent = nullptr);
+    ~ReveilExact() override;
+
+    // The loop wakes ms milliseconds from now (a later call moves the moment). Call it right
+    // after starting the timer of the same duration: its moment is then never before the timer's.
+    void armer(int ms);
+
+private:
+    void reveille();
+
+    int Descripteur = -1;
+    QSocketNotifier* Notificateur = nullptr;
+};
