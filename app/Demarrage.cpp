@@ -262,18 +262,38 @@ void Programme::ouvrirPrincipale() {
     m->raise();
 }
 
-void Programme::ouvrirArene() {
+namespace {
+
+// The arena beside the main window, on the side with more room, narrowed to that room down to
+// the smallest size its layout takes; left where it is when neither side has that room.
+void placerACote(QWidget* a, const QRect& principale, const QRect& ecran) {
+    constexpr int Marge = 8;
+    const QSize cadre = a->frameGeometry().size() - a->size(); // the window manager's frame
+    const int droite = ecran.right() - principale.right() - Marge;
+    const int gauche = principale.left() - ecran.left() - Marge;
+    const int place = std::max(droite, gauche) - cadre.width();
+    const int hauteur = std::min(a->height(), ecran.height() - cadre.height());
+    const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize());
+    if (place < minimum.width() || hauteur < minimum.height()) return;
+    a->resize(std::min(a->width(), place), std::max(hauteur, minimum.height()));
+    const int largeur = a->frameGeometry().width();
+    const int x = droite >= gauche ? principale.right() + 1 + Marge : principale.left() - Marge - largeur;
+    const int y = std::clamp(principale.top(), ecran.top(), ecran.bottom() + 1 - a->frameGeometry().height());
+    a->move(x, y);
+}
+
+} // namespace
+
+void Programme::ouvrirArene(bool devant) {
     FenetreArene* a = FenetreUnique<FenetreArene>::Instance();
     if (!a) return;
-    if (!a->isVisible() && Principale) {
-        // Beside the main window, where the screen has room for it.
-        const QRect m = Principale->frameGeometry();
-        const QScreen* ecran = Principale->screen();
-        const QPoint ici(m.right() + 8, m.top());
-        if (ecran && ecran->availableGeometry().contains(QRect(ici, a->frameGeometry().size()))) a->move(ici);
-    }
+    if (!a->isVisible() && Principale)
+        if (const QScreen* ecran = Principale->screen()) placerACote(a, Principale->frameGeometry(), ecran->availableGeometry());
     a->show();
-    a->raise();
+    if (devant)
+        a->raise();
+    else if (Principale)
+        Principale->raise(); // on a screen too small for both, the window the user works in
 }
 
 void Programme::demarrer() {
@@ -305,7 +325,7 @@ void Programme::demarrer() {
     if (!Erreur_Journal.isEmpty())
         LaSession->signaler(Texte::clore(Erreur_Journal) + u" La session continue sans journal."_s, true);
     config->Analyse_Bas_Niveau_Click();
-    if (Simulateur) ouvrirArene();
+    if (Simulateur) ouvrirArene(false);
 }
 
 Programme* Demarrer(const Options& options, QString* erreur) {

@@ -65,8 +65,9 @@ public:
     void ouvrirPrincipale();
     // The built-in simulated robot's arena window, beside the main window: it opens with the
     // program, and the key Touche_Arene of the main window brings it back once closed (no control
-    // of the windows moves for it). Nothing without the built-in robot.
-    void ouvrirArene();
+    // of the windows moves for it). Nothing without the built-in robot. devant: the arena comes
+    // in front; otherwise the main window stays in front where the two overlap.
+    void ouvrirArene(bool devant = true);
     static constexpr Qt::Key Touche_Arene = Qt::Key_F12;
 
     Session& session() { return *LaSession; }
