@@ -128,7 +128,13 @@ bool RobotSimule::demarrer(QString* erreur) {
         fermerFd(Tube[1]);
         return false;
     }
-    Bout.envoyer(QByteArrayLiteral("RESET\r\n"), Horloge::now());
+    // The notice of its start is on the line when this returns, not whenever the thread gets
+    // to it: a program that opens the line afterwards finds it there, as it would find a robot's
+    // that was switched on first.
+    const auto maintenant = Horloge::now();
+    Bout.envoyer(QByteArrayLiteral("RESET\r\n"), maintenant);
+    Sortie += Bout.aEmettre(maintenant);
+    ecrireSortie();
     Fil = std::thread([this] { boucle(); });
     return true;
 }
