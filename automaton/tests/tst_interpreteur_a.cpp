@@ -167,6 +167,8 @@ private slots:
         b.robot.effacerHistorique();
         lancer(f, u"GOTO X\r\nA:\r\nB:\r\nC:\r\nX:\r\nMF9\r\n"_s);
         QCOMPARE(f->automate->Execution->AutoEtiquettes.NbAutoLabs, qint16(4));
+        // The first run's last line may still be on its way: wait for it before forgetting it.
+        QVERIFY(toutesRecues(b));
         b.robot.effacerHistorique();
         lancer(f, u"Y:\r\nMF1\r\nGOTO X\r\nMF2\r\n"_s);
         QCOMPARE(f->automate->Execution->AutoEtiquettes.NbAutoLabs, qint16(1));
