@@ -177,10 +177,20 @@ private slots:
         }
         if (bouton == u"Command4"_s) QVERIFY(!f->isVisible() && !f->MSComm1->PortOpen());
         // Nothing more is sent once the run stopped, and never a line of the new editor text.
-        Banc::patienter(30);
-        const QStringList l = recues(b);
-        Banc::patienter(60);
-        QCOMPARE(recues(b), l);
+        // While the port is open a marker line shows where the run's lines end (a line sent just
+        // before the stop may still be on its way); "Retour" closed the port, so nothing can follow.
+        QStringList l;
+        if (f->MSComm1->PortOpen()) {
+            const auto avant = toutesRecues(b);
+            QVERIFY(avant);
+            l = *avant;
+            Banc::patienter(60);
+            QCOMPARE(recues(b).size(), l.size() + 1); // the marker alone came after
+        } else {
+            Banc::patienter(60);
+            l = recues(b);
+        }
+        QVERIFY(!l.isEmpty());
         QCOMPARE(l.count(u"MF1"_s), l.size());
     }
 
