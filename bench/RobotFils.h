@@ -211,10 +211,12 @@ inline bool attendre(const std::function<bool()>& fini, int plafond_ms) {
 }
 
 // The receive zone full and the code zone with it, as after a while of any robot's talk.
-inline bool remplir(Programme& b) {
+inline bool remplir(Programme& b, benchmark::State& etat) {
     Session& s = b.session();
     LeRobot.ordonner("remplir 4990");
-    return attendre([&] { return s.Text5.size() >= 4990; }, 30000);
+    if (attendre([&] { return s.Text5.size() >= 4990; }, 30000)) return true;
+    etat.SkipWithError("zone non remplie");
+    return false;
 }
 
 } // namespace robot_fils

@@ -39,18 +39,28 @@ struct Surveillant {
     }
 };
 
+// The robot sends its lines at the rate for the run's length.
+void parler(int debit) {
+    LeRobot.lancer("rythme " + std::to_string(debit) + " " + std::to_string(Duree_s));
+    Banc::patienter(Duree_s * 1000);
+}
+
+// What reached the zone once the robot has said it is done (its last lines may still be on
+// their way).
+qint64 compterJusquAuBout(const CompteurZone& compte, qint64 attendus) {
+    LeRobot.attendreOk();
+    attendre([&] { return compte.recus >= attendus; }, 30000);
+    return compte.recus;
+}
+
 } // namespace
 
 static void BM_Rythme(benchmark::State& etat) {
     const int debit = int(etat.range(0));
     for (auto _ : etat) {
         Programme b;
-        if (!demarrer(b, etat)) return;
+        if (!demarrer(b, etat) || !remplir(b, etat)) return;
         Session& s = b.session();
-        if (!remplir(b)) {
-            etat.SkipWithError("zone non remplie");
-            return;
-        }
         Banc::patienter(200);
         etat.counters["zone_codes_car"] = double(s.Text2.size());
         const qint64 attendus = lignesDuRythme(debit, Duree_s) * Longueur_Ligne;
@@ -60,25 +70,19 @@ static void BM_Rythme(benchmark::State& etat) {
         const double cpu0 = cpuProcessus();
         QElapsedTimer h;
         h.start();
-        LeRobot.lancer("rythme " + std::to_string(debit) + " " + std::to_string(Duree_s));
-        Banc::patienter(Duree_s * 1000);
+        parler(debit);
         const double cpu = cpuProcessus() - cpu0;
         const double secondes = h.nsecsElapsed() / 1e9;
-        LeRobot.attendreOk();
-        attendre([&] { return compte.recus >= attendus; }, 30000);
         etat.counters["cpu_pourcent"] = 100.0 * cpu / secondes;
         etat.counters["octets_envoyes"] = double(attendus);
-        etat.counters["octets_zone"] = double(compte.recus);
+        etat.counters["octets_zone"] = double(compterJusquAuBout(compte, attendus));
 
         // The interface thread's longest block: the same run again, with the probe.
         CompteurZone compte2(s.Text5);
         Surveillant sonde;
-        LeRobot.lancer("rythme " + std::to_string(debit) + " " + std::to_string(Duree_s));
-        Banc::patienter(Duree_s * 1000);
-        LeRobot.attendreOk();
-        attendre([&] { return compte2.recus >= attendus; }, 30000);
+        parler(debit);
+        etat.counters["octets_zone_sonde"] = double(compterJusquAuBout(compte2, attendus));
         etat.counters["blocage_max_ms"] = sonde.pire / 1e6;
-        etat.counters["octets_zone_sonde"] = double(compte2.recus);
         etat.SetIterationTime(secondes);
     }
 }
@@ -89,12 +93,8 @@ static void BM_Flot(benchmark::State& etat) {
     const qint64 taille = etat.range(0);
     for (auto _ : etat) {
         Programme b;
-        if (!demarrer(b, etat)) return;
+        if (!demarrer(b, etat) || !remplir(b, etat)) return;
         Session& s = b.session();
-        if (!remplir(b)) {
-            etat.SkipWithError("zone non remplie");
-            return;
-        }
         Banc::patienter(200);
         CompteurZone compte(s.Text5);
         Surveillant sonde;
@@ -120,11 +120,7 @@ static void BM_Repos(benchmark::State& etat) {
     const bool raccroche = etat.range(0) != 0;
     for (auto _ : etat) {
         Programme b;
-        if (!demarrer(b, etat)) return;
-        if (!remplir(b)) {
-            etat.SkipWithError("zone non remplie");
-            return;
-        }
+        if (!demarrer(b, etat) || !remplir(b, etat)) return;
         if (raccroche) {
             LeRobot.ordonner("raccrocher");
             if (!attendre([&] { return !b.session().PortOpen(); }, 30000)) {
