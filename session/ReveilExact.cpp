@@ -1,6 +1,7 @@
 #include "session/ReveilExact.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -23,6 +24,12 @@ ReveilExact::~ReveilExact() {
 #ifdef Q_OS_LINUX
     if (Descripteur >= 0) ::close(Descripteur);
 #endif
+}
+
+void ReveilExact::demarrer(QTimer& minuterie, int ms) {
+    minuterie.setInterval(ms);
+    minuterie.start();
+    armer(ms);
 }
 
 void ReveilExact::armer(int ms) {

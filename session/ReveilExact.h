@@ -12,6 +12,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 class ReveilExact : public QObject {
     Q_OBJECT
@@ -19,11 +20,12 @@ public:
     explicit ReveilExact(QObject* parent = nullptr);
     ~ReveilExact() override;
 
-    // The loop wakes ms milliseconds from now (a later call moves the moment). Call it right
-    // after starting the timer of the same duration: its moment is then never before the timer's.
-    void armer(int ms);
+    // Starts the timer for ms milliseconds and has the loop wake at that moment (a later call
+    // moves it). Armed right after the timer is started, its moment is never before the timer's.
+    void demarrer(QTimer& minuterie, int ms);
 
 private:
+    void armer(int ms);
     void reveille();
 
     int Descripteur = -1;

@@ -270,18 +270,14 @@ void Session::viderReception() {
 void Session::sleep(int Temps) {
     // A timer of interval 0 would never expire in the old tools; here it waits one millisecond.
     Fin_Attente = false;
-    Timer3.setInterval(qBound(1, Temps, 32767));
-    Timer3.start();
-    Reveil_Sleep.armer(Timer3.interval());
+    Reveil_Sleep.demarrer(Timer3, qBound(1, Temps, 32767));
     attendre([this] { return Fin_Attente; });
 }
 
 void Session::Delay(int Count) {
     emit delaiDemande();
     Attente_Delay = true;
-    Timer_Delay.setInterval(qBound(1, Count, 32767));
-    Timer_Delay.start();
-    Reveil_Delay.armer(Timer_Delay.interval());
+    Reveil_Delay.demarrer(Timer_Delay, qBound(1, Count, 32767));
     attendre([this] { return !Attente_Delay; });
 }
 
