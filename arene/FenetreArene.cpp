@@ -59,7 +59,7 @@ QString texteEtat(const RobotSimule::Instantane& i) {
         t = QStringLiteral("Terminé sur END");
         break;
     case Etat::EnFaute:
-        t = QStringLiteral("Faute : ") + QString::fromLatin1(i.faute);
+        t = QStringLiteral("Faute : ") + Texte::depuisOctets(i.faute);
         break;
     }
     if (i.suspendu) t += QStringLiteral(" — temps suspendu");
@@ -205,15 +205,15 @@ void FenetreArene::construire() {
     });
     connect(vue, &VueArene::obstacleDeplace, this, [this](int i, const QRectF& r) {
         Robot.deplacerObstacle(i, r);
-        rafraichir();
+        glisser();
     });
     connect(vue, &VueArene::baliseDeplacee, this, [this](int i, const QPointF& p) {
         Robot.deplacerBalise(i, p);
-        rafraichir();
+        glisser();
     });
     connect(vue, &VueArene::robotPlace, this, [this](const Pose& p) {
         Robot.placerRobot(p);
-        rafraichir();
+        glisser();
     });
     resize(1000, 600);
 }
@@ -229,8 +229,9 @@ const RobotSimule::Instantane& FenetreArene::instantane() const {
 void FenetreArene::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Eveillee = true;
+    // The listing is read again in full: the program may have changed while hidden.
+    DebutListing = -1;
     rafraichir();
-    montrerListing(instantane(), true);
     Immobiles = 0;
     Cadence.start();
 }
@@ -276,7 +277,16 @@ void FenetreArene::image() {
 }
 
 void FenetreArene::rafraichir() {
-    montrer(Robot.instantane(), true);
+    rafraichir(true);
+}
+
+// A drag moves the arena at once; the panel follows at its own pace.
+void FenetreArene::glisser() {
+    rafraichir(DernierPanneau.hasExpired(Intervalle_Panneau_Ms));
+}
+
+void FenetreArene::rafraichir(bool panneau) {
+    montrer(Robot.instantane(), panneau);
     if (isVisible() && !Cadence.isActive()) {
         Immobiles = 0;
         Eveillee = true;

@@ -78,6 +78,8 @@ private:
     void construire();
     void reveil(); // the robot changed: frames until it stops changing
     void image();
+    void rafraichir(bool panneau);
+    void glisser();
     void montrer(const RobotSimule::Instantane& i, bool panneau);
     void montrerPanneau(const RobotSimule::Instantane& i);
     void montrerListing(const RobotSimule::Instantane& i, bool relire);

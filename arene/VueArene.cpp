@@ -131,9 +131,9 @@ void VueArene::prolongerTrainee() {
     PointsDessines = Trainee.size();
 }
 
-void VueArene::calculerTrainee() {
+void VueArene::calculerTrainee(qsizetype depuis) {
     Trainee.resize(Courant.trainee.size());
-    for (qsizetype i = 0; i < Courant.trainee.size(); ++i)
+    for (qsizetype i = depuis; i < Courant.trainee.size(); ++i)
         Trainee[i] = versEcran(Courant.trainee[i]);
 }
 
@@ -184,7 +184,8 @@ void VueArene::montrer(const RobotSimule::Instantane& n) {
         !ancien.trainee.isEmpty() && (n.trainee.size() < ancien.trainee.size() || n.trainee.isEmpty() ||
                                       n.trainee.constFirst() != ancien.trainee.constFirst());
     if (raccourcie) r += zoneTrainee();
-    calculerTrainee();
+    // Same scale, same origin: the points already in pixels stay where they are.
+    calculerTrainee(raccourcie ? 0 : std::min(Trainee.size(), n.trainee.size()));
     // New points lie where the robot was or is, which is repainted already.
     if (raccourcie)
         redessinerTrainee();

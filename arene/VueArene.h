@@ -54,7 +54,7 @@ private:
 
     void calculerEchelle();
     void rebatirFond();
-    void calculerTrainee();
+    void calculerTrainee(qsizetype depuis = 0); // pixels of the trail's points from depuis on
     void redessinerTrainee(); // the whole trail again on the fixed background
     void prolongerTrainee();  // only its points not drawn yet
     Prise chercher(QPointF pixel) const;

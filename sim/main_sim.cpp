@@ -250,7 +250,7 @@ int main(int argc, char* argv[]) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("ormel-sim"));
-    if (QCoreApplication::arguments().contains(QStringLiteral("--executer")))
+    if (executer)
         return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
 
     QCommandLineParser parseur;
