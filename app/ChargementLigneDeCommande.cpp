@@ -51,17 +51,6 @@ int refuser(const QString& message) {
     return SortieChargement::ArgumentsInvalides;
 }
 
-QString premieres(const QStringList& l) {
-    QString t = l.mid(0, Chargement::Adresses_Citees).join(u", "_s);
-    if (const qsizetype autres = l.size() - Chargement::Adresses_Citees; autres > 0)
-        t += u" et "_s + Texte::nombre(autres, u"autre"_s, u"autres"_s);
-    return t;
-}
-
-QString octets(qsizetype n) {
-    return Texte::nombre(n, u"octet"_s, u"octets"_s);
-}
-
 // A signal only writes its number into a pipe; the event loop reads it and ends the load
 // between two lines, so the summary can say where it stopped.
 int TubeSignaux[2] = {-1, -1};
@@ -111,18 +100,19 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
         if (lu != attendu) differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
     }
     const qint64 ms = chrono.elapsed();
-    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s.arg(octets(donnees.size()))
+    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s
+               .arg(Chargement::octets(donnees.size()))
                .arg(ms)
                .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
     if (!illisibles.isEmpty())
         ecrire(u"ormel : %1, %2 %3."_s
                    .arg(Texte::nombre(illisibles.size(), u"octet illisible"_s, u"octets illisibles"_s))
                    .arg(illisibles.size() == 1 ? u"à l'adresse"_s : u"d'abord aux adresses"_s)
-                   .arg(premieres(illisibles)));
+                   .arg(Chargement::premieres(illisibles)));
     if (!differents.isEmpty())
         ecrire(u"ormel : %1 : %2."_s
                    .arg(Texte::nombre(differents.size(), u"octet différent"_s, u"octets différents"_s))
-                   .arg(premieres(differents)));
+                   .arg(Chargement::premieres(differents)));
     if (illisibles.isEmpty() && differents.isEmpty()) {
         ecrire(donnees.size() == 1 ? u"ormel : vérification réussie, l'octet relu est identique."_s
                : donnees.isEmpty()
@@ -221,7 +211,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
     QObject::connect(
         &chargement, &Chargement::progression, &session, [&](int n, int total, const QString& a) {
             const QByteArray ligne =
-                u"chargement : %1/%2, adresse %3"_s.arg(n).arg(octets(total)).arg(a).toLocal8Bit();
+                u"chargement : %1/%2, adresse %3"_s.arg(n).arg(Chargement::octets(total), a).toLocal8Bit();
             std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
             std::fflush(stderr);
         });
@@ -237,11 +227,8 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         const QString nom = signalRecu == SIGINT    ? u"SIGINT"_s
                             : signalRecu == SIGTERM ? u"SIGTERM"_s
                                                     : u"SIGHUP"_s;
-        ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3 sur %4 %5)."_s.arg(nom)
-                   .arg(Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits)))
-                   .arg(octets(bilan.ecrits))
-                   .arg(bilan.total)
-                   .arg(bilan.ecrits <= 1 ? u"écrit"_s : u"écrits"_s));
+        ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3)."_s.arg(
+            nom, Chargement::adresseArret(bilan, depart), Chargement::ecritsSur(bilan)));
         sortie = 128 + signalRecu;
     } else {
         ecrire(u"ormel : "_s + bilan.message);

@@ -10,18 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString octets(qsizetype n) {
-    return Texte::nombre(n, u"octet"_s, u"octets"_s);
-}
-
-// The first few failing addresses, enough to know where to look, and how many more there are.
-QString premieres(const QStringList& adresses) {
-    QString t = adresses.mid(0, Chargement::Adresses_Citees).join(u", "_s);
-    if (const qsizetype autres = adresses.size() - Chargement::Adresses_Citees; autres > 0)
-        t += u" et "_s + Texte::nombre(autres, u"autre"_s, u"autres"_s);
-    return t;
-}
-
 const QRegularExpression& quatreChiffres() {
     static const QRegularExpression r(u"^[0-9A-Fa-f]{4}$"_s);
     return r;
@@ -31,6 +19,28 @@ const QRegularExpression& quatreChiffres() {
 
 Chargement::Chargement(Session& session, PanneauEeprom& panneau, QObject* parent)
     : QObject(parent), S(session), P(panneau) {}
+
+QString Chargement::octets(qsizetype n) {
+    return Texte::nombre(n, u"octet"_s, u"octets"_s);
+}
+
+// The first few failing addresses, enough to know where to look, and how many more there are.
+QString Chargement::premieres(const QStringList& adresses) {
+    QString t = adresses.mid(0, Adresses_Citees).join(u", "_s);
+    if (const qsizetype autres = adresses.size() - Adresses_Citees; autres > 0)
+        t += u" et "_s + Texte::nombre(autres, u"autre"_s, u"autres"_s);
+    return t;
+}
+
+QString Chargement::adresseArret(const BilanChargement& bilan, const QString& depart) {
+    return Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits));
+}
+
+QString Chargement::ecritsSur(const BilanChargement& bilan) {
+    return u"%1 sur %2 %3"_s.arg(octets(bilan.ecrits))
+        .arg(bilan.total)
+        .arg(bilan.ecrits <= 1 ? u"écrit"_s : u"écrits"_s);
+}
 
 bool Chargement::pointeurConfirme(const QString& reception, const QString& boite, bool accepte) {
     const qsizetype p = reception.indexOf(u'(');
@@ -210,10 +220,8 @@ void Chargement::finir(BilanChargement& bilan, const QString& depart) {
         bilan.message = u"Chargement interrompu : le programme se termine."_s;
         return;
     }
-    const QString arretA = Texte::adresseHex(Texte::valHexBrut(depart) + quint64(bilan.ecrits));
-    const QString ecrits = u"%1 sur %2 %3"_s.arg(octets(bilan.ecrits))
-                               .arg(bilan.total)
-                               .arg(bilan.ecrits <= 1 ? u"écrit"_s : u"écrits"_s);
+    const QString arretA = adresseArret(bilan, depart);
+    const QString ecrits = ecritsSur(bilan);
     QString m;
     if (bilan.liaisonPerdue)
         m = u"Chargement interrompu : liaison perdue avec le robot avant l'adresse %1 (%2). Rechargez le "

@@ -79,6 +79,16 @@ public:
     static constexpr int Lignes_Arret = 10;      // "S" lines that END sends
     static constexpr int Adresses_Citees = 5;    // failing addresses named in a message
 
+    // Pieces of the messages, shared with `ormel --load`.
+    // "1 octet", "3 octets".
+    static QString octets(qsizetype n);
+    // The first Adresses_Citees addresses, then how many more there are.
+    static QString premieres(const QStringList& adresses);
+    // Where a load that stopped left off: the first address it did not write.
+    static QString adresseArret(const BilanChargement& bilan, const QString& depart);
+    // "3 octets sur 10 écrits".
+    static QString ecritsSur(const BilanChargement& bilan);
+
 signals:
     // The load passed its checks and begins (the window shows the Instant Commander).
     void debut();
