@@ -5,8 +5,6 @@
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::Literals::StringLiterals;
 
 void frm_ICMD::connecterEeprom() {
@@ -28,19 +26,6 @@ int frm_ICMD::Adresses_Refusees() const {
 // The operation takes the robot's pointer for itself: while a load or another operation holds it,
 // the click is refused with a word on the status line. Closing the window meanwhile only hides it;
 // the attempts stop at once and the window goes once the operation has returned.
-namespace {
-
-// Where the robot says its pointer stands: "AH hh(aaaa)", "WD hh(aaaa)"; empty when no answer
-// shows four hexadecimal digits there.
-QString adresseDuRobot(const QString& reception) {
-    const qsizetype p = reception.indexOf(u'(');
-    const QString a = p >= 0 ? reception.mid(p + 1, 4) : QString();
-    static const QRegularExpression quatreChiffres(u"^[0-9A-Fa-f]{4}$"_s);
-    return quatreChiffres.match(a).hasMatch() ? a.toUpper() : QString();
-}
-
-} // namespace
-
 template <class Operation> void frm_ICMD::operationPanneau(const QString& nom, Operation operation) {
     std::unique_ptr<Exclusivite> jeton = S.reserver(nom);
     if (!jeton) return;
@@ -54,7 +39,7 @@ template <class Operation> void frm_ICMD::operationPanneau(const QString& nom, O
     // A lost line, a restart or the window closed say their own; otherwise the click leaves its
     // outcome on the status line, so no older one stays there.
     if (jeton->doitArreter()) return;
-    const QString adresse = adresseDuRobot(S.Text5.texte());
+    const QString adresse = PanneauEeprom::adresseEchoee(S.Text5.texte());
     QString m;
     if (nom == u"Write"_s)
         m = accepte

@@ -43,9 +43,8 @@ QString Chargement::ecritsSur(const BilanChargement& bilan) {
 }
 
 bool Chargement::pointeurConfirme(const QString& reception, const QString& boite, bool accepte) {
-    const qsizetype p = reception.indexOf(u'(');
-    const QString echo = p >= 0 ? reception.mid(p + 1, 4) : QString();
-    if (!reception.contains(u"OK"_s) || !quatreChiffres().match(echo).hasMatch()) return accepte;
+    const QString echo = PanneauEeprom::adresseEchoee(reception);
+    if (!reception.contains(u"OK"_s) || echo.isEmpty()) return accepte;
     // A 24C256 has fifteen address bits: the robot answers 7FF0 to FFF0.
     constexpr quint64 Masque = 0x7FFF;
     return (Texte::valHexBrut(echo) & Masque) == (Texte::valHexBrut(boite) & Masque);

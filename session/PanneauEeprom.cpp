@@ -3,6 +3,8 @@
 #include "session/Session.h"
 #include "texte/Texte.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -21,6 +23,13 @@ PanneauEeprom::PanneauEeprom(Session& session) : QObject(&session), S(session) {
 
 QString PanneauEeprom::texteOctet(const QString& caracteres) {
     return Texte::octetHex(Texte::valHexBrut(caracteres));
+}
+
+QString PanneauEeprom::adresseEchoee(const QString& reception) {
+    const qsizetype p = reception.indexOf(u'(');
+    const QString a = p >= 0 ? reception.mid(p + 1, 4) : QString();
+    static const QRegularExpression quatreChiffres(u"^[0-9A-Fa-f]{4}$"_s);
+    return quatreChiffres.match(a).hasMatch() ? a.toUpper() : QString();
 }
 
 int PanneauEeprom::delaiAdresse() const {

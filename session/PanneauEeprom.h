@@ -47,6 +47,9 @@ public:
 
     // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
     static QString texteOctet(const QString& caracteres);
+    // Where the robot says its pointer stands in an answer ("AH hh(aaaa)", "WD hh(aaaa)"): the
+    // four hexadecimal digits in capitals, empty when the answer shows none there.
+    static QString adresseEchoee(const QString& reception);
 
     static constexpr int Essais_Adresse = 3;
     static constexpr int Essais_Ecriture = 5;
