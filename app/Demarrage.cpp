@@ -306,11 +306,8 @@ void Programme::demarrer() {
     // The built-in simulated robot stands behind the port selected at start-up.
     if (Simulateur)
         Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] = Simulateur->chemin();
-    Variable::Liste_Vitesse.clear();
-    for (const QString& v : Variable::Vitesses()) {
-        Variable::Liste_Vitesse << v;
-        config->Combo1->addItem(v);
-    }
+    Variable::Liste_Vitesse = Variable::Vitesses();
+    config->Combo1->addItems(Variable::Vitesses());
     Variable::Liste_Parite = Variable::Parites();
     config->Combo2->addItems(Variable::Parites());
     Variable::Liste_Bit_Donnee = Variable::BitsDonnee();

@@ -19,16 +19,13 @@ namespace Controles {
 namespace {
 
 template <class T> T* nouveau(QWidget* parent, const QString& texte) {
-    if constexpr (std::is_same_v<T, QLineEdit> || std::is_same_v<T, QLabel> ||
-                  std::is_same_v<T, LabelCliquable> || std::is_same_v<T, QPushButton> ||
-                  std::is_same_v<T, QCheckBox> || std::is_same_v<T, QRadioButton> ||
-                  std::is_same_v<T, QGroupBox>)
-        return texte.isNull() ? new T(parent) : new T(texte, parent);
-    else if constexpr (std::is_same_v<T, ZoneTexte>) {
+    if constexpr (std::is_same_v<T, ZoneTexte>) {
         auto* z = new ZoneTexte(parent);
         if (!texte.isNull()) z->definirTexte(texte, true);
         return z;
-    } else
+    } else if constexpr (std::is_constructible_v<T, const QString&, QWidget*>)
+        return texte.isNull() ? new T(parent) : new T(texte, parent);
+    else
         return new T(parent);
 }
 
@@ -48,18 +45,15 @@ void construire(QWidget* racine, const QList<Controle>& table) {
             },
             c.cible);
         cree->setObjectName(c.nom);
-        if (auto* ligne = qobject_cast<QFrame*>(cree); ligne && std::holds_alternative<QFrame**>(c.cible)) {
-            if (c.l == 0) {
-                ligne->setFrameShape(QFrame::VLine);
-                ligne->setGeometry(px(c.x) - 1, px(c.y), 3, px(c.h));
-            } else if (c.h == 0) {
-                ligne->setFrameShape(QFrame::HLine);
-                ligne->setGeometry(px(c.x), px(c.y) - 1, px(c.l), 3);
-            } else
-                ligne->setGeometry(tw(c.x, c.y, c.l, c.h));
-            continue;
-        }
-        cree->setGeometry(tw(c.x, c.y, c.l, c.h));
+        auto* ligne = std::holds_alternative<QFrame**>(c.cible) ? static_cast<QFrame*>(cree) : nullptr;
+        if (ligne && c.l == 0) {
+            ligne->setFrameShape(QFrame::VLine);
+            ligne->setGeometry(px(c.x) - 1, px(c.y), 3, px(c.h));
+        } else if (ligne && c.h == 0) {
+            ligne->setFrameShape(QFrame::HLine);
+            ligne->setGeometry(px(c.x), px(c.y) - 1, px(c.l), 3);
+        } else
+            cree->setGeometry(tw(c.x, c.y, c.l, c.h));
     }
 }
 
