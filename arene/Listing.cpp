@@ -1,6 +1,7 @@
 #include "arene/Listing.h"
 
 #include "compiler/Instructions.h"
+#include "sim/Executeur.h"
 #include "texte/Texte.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -9,21 +10,9 @@ namespace Listing {
 
 namespace {
 
-constexpr int Masque_Adresse = 0x7FFF; // the 24C256's 15-bit addresses, as the robot jumps
-
-QString nom(quint8 opcode) {
-    const Instructions::Instruction* i = Instructions::parOpcode(opcode);
-    return i ? Instructions::vue(i->nom).toString() : QString();
-}
-
 bool estSaut(quint8 opcode) {
-    const Instructions::Instruction* i = Instructions::parOpcode(opcode);
-    return i && (i->operande == Instructions::Operande::Saut || i->operande == Instructions::Operande::Appel);
-}
-
-QString capteur(quint8 code) {
-    const std::u16string_view n = Instructions::nomCapteur(code);
-    return n.empty() ? QStringLiteral("?") + Texte::octetHex(code) : Instructions::vue(n).toString();
+    const Executeur::Genre g = Executeur::genre(opcode);
+    return g == Executeur::Genre::Saut || g == Executeur::Genre::Appel;
 }
 
 class Decodeur {
@@ -42,10 +31,9 @@ public:
         while (i + 1 < n) {
             const quint8 op = octet(i), x = octet(i + 1);
             // IF c followed by a jump, or a jump alone: one statement on the first line.
-            if (Instructions::parOpcode(op) &&
-                Instructions::parOpcode(op)->operande == Instructions::Operande::Si && i + 5 < n &&
+            if (Executeur::genre(op) == Executeur::Genre::Si && i + 5 < n &&
                 octet(i + 2) == Instructions::OpcodeAdresseHaute && estSaut(octet(i + 4))) {
-                instruction(i, QStringLiteral("IF ") + capteur(x) + u' ' +
+                instruction(i, Executeur::texte(op, x, 0) + u' ' +
                                    saut(octet(i + 3), octet(i + 4), octet(i + 5)));
                 instruction(i + 2, Suite);
                 instruction(i + 4, Suite);
@@ -91,42 +79,39 @@ private:
 
     // "GOTO FIN (0112)", or "GOTO 0112" where no label stands.
     QString saut(quint8 haut, quint8 opcode, quint8 bas) const {
-        const int cible = ((haut << 8) | bas) & Masque_Adresse;
+        const int cible = ((haut << 8) | bas) & Executeur::Masque_Adresse;
         const QString a = Texte::adresseHex(quint64(cible));
         const auto n = Noms.constFind(cible);
-        return nom(opcode) + u' ' + (n == Noms.cend() ? a : *n + QStringLiteral(" (") + a + u')');
+        return Executeur::nomDe(opcode) + u' ' +
+               (n == Noms.cend() ? a : *n + QStringLiteral(" (") + a + u')');
     }
 
+    // The robot's own text for an instruction, but for what a listing read from the top knows
+    // better or less: a split value's running sum, and a jump's high byte it has not seen.
     QString seule(quint8 op, quint8 x) {
-        using Instructions::Operande;
+        using Genre = Executeur::Genre;
         const int precedent = Precedent, precedentOperande = PrecedentOperande;
         Precedent = op;
         PrecedentOperande = x;
-        if (op == Instructions::OpcodeAdresseHaute) return QStringLiteral("HAUT ") + Texte::octetHex(x);
-        const Instructions::Instruction* i = Instructions::parOpcode(op);
-        if (!i) return QStringLiteral("?? ") + Texte::octetHex(op);
-        switch (i->operande) {
-        case Operande::Octet:
-            return nom(op) + u' ' + QString::number(x);
-        case Operande::Fractionne:
+        switch (Executeur::genre(op)) {
+        case Genre::Vitesse1:
+        case Genre::Vitesse2:
             // A run of the same opcode after FE adds up, as the compiler splits a value.
             if (precedent == op && precedentOperande == 0xFE) {
                 Somme += x;
-                return nom(op) + QStringLiteral(" +") + QString::number(x) + QStringLiteral(" (= ") +
-                       QString::number(Somme) + u')';
+                return Executeur::nomDe(op) + QStringLiteral(" +") + QString::number(x) +
+                       QStringLiteral(" (= ") + QString::number(Somme) + u')';
             }
             Somme = x;
-            return nom(op) + u' ' + QString::number(x);
-        case Operande::Fixe:
-            return nom(op);
-        case Operande::Si:
-            return QStringLiteral("IF ") + capteur(x);
-        case Operande::Saut:
-        case Operande::Appel:
+            break;
+        case Genre::Saut:
+        case Genre::Appel:
             // The high byte is the one the robot last took: not known from here.
-            return nom(op) + QStringLiteral(" ??") + Texte::octetHex(x);
+            return Executeur::nomDe(op) + QStringLiteral(" ??") + Texte::octetHex(x);
+        default:
+            break;
         }
-        return nom(op);
+        return Executeur::texte(op, x, 0);
     }
 
     const QByteArray& Octets;

@@ -72,12 +72,12 @@ QString octet2(int v) {
     return Texte::octetHex(quint64(v));
 }
 
-QString nomDe(quint8 opcode) {
+} // namespace
+
+QString Executeur::nomDe(quint8 opcode) {
     const Instructions::Instruction* i = Instructions::parOpcode(opcode);
     return i ? Instructions::vue(i->nom).toString() : QString();
 }
-
-} // namespace
 
 Executeur::Genre Executeur::genre(quint8 opcode) {
     return Genres[opcode];

@@ -40,6 +40,8 @@ public:
         Ecriture, // WR n
     };
     static Genre genre(quint8 opcode);
+    // An opcode's statement name from the instruction table ("GOTO"), empty for one it does not know.
+    static QString nomDe(quint8 opcode);
 
     enum class Etat : quint8 { Arrete, EnMarche, Termine, EnFaute };
 
