@@ -100,8 +100,7 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
         if (lu != attendu) differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
     }
     const qint64 ms = chrono.elapsed();
-    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s
-               .arg(Chargement::octets(donnees.size()))
+    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s.arg(Chargement::octets(donnees.size()))
                .arg(ms)
                .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
     if (!illisibles.isEmpty())

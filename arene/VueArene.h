@@ -55,8 +55,8 @@ private:
     void calculerEchelle();
     void rebatirFond();
     void calculerTrainee(qsizetype depuis = 0); // pixels of the trail's points from depuis on
-    void redessinerTrainee(); // the whole trail again on the fixed background
-    void prolongerTrainee();  // only its points not drawn yet
+    void redessinerTrainee();                   // the whole trail again on the fixed background
+    void prolongerTrainee();                    // only its points not drawn yet
     Prise chercher(QPointF pixel) const;
     QRect zoneRobot(const Pose& p) const; // every pixel the robot's drawing may touch
     QRect zoneBalise(int i) const;

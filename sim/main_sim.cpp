@@ -250,8 +250,7 @@ int main(int argc, char* argv[]) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("ormel-sim"));
-    if (executer)
-        return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
+    if (executer) return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
 
     QCommandLineParser parseur;
     const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QString());
