@@ -1,7 +1,7 @@
 #include "app/ChargementLigneDeCommande.h"
 
 #include "app/Variable.h"
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
 #include "link/Liaison.h"

@@ -1,7 +1,7 @@
 // A load into the simulated robot, in real time: how much of it is the waits the panel's
 // operations prescribe (Delay, and sleep inside GetAck), and how long a read-back takes per byte.
 // One iteration each: a load is seconds of real time by design.
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 #include "link/Liaison.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"

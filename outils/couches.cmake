@@ -1,37 +1,50 @@
 # The folders are layers: each may include only the folders below it, so no include cycle can
 # form between them and the protocol never reaches a window. Run by CTest:
 #   cmake -DRACINE=<source folder> -P outils/couches.cmake
-# A folder missing from the table below is a new layer: add it with what it may include.
-set(COUCHES texte link session compiler automaton sim interface help commander options terminal arene app)
+# A folder missing from the table below is a new layer: add it with what it may include. The
+# loader, compiler/chargeur/, is a layer of its own above the session, so the compiler below it
+# stays free of the line.
+set(COUCHES texte link session compiler chargeur automaton sim interface help commander options terminal arene app)
 set(PERMIS_texte "")
 set(PERMIS_link texte)
 set(PERMIS_session link texte)
-set(PERMIS_compiler session link texte)
+set(PERMIS_compiler texte)
+set(PERMIS_chargeur compiler session link texte)
 set(PERMIS_automaton compiler session link texte)
 set(PERMIS_sim compiler link texte)
 set(PERMIS_interface session link texte)
 set(PERMIS_help interface texte)
 set(PERMIS_commander interface session link texte compiler)
 set(PERMIS_options interface session link texte)
-set(PERMIS_terminal interface session link texte compiler automaton commander options help)
+set(PERMIS_terminal interface session link texte compiler chargeur automaton commander options help)
 set(PERMIS_arene sim interface session link texte compiler)
-set(PERMIS_app terminal arene sim interface session link texte compiler automaton commander options help)
+set(PERMIS_app terminal arene sim interface session link texte compiler chargeur automaton commander options help)
 
 set(fautes "")
 foreach(couche IN LISTS COUCHES)
-  if(NOT IS_DIRECTORY "${RACINE}/${couche}")
+  set(dossier_couche "${couche}")
+  if(couche STREQUAL chargeur)
+    set(dossier_couche compiler/chargeur)
+  endif()
+  if(NOT IS_DIRECTORY "${RACINE}/${dossier_couche}")
     continue()
   endif()
-  file(GLOB_RECURSE sources "${RACINE}/${couche}/*.h" "${RACINE}/${couche}/*.cpp")
+  file(GLOB_RECURSE sources "${RACINE}/${dossier_couche}/*.h" "${RACINE}/${dossier_couche}/*.cpp")
   foreach(source IN LISTS sources)
     # Tests stand above every layer: they may reach what they test and the fixtures they need.
     # So does a program's main(): a thin executable over the libraries it links.
     if(source MATCHES "/tests/" OR source MATCHES "/main[a-z_]*\\.cpp$")
       continue()
     endif()
+    if(couche STREQUAL compiler AND source MATCHES "/compiler/chargeur/")
+      continue()
+    endif()
     file(STRINGS "${source}" inclusions REGEX "^#include \"[a-z]+/")
     foreach(ligne IN LISTS inclusions)
       string(REGEX REPLACE "^#include \"([a-z]+)/.*$" "\\1" dossier "${ligne}")
+      if(ligne MATCHES "^#include \"compiler/chargeur/")
+        set(dossier chargeur)
+      endif()
       if(dossier STREQUAL couche)
         continue()
       endif()

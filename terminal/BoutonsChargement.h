@@ -4,7 +4,7 @@
 #pragma once
 
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 #include "help/Frm_Aide.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"

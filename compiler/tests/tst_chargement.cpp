@@ -1,6 +1,6 @@
 // The loader on the session, against the simulated robot's logic in the same process: the bytes
 // that reach the EEPROM and where, the retries, when a load refuses or stops, and its pace.
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 #include "session/PanneauEeprom.h"
 #include "session/tests/BancSession.h"
 #include "session/tests/Quand.h"

@@ -1,5 +1,5 @@
 // How the loader walks the code window, and which start addresses it accepts.
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "automaton/Interpreteur.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"

@@ -1,4 +1,4 @@
-#include "compiler/Chargement.h"
+#include "compiler/chargeur/Chargement.h"
 
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
