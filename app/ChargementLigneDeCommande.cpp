@@ -165,11 +165,10 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         ecrire(u"ormel : "_s + raison);
         return SortieChargement::FichierIllisible;
     }
-    Compilateur compilateur;
-    const QString code = compilateur.Compiler(programme, depart);
-    for (const Diagnostic& d : compilateur.Diagnostics)
-        ecrire(u"ligne %1 : "_s.arg(d.ligne) + d.message);
-    if (compilateur.capaciteDepassee()) {
+    const ProgrammeCompile compile = Compilateur().Compiler(programme, depart);
+    ecrireDiagnostics(stderr, compile);
+    std::fflush(stderr);
+    if (compile.capaciteDepassee()) {
         ecrire(u"ormel : le programme dépasse une capacité du compilateur ; rien n'a été chargé."_s);
         return SortieChargement::CapaciteDepassee;
     }
@@ -216,8 +215,8 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
         });
     QElapsedTimer chrono;
     chrono.start();
-    const BilanChargement bilan =
-        chargement.Charger(code, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
+    const BilanChargement bilan = chargement.Charger(
+        compile, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (terminal && !bilan.refuse) std::fputc('\n', stderr);
     const qint64 ms = chrono.elapsed();
 
@@ -239,7 +238,7 @@ int chargerEnLigneDeCommande(const QStringList& arguments) {
             ecrire(u"ormel : aucun octet écrit (%1 ms)."_s.arg(ms));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
-        else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code), rapide))
+        else if (verification && !verifier(session, depart, compile.textesOctets(), rapide))
             sortie = SortieChargement::Echec;
     }
     for (int s : {SIGINT, SIGTERM, SIGHUP})
