@@ -2,7 +2,7 @@
 #include "app/ChargementLigneDeCommande.h"
 #include "app/Demarrage.h"
 #include "compiler/LigneDeCommande.h"
-#include "texte/NomsDeFichiers.h"
+#include "texte/Console.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,20 +44,25 @@ void nommer() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // File and device names reach the system with the bytes given, UTF-8 or not.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << NomsDeFichiers::decoder(argv[i]);
+    // File and device names reach the system as given: the bytes, UTF-8 or not, on Unix; the
+    // wide command line on Windows.
+    const QStringList arguments = Console::arguments(argc, argv);
+    const bool ligneDeCommande =
+        arguments.contains(QStringLiteral("--version")) || arguments.contains(QStringLiteral("--help")) ||
+        arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--compile")) ||
+        arguments.contains(QStringLiteral("--load"));
+    // The window program started from a console for a command-line mode writes there (its twin
+    // ormel.com is what a console runs, and gives the shell its exit status).
+    if (ligneDeCommande) Console::rattacher();
     // The version and the usage need no display and no application object. A compile or a load
     // answers --help with its own usage.
     if (arguments.contains(QStringLiteral("--version"))) {
-        std::printf("ormel %s\n", ORMEL_VERSION);
+        Console::ecrire(stdout, QStringLiteral("ormel " ORMEL_VERSION "\n"));
         return 0;
     }
     if ((arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) &&
         !arguments.contains(QStringLiteral("--compile")) && !arguments.contains(QStringLiteral("--load"))) {
-        std::fputs(Usage, stdout);
-        std::fputs(Options, stdout);
+        Console::ecrire(stdout, QString::fromUtf8(Usage) + QString::fromUtf8(Options));
         return 0;
     }
     // A compile and a load from the command line need no display, no window and no sound.
@@ -68,15 +73,18 @@ int main(int argc, char* argv[]) {
     }
     if (arguments.contains(QStringLiteral("--compile"))) {
         QCoreApplication app(argc, argv);
+        // The code window's CR LF leave as they are.
+        Console::sortieBinaire(stdout);
         return compilerEnLigneDeCommande(arguments, stdout, stderr);
     }
     // Options are read before the display is opened, so a mistyped one is reported as such
     // even where there is no display.
     const Demarrage::Options o = Demarrage::LireOptions(arguments);
     if (!o.erreurs.isEmpty()) {
+        Console::rattacher();
         for (const QString& e : o.erreurs)
-            std::fprintf(stderr, "%s\n", qPrintable(e));
-        std::fputs(Usage, stderr);
+            Console::ecrire(stderr, e + u'\n');
+        Console::ecrire(stderr, QString::fromUtf8(Usage));
         return 2;
     }
     QApplication app(argc, argv);
