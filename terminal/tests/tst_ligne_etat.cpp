@@ -190,6 +190,28 @@ private slots:
         QCOMPARE(f->Etat->text(), u"Port Com 1 ouvert (%1)."_s.arg(b.robot.chemin()));
     }
 
+    // Every try says it the same way, the box left open or not: the last box goes when the
+    // user goes back to the settings, and the next failure opens one over the window again,
+    // with the list of the ports present, beside the status line.
+    void portAbsentAChaqueEssai() {
+        Banc b;
+        b.options.peripheriques[2] = u"/dev/ormel-aucun-port"_s;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        for (int essai = 0; essai < 3; ++essai) {
+            f->Command4_Click();
+            QVERIFY(!boiteVisible(f));
+            Configuration::Instance()->Option2->setChecked(true);
+            Configuration::Instance()->Analyse_Bas_Niveau_Click();
+            QTRY_VERIFY(boiteVisible(f));
+            const QString m = f->MSComm1->derniereErreur();
+            QVERIFY2(m.startsWith(u"Le port Com 2 (/dev/ormel-aucun-port) ne peut pas être ouvert"_s), qPrintable(m));
+            QVERIFY2(m.contains(u"Ports série présents sur cette machine"_s), qPrintable(m));
+            QCOMPARE(boite(f)->text(), m);
+            QCOMPARE(f->Etat->text(), Texte::premierePhrase(m));
+        }
+    }
+
     // "Liaison perdue" does not stay up once the user has reopened the port; a load's box does.
     void boiteDeLiaisonPerdue() {
         Banc b;
