@@ -264,7 +264,7 @@ private slots:
     }
 
     // Why a line is refused, word for word. The refusals every mode shares are run against the
-    // programs themselves in tst_lignes_refusees.
+    // programs themselves in tst_lignes_de_commande.
     void refusees_data() {
         QTest::addColumn<Executable>("executable");
         QTest::addColumn<QStringList>("arguments");

@@ -1,11 +1,22 @@
-// The same bad command lines against every mode of both programs, run as programs without any
-// display: each refuses with the same French message, the usage and exit status 2, before it
-// opens a window, a file or a port. The help and the version are the same in every mode.
+// Both programs' command lines, run as programs without any display: the same bad lines against
+// every mode, each refused with the same French message, the usage and exit status 2, before it
+// opens a window, a file or a port; the same help and version in every mode; file names that
+// reach the modes byte for byte.
 #include "arguments/Arguments.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace Arguments;
@@ -36,6 +47,33 @@ const ModeEssaye Modes[] = {
     {"--executer", Executable::OrmelSim, {u"--executer"_s, u"/nulle/part.txt"_s}},
 };
 
+// Runs a program with exactly these bytes as its arguments (QProcess would pass them as UTF-8),
+// its standard output into a file. Its exit status, or -1 when it did not end in time.
+int executerOctets(const QList<QByteArray>& arguments, const QByteArray& sortie) {
+    std::vector<char*> argv;
+    for (const QByteArray& a : arguments)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    QDeadlineTimer limite(60000);
+    int etat = 0;
+    while (::waitpid(pid, &etat, WNOHANG) == 0) {
+        if (limite.hasExpired()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &etat, 0);
+            return -1;
+        }
+        QTest::qSleep(10);
+    }
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+}
+
 bool aStart(const ModeEssaye& m) {
     return m.ligne.contains(u"--compile"_s) || m.ligne.contains(u"--load"_s) ||
            m.ligne.contains(u"--executer"_s);
@@ -43,7 +81,7 @@ bool aStart(const ModeEssaye& m) {
 
 } // namespace
 
-class TstLignesRefusees : public QObject {
+class TstLignesDeCommande : public QObject {
     Q_OBJECT
     QTemporaryDir dossier;
 
@@ -147,7 +185,25 @@ private slots:
         QTEST(f.sortie, "attendu");
         QCOMPARE(f.erreurs, QString());
     }
+
+    // A program file named in Latin-1 is run by ormel-sim --executer (ormel --compile's own test
+    // does the same for the compile).
+    void nomsEnOctets() {
+        const QByteArray nom = QFile::encodeName(dossier.path()) + "/\xE9t\xE9.rob";
+        const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray programme = "MR 1\nEND\n";
+        QCOMPARE(::write(fd, programme.constData(), size_t(programme.size())), ssize_t(programme.size()));
+        ::close(fd);
+        const QByteArray sortie = QFile::encodeName(dossier.filePath(u"sortie"_s));
+        const int code = executerOctets({ORMEL_SIM, "--executer", nom}, sortie);
+        ::unlink(nom.constData()); // Qt could not remove it with the folder
+        QCOMPARE(code, 0);
+        QFile f(QFile::decodeName(sortie));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("chargé : 4 octets à 0100 (programme compilé)\n"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TstLignesRefusees)
-#include "tst_lignes_refusees.moc"
+QTEST_GUILESS_MAIN(TstLignesDeCommande)
+#include "tst_lignes_de_commande.moc"
