@@ -2,9 +2,10 @@
 
 #include "app/Interruption.h"
 #include "app/Variable.h"
+#include "arguments/Arguments.h"
+#include "compiler/chargeur/Chargement.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
-#include "compiler/chargeur/Chargement.h"
 #include "link/Liaison.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -25,28 +25,6 @@ namespace {
 void ecrire(const QString& ligne) {
     Texte::ecrireLigne(stderr, ligne);
     std::fflush(stderr);
-}
-
-QString usage() {
-    return u"usage : ormel --load FICHIER --port PERIPHERIQUE [--start HHHH] [--rapide] [--verify]\n"
-           u"  Compile FICHIER comme --compile, puis l'écrit dans l'EEPROM du robot relié à\n"
-           u"  PERIPHERIQUE (par exemple /dev/ttyUSB0), octet par octet, depuis l'adresse de départ.\n"
-           u"  --start HHHH  adresse de départ, 1 à 4 chiffres hexadécimaux (0100 par défaut)\n"
-           u"  --rapide      chaque étape dès que le robot a confirmé la précédente, au lieu des\n"
-           u"                pauses de 100 ms ; mêmes vérifications et mêmes reprises\n"
-           u"  --verify      relit ensuite chaque octet (ADR H puis READ) et le compare\n"
-           u"  Les réglages de la ligne viennent du magasin de réglages. La progression et les\n"
-           u"  messages vont sur la sortie d'erreur. Ctrl+C arrête le chargement entre deux lignes.\n"
-           u"  Sortie : 0 si chaque octet a été confirmé (et relu identique avec --verify), 1 sinon,\n"
-           u"  2 arguments invalides, 3 fichier illisible, 4 port indisponible,\n"
-           u"  5 capacité du compilateur dépassée (rien n'est chargé),\n"
-           u"  129, 130 ou 143 arrêté par SIGHUP, SIGINT ou SIGTERM."_s;
-}
-
-int refuser(const QString& message) {
-    ecrire(u"ormel : "_s + message);
-    ecrire(usage());
-    return SortieChargement::ArgumentsInvalides;
 }
 
 // Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
@@ -114,40 +92,12 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
 
 } // namespace
 
-int chargerEnLigneDeCommande(const QStringList& arguments) {
-    QString fichier, peripherique;
-    QString depart = u"0100"_s;
-    bool verification = false;
-    bool rapide = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == u"--load" || a == u"--port" || a == u"--start") {
-            if (i + 1 >= arguments.size()) return refuser(a + u" attend une valeur"_s);
-            const QString& valeur = arguments[++i];
-            if (a == u"--start") {
-                static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
-                if (!hex.match(valeur).hasMatch())
-                    return refuser(u"adresse de départ invalide : « "_s + valeur +
-                                   u" » (1 à 4 chiffres hexadécimaux)"_s);
-                depart = valeur.toUpper().rightJustified(4, u'0');
-            } else if (a == u"--port")
-                peripherique = valeur;
-            else if (!fichier.isEmpty())
-                return refuser(u"un seul fichier à la fois"_s);
-            else
-                fichier = valeur;
-        } else if (a == u"--verify")
-            verification = true;
-        else if (a == u"--rapide")
-            rapide = true;
-        else if (a == u"--help" || a == u"-h") {
-            ecrire(usage());
-            return SortieChargement::Reussi;
-        } else
-            return refuser(u"argument inconnu : « "_s + a + u" »"_s);
-    }
-    if (fichier.isEmpty()) return refuser(u"aucun fichier à charger"_s);
-    if (peripherique.isEmpty()) return refuser(u"--port PERIPHERIQUE est obligatoire"_s);
+int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
+    const QString fichier = appel.valeur(u"load");
+    const QString peripherique = appel.valeur(u"port");
+    const QString depart = appel.valeur(u"start");
+    const bool verification = appel.donnee(u"verify");
+    const bool rapide = appel.donnee(u"rapide");
 
     QString programme, raison;
     if (!lireProgramme(fichier, &programme, &raison)) {

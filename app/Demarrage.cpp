@@ -3,6 +3,7 @@
 #include "app/Configuration.h"
 #include "app/Variable.h"
 #include "arene/FenetreArene.h"
+#include "arguments/Arguments.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
 #include "help/Frm_Aide.h"
@@ -50,40 +51,16 @@ ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
 }
 } // namespace
 
-Options LireOptions(const QStringList& a) {
+Options LireOptions(const Arguments::Appel& appel) {
     Options o;
-    for (int i = 1; i < a.size(); ++i) {
-        const QString& x = a[i];
-        auto valeur = [&](QString& cible) {
-            if (i + 1 < a.size())
-                cible = a[++i];
-            else
-                o.erreurs << u"L'option %1 attend une valeur."_s.arg(x);
-        };
-        if (x == u"--simulateur"_s)
-            o.simulateur = true;
-        else if (x == u"--vitesse-reelle"_s)
-            o.vitesseReelle = true;
-        else if (x == u"--journal"_s)
-            valeur(o.journal);
-        else if (x == u"--magasin"_s)
-            valeur(o.magasin);
-        else if (x == u"--com"_s) {
-            QString v;
-            valeur(v);
-            const qsizetype egal = v.indexOf(u'=');
-            bool ok = false;
-            const int n = egal > 0 ? v.left(egal).toInt(&ok) : 0;
-            if (!ok || n < 1 || n > 4 || egal + 1 >= v.size())
-                o.erreurs << u"--com attend N=PERIPHERIQUE avec N de 1 à 4, par exemple --com 1=/dev/ttyUSB0 "
-                             u"(reçu « %1 »)."_s.arg(v);
-            else
-                o.peripheriques[n] = v.mid(egal + 1);
-        } else
-            o.erreurs << u"Option inconnue : %1"_s.arg(x);
+    o.simulateur = appel.donnee(u"simulateur");
+    o.vitesseReelle = appel.donnee(u"vitesse-reelle");
+    o.journal = appel.valeur(u"journal");
+    o.magasin = appel.valeur(u"magasin");
+    for (const QString& v : appel.valeurs(u"com")) {
+        const qsizetype egal = v.indexOf(u'=');
+        o.peripheriques[v.left(egal).toInt()] = v.mid(egal + 1);
     }
-    if (o.vitesseReelle && !o.simulateur)
-        o.erreurs << u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s;
     return o;
 }
 

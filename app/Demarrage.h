@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace Arguments {
+class Appel;
+}
+
 class Configuration;
 class FenetreArene;
 class Journal;
@@ -27,14 +31,13 @@ struct Options {
     QString journal;                  // session journal file
     QString magasin;                  // the automaton store file
     QMap<int, QString> peripheriques; // --com N=DEVICE, for this run
-    QStringList erreurs;              // unreadable options, in French
 };
 
 // The write time of the built-in simulated robot's EEPROM under --vitesse-reelle: a 24C256's.
 inline constexpr int Ecriture_Simulateur_ms = 5;
 
-// Reads --simulateur, --vitesse-reelle, --com N=DEVICE, --magasin FILE, --journal FILE.
-Options LireOptions(const QStringList& arguments);
+// The options of ormel's command line read in the mode of the windows (the parser checked them).
+Options LireOptions(const Arguments::Appel& appel);
 
 // The program's fonts and style, once per process.
 void Preparer();

@@ -1,19 +1,13 @@
-// The command line as each system gives it: its arguments, the streams a person reads at a
-// terminal or a console, and standard output for bytes that must leave as they are.
+// The command line's streams as each system gives them: what a person reads at a terminal or a
+// console, and standard output for bytes that must leave as they are. (The arguments themselves
+// are read by Arguments::argumentsDuProcessus.)
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 
 namespace Console {
-
-// The program's arguments, its name first. On Unix the bytes of argv, kept as NomsDeFichiers
-// keeps a name that is not UTF-8, so every file is reached; on Windows the wide command line,
-// the one QCoreApplication::arguments() reads too (argv is in the ANSI code page there, where an
-// accented name may not exist).
-QStringList arguments(int argc, char** argv);
 
 // The stream takes bytes as they are: on Windows a stream in text mode writes each LF as CR LF,
 // so CR LF would leave as CR CR LF. Nothing to do on Unix.

@@ -1,17 +1,8 @@
 #include "texte/Console.h"
 
-#include "texte/NomsDeFichiers.h"
-
 #include <unistd.h>
 
 namespace Console {
-
-QStringList arguments(int argc, char** argv) {
-    QStringList l;
-    for (int i = 0; i < argc; ++i)
-        l << NomsDeFichiers::decoder(argv[i]);
-    return l;
-}
 
 void sortieBinaire(FILE*) {}
 

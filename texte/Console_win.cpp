@@ -27,20 +27,6 @@ bool dirige(DWORD quel) {
 
 } // namespace
 
-QStringList arguments(int argc, char** argv) {
-    QStringList l;
-    int n = 0;
-    if (LPWSTR* v = ::CommandLineToArgvW(::GetCommandLineW(), &n)) {
-        for (int i = 0; i < n; ++i)
-            l << QString::fromWCharArray(v[i]);
-        ::LocalFree(v);
-        return l;
-    }
-    for (int i = 0; i < argc; ++i)
-        l << QString::fromLocal8Bit(argv[i]);
-    return l;
-}
-
 void sortieBinaire(FILE* flux) {
     std::fflush(flux);
     ::_setmode(::_fileno(flux), _O_BINARY);

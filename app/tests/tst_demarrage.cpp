@@ -2,6 +2,7 @@
 #include "Banc.h"
 #include "app/Configuration.h"
 #include "app/Variable.h"
+#include "arguments/Arguments.h"
 #include "interface/Interface.h"
 #include "link/Liaison.h"
 #include "sim/LigneSimulee.h"
@@ -313,10 +314,12 @@ private slots:
     void vitesseReelle() {
         QFETCH(bool, reelle);
         QFETCH(int, bauds);
-        const Demarrage::Options o =
-            Demarrage::LireOptions(reelle ? QStringList{u"ormel"_s, u"--simulateur"_s, u"--vitesse-reelle"_s}
+        const Arguments::Appel appel =
+            Arguments::Appel::lire(Arguments::Executable::Ormel,
+                                   reelle ? QStringList{u"ormel"_s, u"--simulateur"_s, u"--vitesse-reelle"_s}
                                           : QStringList{u"ormel"_s, u"--simulateur"_s});
-        QVERIFY(o.erreurs.isEmpty());
+        QCOMPARE(appel.issue(), Arguments::Appel::Issue::Mode);
+        const Demarrage::Options o = Demarrage::LireOptions(appel);
         Banc b;
         b.options.simulateur = o.simulateur;
         b.options.vitesseReelle = o.vitesseReelle;
@@ -325,11 +328,6 @@ private slots:
         QVERIFY(robot);
         QCOMPARE(b.session().EnvoyerConfirme(u"ADR H0000\r\n"_s), 1);
         QCOMPARE(robot->bauds(), bauds);
-    }
-
-    void vitesseReelleSansSimulateur() {
-        const Demarrage::Options o = Demarrage::LireOptions({u"ormel"_s, u"--vitesse-reelle"_s});
-        QCOMPARE(o.erreurs, QStringList{u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s});
     }
 
     void quitter() {
