@@ -44,6 +44,9 @@ public:
     int Adresses_Refusees = 0;
     // Nothing at all came back from the robot during every attempt of the last operation.
     bool Reponse_Vide = false;
+    // The first line of the last operation that the robot did not confirm after all its attempts
+    // ("AH 01"), empty when every line it sent was confirmed.
+    QString Etape_Refusee;
 
     // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
     static QString texteOctet(const QString& caracteres);
