@@ -1,5 +1,6 @@
 #include "app/ChargementLigneDeCommande.h"
 
+#include "app/Interruption.h"
 #include "app/Variable.h"
 #include "arguments/Arguments.h"
 #include "compiler/chargeur/Chargement.h"
@@ -8,16 +9,13 @@
 #include "link/Liaison.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
+#include "texte/Console.h"
 #include "texte/Texte.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,15 +25,6 @@ namespace {
 void ecrire(const QString& ligne) {
     Texte::ecrireLigne(stderr, ligne);
     std::fflush(stderr);
-}
-
-// A signal only writes its number into a pipe; the event loop reads it and ends the load
-// between two lines, so the summary can say where it stopped.
-int TubeSignaux[2] = {-1, -1};
-
-void surSignal(int numero) {
-    const unsigned char c = static_cast<unsigned char>(numero);
-    [[maybe_unused]] const ssize_t n = ::write(TubeSignaux[1], &c, 1);
 }
 
 // Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
@@ -140,45 +129,34 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         return SortieChargement::PortIndisponible;
     }
 
-    int signalRecu = 0;
-    QSocketNotifier* notificateur = nullptr;
-    if (::pipe2(TubeSignaux, O_CLOEXEC | O_NONBLOCK) == 0) {
-        notificateur = new QSocketNotifier(TubeSignaux[0], QSocketNotifier::Read, &session);
-        QObject::connect(notificateur, &QSocketNotifier::activated, &session, [&] {
-            unsigned char c = 0;
-            while (::read(TubeSignaux[0], &c, 1) == 1)
-                if (!signalRecu) signalRecu = c;
-            session.terminer();
-        });
-        for (int s : {SIGINT, SIGTERM, SIGHUP})
-            std::signal(s, surSignal);
-    }
+    // Ctrl+C and the like end the load between two lines, so the summary can say where it
+    // stopped.
+    Interruption interruption;
+    QObject::connect(&interruption, &Interruption::demandee, &session, [&] { session.terminer(); });
 
     PanneauEeprom panneau(session);
     Chargement chargement(session, panneau);
-    const bool terminal = isatty(fileno(stderr));
-    QObject::connect(
-        &chargement, &Chargement::progression, &session, [&](int n, int total, const QString& a) {
-            const QByteArray ligne =
-                u"chargement : %1/%2, adresse %3"_s.arg(n).arg(Chargement::octets(total), a).toLocal8Bit();
-            std::fprintf(stderr, terminal ? "\r%s\033[K" : "%s\n", ligne.constData());
-            std::fflush(stderr);
-        });
+    // On a terminal the progress line is redrawn in place.
+    const bool terminal = Console::estTerminal(stderr);
+    QObject::connect(&chargement, &Chargement::progression, &session,
+                     [&](int n, int total, const QString& a) {
+                         const QString ligne =
+                             u"chargement : %1/%2, adresse %3"_s.arg(n).arg(Chargement::octets(total), a);
+                         Console::ecrire(stderr, terminal ? u'\r' + ligne + u"\x1b[K"_s : ligne + u'\n');
+                         std::fflush(stderr);
+                     });
     QElapsedTimer chrono;
     chrono.start();
     const BilanChargement bilan =
         chargement.Charger(code, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
-    if (terminal && !bilan.refuse) std::fputc('\n', stderr);
+    if (terminal && !bilan.refuse) Console::ecrire(stderr, u"\n"_s);
     const qint64 ms = chrono.elapsed();
 
     int sortie = SortieChargement::Reussi;
-    if (signalRecu) {
-        const QString nom = signalRecu == SIGINT    ? u"SIGINT"_s
-                            : signalRecu == SIGTERM ? u"SIGTERM"_s
-                                                    : u"SIGHUP"_s;
+    if (const Interruption::Cause cause = interruption.cause(); cause != Interruption::Cause::Aucune) {
         ecrire(u"ormel : chargement arrêté par %1 avant l'adresse %2 (%3)."_s.arg(
-            nom, Chargement::adresseArret(bilan, depart), Chargement::ecritsSur(bilan)));
-        sortie = 128 + signalRecu;
+            Interruption::nom(cause), Chargement::adresseArret(bilan, depart), Chargement::ecritsSur(bilan)));
+        sortie = Interruption::statut(cause);
     } else {
         ecrire(u"ormel : "_s + bilan.message);
         // A refused load wrote nothing: its time would say nothing.
@@ -192,14 +170,6 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code), rapide))
             sortie = SortieChargement::Echec;
     }
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, SIG_DFL);
     session.Ferme_Port();
-    delete notificateur;
-    if (TubeSignaux[0] >= 0) {
-        ::close(TubeSignaux[0]);
-        ::close(TubeSignaux[1]);
-        TubeSignaux[0] = TubeSignaux[1] = -1;
-    }
     return sortie;
 }
