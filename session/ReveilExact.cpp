@@ -51,6 +51,17 @@ void ReveilExact::armer(int ms) {
 #endif
 }
 
+std::optional<std::chrono::nanoseconds> ReveilExact::reste() const {
+#ifdef Q_OS_LINUX
+    if (Descripteur < 0) return std::nullopt;
+    itimerspec moment{};
+    if (::timerfd_gettime(Descripteur, &moment) != 0) return std::nullopt;
+    return std::chrono::seconds(moment.it_value.tv_sec) + std::chrono::nanoseconds(moment.it_value.tv_nsec);
+#else
+    return std::nullopt;
+#endif
+}
+
 void ReveilExact::reveille() {
 #ifdef Q_OS_LINUX
     // Read, or the descriptor stays ready and the loop never sleeps again. Waking is all it is

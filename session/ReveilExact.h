@@ -11,6 +11,9 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <optional>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -23,6 +26,9 @@ public:
     // Starts the timer for ms milliseconds and has the loop wake at that moment (a later call
     // moves it). Armed right after the timer is started, its moment is never before the timer's.
     void demarrer(QTimer& minuterie, int ms);
+    // How long until the loop is woken: zero when nothing is armed (or the moment has passed),
+    // nothing where the system gives no exact wake-up and the waits keep Qt's own precision.
+    std::optional<std::chrono::nanoseconds> reste() const;
 
 private:
     void armer(int ms);

@@ -283,25 +283,37 @@ private slots:
     }
 
     // The end of the EEPROM: a load may fill it up to 7FFF and never wrap onto the option bytes.
+    // The refusal is checked word for word, in the singular and the plural of both counts.
     void finDeLEeprom_data() {
         QTest::addColumn<int>("octets");
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("un octet a 7FFF") << 1 << false;
-        QTest::newRow("deux octets a 7FFF") << 2 << true;
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("refus"); // empty: the load goes ahead
+        QTest::newRow("un octet a 7FFF") << 1 << u"7FFF"_s << QString();
+        QTest::newRow("deux octets a 7FFF")
+            << 2 << u"7FFF"_s
+            << u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM (7FFF) de 1 octet."_s;
+        QTest::newRow("un octet a 8000")
+            << 1 << u"8000"_s
+            << u"Chargement refusé : 1 octet à partir de 8000 dépasse la fin de l'EEPROM (7FFF) de 1 octet."_s;
+        QTest::newRow("quatre octets a 7FFE")
+            << 4 << u"7FFE"_s
+            << u"Chargement refusé : 4 octets à partir de 7FFE dépassent la fin de l'EEPROM (7FFF) de 2 octets."_s;
+        QTest::newRow("un octet a ffff, en minuscules")
+            << 1 << u"ffff"_s
+            << u"Chargement refusé : 1 octet à partir de FFFF dépasse la fin de l'EEPROM (7FFF) de 32768 octets."_s;
     }
     void finDeLEeprom() {
         QFETCH(int, octets);
-        QFETCH(bool, refuse);
+        QFETCH(QString, depart);
+        QFETCH(QString, refus);
         BancSession b;
         const QByteArray avant = b.robot().eeprom();
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(octets, 0x42), u"7FFF"_s);
-        QCOMPARE(bilan.refuse, refuse);
+        const BilanChargement bilan = c.Charger(codeDe(octets, 0x42), depart);
+        QCOMPARE(bilan.refuse, !refus.isEmpty());
         QCOMPARE(b.robot().eeprom().left(6), avant.left(6));
-        if (refuse) {
-            QCOMPARE(bilan.message,
-                     u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM "
-                     u"(7FFF) de 1 octet."_s);
+        if (!refus.isEmpty()) {
+            QCOMPARE(bilan.message, refus);
             QVERIFY(b.lignes().isEmpty());
         } else {
             QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
