@@ -82,10 +82,15 @@ protected:
             return;
         }
         const QSizeF avant = documentSize();
+        // A block that is not the last one now was ended by the text: lines were added. A new
+        // block counts one line before it is laid out, so the size in lines may read the same as
+        // before; the scroll bars must be told all the same, or they stay where they were while
+        // the text grows below the view.
+        const bool nouvellesLignes = d->findBlock(from) != d->lastBlock();
         blockSignals(true); // the repaint of everything is not passed on
         QPlainTextDocumentLayout::documentChanged(from, removed, added);
         blockSignals(false);
-        if (documentSize() != avant) emit documentSizeChanged(documentSize());
+        if (nouvellesLignes || documentSize() != avant) emit documentSizeChanged(documentSize());
         for (QTextBlock b = d->findBlock(from); b.isValid(); b = b.next())
             emit updateBlock(b);
     }

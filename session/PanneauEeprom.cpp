@@ -78,14 +78,18 @@ bool PanneauEeprom::octetAdresse(const QString& commande, const QString& champ, 
         if (allure == Allure::Cadencee || ack != 1) S.Delay(Pause_Echec_ms);
     }
     ++Adresses_Refusees;
+    if (Etape_Refusee.isEmpty())
+        Etape_Refusee = commande + texteOctet(haut ? gauche2(champ) : droite2(champ));
     return false;
 }
 
 bool PanneauEeprom::AdrH(const QString& champ, Exclusivite& e, Allure allure) {
+    Etape_Refusee.clear();
     return octetAdresse(u"AH "_s, champ, true, e, allure);
 }
 
 bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e, Allure allure) {
+    Etape_Refusee.clear();
     return octetAdresse(u"AL "_s, champ, false, e, allure);
 }
 
@@ -97,6 +101,7 @@ bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure, 
     Reponse_Vide = true;
     Ecrit_Ailleurs.clear();
     Echo_Ailleurs.clear();
+    Etape_Refusee.clear();
     const QString ligne = u"WD "_s + texteOctet(droite2(donnee));
     const QString echo = ligne + u'(';
     for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
@@ -136,22 +141,24 @@ bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure, 
         }
         if (allure == Allure::Cadencee || !termine) S.Delay(Pause_Echec_ms);
     }
+    Etape_Refusee = ligne;
     return false;
 }
 
 bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e, Allure allure) {
     const QString avant = gauche2(champ);
+    Etape_Refusee.clear();
     S.Text5.vider();
     champ = Texte::adresseHex(Texte::valHexBrut(champ) + quint64(qint64(sens)));
     emit champAdresse(champ);
     bool hautAccepte = true;
     bool vide = true;
     if (gauche2(champ) != avant) {
-        hautAccepte = AdrH(champ, e, allure);
+        hautAccepte = octetAdresse(u"AH "_s, champ, true, e, allure);
         vide = Reponse_Vide;
         if (e.doitArreter()) return false;
     }
-    const bool basAccepte = AdrL(champ, e, allure);
+    const bool basAccepte = octetAdresse(u"AL "_s, champ, false, e, allure);
     Reponse_Vide = vide && Reponse_Vide;
     return hautAccepte && basAccepte;
 }
@@ -168,11 +175,12 @@ bool PanneauEeprom::Moins(QString& champ, Exclusivite& e) {
 // the robot did take the high byte: the outcome is AdrL's, which sees the whole new address.
 bool PanneauEeprom::AllerA(const QString& adresse, Exclusivite& e) {
     emit champAdresse(adresse);
-    AdrH(adresse, e);
+    Etape_Refusee.clear();
+    octetAdresse(u"AH "_s, adresse, true, e, Allure::Cadencee);
     if (e.doitArreter()) return false;
     S.Delay(Pause_Echec_ms);
     if (e.doitArreter()) return false;
-    return AdrL(adresse, e);
+    return octetAdresse(u"AL "_s, adresse, false, e, Allure::Cadencee);
 }
 
 // The robot shows the byte in its answer; the receive zone is where the user reads it.

@@ -51,6 +51,9 @@ public:
     // empty otherwise. Its echo, as received, in Echo_Ailleurs.
     QString Ecrit_Ailleurs;
     QString Echo_Ailleurs;
+    // The first line of the last operation that the robot did not confirm after all its attempts
+    // ("AH 01"), empty when every line it sent was confirmed.
+    QString Etape_Refusee;
 
     // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
     static QString texteOctet(const QString& caracteres);

@@ -335,32 +335,7 @@ quint64 RobotSimule::revision() const {
 
 RobotSimule::Instantane RobotSimule::instantane() const {
     std::lock_guard l(Verrou);
-    Instantane i;
-    const Monde& m = Logique.monde();
-    i.revision = Revision;
-    i.temps = Logique.temps();
-    i.largeur = m.largeur();
-    i.hauteur = m.hauteur();
-    i.pose = m.pose();
-    i.trainee = copieProfonde(m.trainee());
-    i.obstacles = copieProfonde(m.obstacles());
-    i.balises = m.balises();
-    i.capteursMonde = m.etatCapteurs();
-    i.octetCapteurs = Logique.capteurs();
-    i.roueGauche = m.roueGauche();
-    i.roueDroite = m.roueDroite();
-    i.etat = Logique.etatProgramme();
-    i.compteur = Logique.compteurProgramme();
-    i.instruction = copieProfonde(Logique.instructionCourante());
-    i.haut = Logique.executeur().haut();
-    i.faute = copieProfonde(Logique.messageFaute());
-    i.instructions = Logique.instructionsExecutees();
-    const LogiqueRobot::Plage p = Logique.plageProgramme();
-    i.debutOctets = p.debut;
-    i.octets = copieProfonde(Logique.eeprom().mid(p.debut, p.fin - p.debut));
-    i.suspendu = Bout.suspendu();
-    i.facteur = Bout.facteurTemps();
-    return i;
+    return prendre(Logique, Bout, Revision);
 }
 
 void RobotSimule::definirFautes(const Fautes& f) {

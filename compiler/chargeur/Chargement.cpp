@@ -239,6 +239,9 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
     case Exclusivite::Arret::Reset:
         bilan.reset = true;
         break;
+    case Exclusivite::Arret::ArretRobot:
+        bilan.arretePar = jeton->arretePar();
+        break;
     }
     if (!bilan.annule && !bilan.interrompu && Annulation_Demandee && bilan.ecrits < bilan.total)
         bilan.annule = true;
@@ -279,6 +282,9 @@ void Chargement::finir(BilanChargement& bilan, const QString& depart) {
     else if (bilan.adresseIncertaine)
         m = u"Chargement arrêté : le robot n'a pas confirmé l'adresse %1, où rien n'est écrit à l'aveugle "
             u"(%2). Rechargez le programme."_s.arg(arretA, ecrits);
+    else if (!bilan.arretePar.isEmpty())
+        m = u"Chargement arrêté par « %1 » : premier octet non confirmé %2 (%3) ; l'arrêt du robot suit."_s
+                .arg(bilan.arretePar, arretA, ecrits);
     else if (bilan.annule)
         m = u"Chargement annulé avant l'adresse %1 : %2."_s.arg(arretA, ecrits);
     else if (bilan.interrompu)
@@ -333,17 +339,6 @@ bool Chargement::Lancer(const QString& departTexte, QString* message) {
     return true;
 }
 
-bool Chargement::Arreter() {
-    std::unique_ptr<Exclusivite> jeton = S.reserver(u"END"_s);
-    if (!jeton) return false;
-    // The stop lines all go out, even when a window closes meanwhile.
-    for (int i = 0; i < Lignes_Arret && !S.Fin_Programme; ++i) {
-        S.envoyer(u"S"_s + Texte::CR, jeton.get());
-        S.Delay(Pause_Etape_ms);
-    }
-    // The old END switched the wait timer off, which left a running script's step wait asleep for
-    // ever; the timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
-    if (!S.Fin_Programme) S.signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
-    return true;
+Session::DepartArret Chargement::Arreter() {
+    return S.arreterRobot(u"END"_s);
 }

@@ -551,6 +551,60 @@ private slots:
         QCOMPARE(b.robot().eeprom().mid(0x0100, 2), QByteArray("\x11\xFF", 2));
     }
 
+    // "END" during a load is not refused: the load stops at its next step, sends nothing more,
+    // says where it stopped, and only then do the ten "S" go. Every byte the robot took stands at
+    // its address; the one in progress may be there, unconfirmed.
+    void arretPendantUnChargement_data() {
+        QTest::addColumn<bool>("rapide");
+        QTest::addColumn<QByteArray>("quand"); // the line the robot has just received
+        QTest::addColumn<QString>("premier");  // the first byte not confirmed
+        QTest::addColumn<int>("ecrits");
+        for (bool rapide : {false, true}) {
+            const char* allure = rapide ? "rapide, 4800 bauds" : "cadencé";
+            QTest::addRow("%s, pendant AH", allure) << rapide << QByteArray("AH 01") << u"0100"_s << 0;
+            QTest::addRow("%s, pendant une écriture", allure)
+                << rapide << QByteArray("WD 12") << u"0101"_s << 1;
+            QTest::addRow("%s, pendant le pas d'adresse", allure)
+                << rapide << QByteArray("AL 02") << u"0102"_s << 2;
+        }
+    }
+    void arretPendantUnChargement() {
+        QFETCH(bool, rapide);
+        QFETCH(QByteArray, quand);
+        QFETCH(QString, premier);
+        QFETCH(int, ecrits);
+        BancSession b;
+        if (rapide) b.ligne->bout().definirVitesse(4800);
+        const QByteArray avant = b.robot().eeprom();
+        Chargement c(b.session, b.session.panneau());
+        qsizetype aLArret = -1;
+        Quand arret([&] { return b.lignes().contains(quand); },
+                    [&] {
+                        aLArret = b.lignes().size();
+                        QCOMPARE(c.Arreter(), Session::DepartArret::ApresSequence);
+                    });
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s, allureDe(rapide));
+        QVERIFY(arret.Fait);
+        QVERIFY(!bilan.reussi());
+        QCOMPARE(bilan.arretePar, u"END"_s);
+        QCOMPARE(bilan.ecrits, ecrits);
+        QVERIFY2(bilan.message.startsWith(
+                     u"Chargement arrêté par « END » : premier octet non confirmé %1"_s.arg(premier)),
+                 qPrintable(bilan.message));
+        QTRY_COMPARE(compter(b, "S"), 10);
+        // Nothing of the load went out once the stop was asked for.
+        QCOMPARE(b.lignes().mid(aLArret), Lignes(10, "S"));
+        const qsizetype fin = b.messages.indexOf(u"Robot arrêté : « S » envoyé 10 fois."_s);
+        QVERIFY(fin > b.messages.indexOf(bilan.message));
+        // Each byte sent went to its own address, in order; nothing past them was touched.
+        const int envoyes = compter(b, "WD ");
+        QVERIFY(envoyes == ecrits || envoyes == ecrits + 1);
+        QByteArray attendu = avant;
+        attendu.replace(0x0100, envoyes, octetsDe(envoyes));
+        QCOMPARE(b.robot().eeprom(), attendu);
+        QVERIFY(!b.session.occupee());
+    }
+
     // RUN_IN sets the address again and starts the robot there; END sends ten "S", 100 ms apart.
     void lancementEtArret() {
         BancSession b;
@@ -563,7 +617,7 @@ private slots:
         QVERIFY(b.robot().enMarche());
         QCOMPARE(b.robot().adresseMarche(), 0x0200);
         const qsizetype avant = b.lignes().size();
-        QVERIFY(c.Arreter());
+        QCOMPARE(c.Arreter(), Session::DepartArret::Immediat);
         QCOMPARE(b.lignes().mid(avant), Lignes(10, "S"));
         QVERIFY(!b.robot().enMarche());
         const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();

@@ -129,7 +129,7 @@ private slots:
 
         const Sortie simulateur = Lancer(u"ormel-sim"_s, {u"--help"_s});
         QCOMPARE(simulateur.code, 0);
-        QVERIFY(simulateur.sortie.startsWith("Utilisation : ormel-sim"));
+        QVERIFY(simulateur.sortie.startsWith("Usage : ormel-sim"));
 
         QTemporaryDir dossier;
         const QString programme = dossier.filePath(u"avance.txt"_s);
