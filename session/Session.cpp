@@ -26,6 +26,10 @@ void Exclusivite::demanderArret(Arret raison, const QString& par) {
     Arrete_Par = par;
 }
 
+void Exclusivite::reprendreApresReset() {
+    if (LaSession) Resets = LaSession->resets();
+}
+
 Exclusivite::Arret Exclusivite::arret() const {
     if (!LaSession || LaSession->Fin_Programme) return Arret::FinProgramme;
     // Once the line was lost, what was sent meanwhile went nowhere, and a robot that comes back

@@ -45,6 +45,9 @@ public:
     // (the robot restarted, its pointer back at 0000), since the sequence began stops it too.
     Arret arret() const;
     bool doitArreter() const { return arret() != Arret::Aucun; }
+    // The sequence takes the "RESET" notices so far as known and goes on (it starts again from
+    // its first step): only a later one stops it.
+    void reprendreApresReset();
     // Who asked the sequence to stop ("END", "Stop", the window closed), empty when not said.
     const QString& arretePar() const { return Arrete_Par; }
 

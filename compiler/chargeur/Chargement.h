@@ -26,6 +26,11 @@ struct BilanChargement {
     int ecrits = 0;                 // bytes for which Write was run
     int resynchronisations = 0;     // addresses set again in full after an unconfirmed step
     QStringList sansEcho;           // addresses of bytes never echoed
+    // The robot echoed a write with another address than the byte's (it put it there), and its
+    // echo: the load stopped at that byte.
+    QString ecritAilleurs;
+    QString echoAilleurs;
+    int reprises = 0; // times the load started again after the robot restarted before a first byte
     // The step past the last byte was never confirmed: every byte is in place, only where the
     // robot's pointer ends is not known.
     QString adresseFinaleNonConfirmee;
@@ -33,7 +38,7 @@ struct BilanChargement {
 
     bool reussi() const {
         return !refuse && !annule && !interrompu && !liaisonPerdue && !reset && arretePar.isEmpty() &&
-               !adresseIncertaine && ecrits == total && sansEcho.isEmpty();
+               !adresseIncertaine && ecritAilleurs.isEmpty() && ecrits == total && sansEcho.isEmpty();
     }
 };
 
@@ -80,6 +85,8 @@ public:
     static constexpr int Taille_Eeprom = 0x8000; // 24C256: 32 KiB
     static constexpr int Pause_Etape_ms = 100;   // between two operations of the panel
     static constexpr int Adresses_Citees = 5;    // failing addresses named in a message
+    // Times a load starts again when the robot restarts before it confirmed a first byte.
+    static constexpr int Reprises_Reset = 2;
 
     // Pieces of the messages, shared with `ormel --load`.
     // "1 octet", "3 octets".
@@ -98,12 +105,17 @@ signals:
     void progression(int ecrits, int total, const QString& adresse);
     // What the Instant Commander's address and data boxes show now.
     void champs(const QString& adresse, const QString& donnee);
+    // The load starts again from its address steps (the robot restarted before a first byte),
+    // and what the user is told of it.
+    void reprise(const QString& message);
 
 private:
     BilanChargement refuser(BilanChargement b, const QString& message);
     bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme,
                       Allure allure = Allure::Cadencee);
     void finir(BilanChargement& bilan, const QString& depart);
+    void ecrireOctets(BilanChargement& bilan, const QString& depart, const QStringList& donnees,
+                      Exclusivite& e, Allure allure);
 
     Session& S;
     PanneauEeprom& P;
