@@ -15,7 +15,8 @@
 #include "options/Frm_PicOptions.h"
 #include "session/Session.h"
 #include "sim/ExecutionLigneDeCommande.h"
-#include "sim/RobotSimule.h"
+#include "sim/LigneAvecSimulateur.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -121,9 +122,13 @@ Programme::~Programme() {
     FenetreUnique<frm_ICMD>::reinitialiser();
     FenetreUnique<Frm_PicOptions>::reinitialiser();
     FenetreUnique<Frm_Aide>::reinitialiser();
-    // The robot goes after the session that talks to it.
+    // The built-in robot goes with the session's line.
     delete LaSession;
     LaSession = nullptr;
+}
+
+LigneSimulee* Programme::simulateur() const {
+    return Simulateur.data();
 }
 
 frm_Analyse_Bas_Niveau* Programme::principale() const {
@@ -202,16 +207,17 @@ void Programme::enregistrerFenetres() {
 }
 
 bool Programme::demarrerSimulateur(QString* erreur) {
-    Simulateur = std::make_unique<RobotSimule>();
+    // The robot answers in the program's own process, on every system, behind the device name
+    // that the port selected at start-up is given; the other port numbers keep their devices.
+    auto* ligne = new LigneAvecSimulateur;
+    LaSession->definirLigne(ligne);
+    Simulateur = &ligne->simulateur();
     // What a user with a robot would see: the speed the port is set to, a 24C256's write cycle.
     if (Les_Options.vitesseReelle) {
         Simulateur->suivreReglagesLigne(true);
         Simulateur->definirTempsEcriture(std::chrono::milliseconds(Ecriture_Simulateur_ms));
     }
-    if (!Simulateur->demarrer(erreur)) {
-        Simulateur.reset();
-        return false;
-    }
+    if (erreur) erreur->clear();
     return true;
 }
 
@@ -282,7 +288,8 @@ void Programme::demarrer() {
     principale->setAttribute(Qt::WA_QuitOnClose, true);
     // The built-in simulated robot stands behind the port selected at start-up.
     if (Simulateur)
-        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] = Simulateur->chemin();
+        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] =
+            LigneAvecSimulateur::peripherique();
     Variable::Liste_Vitesse = Variable::Vitesses();
     config->Combo1->addItems(Variable::Vitesses());
     Variable::Liste_Parite = Variable::Parites();

@@ -18,7 +18,7 @@ class Appel;
 class Configuration;
 class FenetreArene;
 class Journal;
-class RobotSimule;
+class LigneSimulee;
 class Session;
 class frm_Analyse_Bas_Niveau;
 struct Parametres;
@@ -52,7 +52,8 @@ public:
     ~Programme() override;
     static Programme* Courant();
 
-    // Starts the built-in simulated robot. False, with a French message, on failure.
+    // Starts the built-in simulated robot, in the program's own process behind the session's
+    // line. False, with a French message, on failure.
     bool demarrerSimulateur(QString* erreur);
     // The start-up sequence: read the store, create the configuration and main windows, fill
     // the lists, show the configuration window, then go on to the main window with the port open.
@@ -75,7 +76,7 @@ public:
 
     Session& session() { return *LaSession; }
     Journal* journal() const { return LeJournal; }
-    RobotSimule* simulateur() const { return Simulateur.get(); }
+    LigneSimulee* simulateur() const;
     frm_Analyse_Bas_Niveau* principale() const;
     Configuration* configuration() const;
     const Options& options() const { return Les_Options; }
@@ -89,7 +90,7 @@ private:
     Session* LaSession = nullptr;
     QPointer<Journal> LeJournal;
     QString Erreur_Journal;
-    std::unique_ptr<RobotSimule> Simulateur;
+    QPointer<LigneSimulee> Simulateur; // owned by the session's line
     QPointer<frm_Analyse_Bas_Niveau> Principale;
     QPointer<Configuration> LaConfiguration;
 };

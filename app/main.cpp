@@ -3,6 +3,7 @@
 #include "app/Demarrage.h"
 #include "arguments/Arguments.h"
 #include "compiler/LigneDeCommande.h"
+#include "texte/Console.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,6 +24,10 @@ int main(int argc, char* argv[]) {
     // refused line need no display.
     const Arguments::Appel appel =
         Arguments::Appel::lire(Arguments::Executable::Ormel, Arguments::argumentsDuProcessus(argc, argv));
+    // The window program started from a console for anything but its windows writes there (its
+    // twin ormel.com is what a console runs, and gives the shell its exit status).
+    if (appel.issue() != Arguments::Appel::Issue::Mode || appel.mode() != Arguments::Mode::Fenetres)
+        Console::rattacher();
     if (appel.issue() != Arguments::Appel::Issue::Mode) return appel.conclure(stdout, stderr);
     // A compile and a load from the command line need no display, no window and no sound.
     if (appel.mode() == Arguments::Mode::Chargement) {
@@ -32,6 +37,8 @@ int main(int argc, char* argv[]) {
     }
     if (appel.mode() == Arguments::Mode::Compilation) {
         QCoreApplication app(argc, argv);
+        // The code window's CR LF leave as they are.
+        Console::sortieBinaire(stdout);
         return compilerEnLigneDeCommande(appel, stdout, stderr);
     }
     const Demarrage::Options o = Demarrage::LireOptions(appel);

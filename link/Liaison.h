@@ -41,7 +41,7 @@ public:
 
     // A pseudo-terminal (a virtual cable, a simulated robot) never comes back: the kernel hands
     // its number to the next program that opens one, and reopening that path would take another
-    // program's line. Links are followed.
+    // program's line. Links are followed. Windows has none.
     static bool estPseudoTerminal(const QString& peripherique);
     // The identity of a device among the ports the system lists; not USB when it has none.
     static IdentitePort identiteDe(const QString& peripherique, const QList<IdentitePort>& presents);

@@ -373,6 +373,9 @@ void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Command4_Click() {
+    // The box of a port that would not open, or of a lost line, is the past once the user goes
+    // back to the settings: hidden with this window, it would come back behind it.
+    if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
     S.Timer1.stop();
@@ -484,6 +487,8 @@ void frm_Analyse_Bas_Niveau::montrerBoite(const QString& message, bool deLigne) 
     Boite->setText(message);
     Boite_De_Ligne = deLigne;
     Boite->show();
+    // A box already shown may stand behind the window: a new message brings it to the front.
+    Boite->raise();
 }
 
 void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {

@@ -1,11 +1,13 @@
-// The built-in simulated robot's arena in the whole program: where it opens, and one run from the
-// main window to the wall and back: compile, Load, RUN_IN, the contact lights the Instant
-// Commander, the program branches, END stops it.
-#include "Banc.h"
+// The built-in simulated robot in the whole program, as every system runs it (in the program's own
+// process, no pseudo-terminal): where its arena opens, and one run from the main window to the
+// wall and back: compile, Load, RUN_IN, the contact lights the Instant Commander, the program
+// branches, END stops it.
+#include "BancProgramme.h"
 #include "arene/FenetreArene.h"
 #include "commander/frm_ICMD.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QTest>
@@ -36,11 +38,13 @@ private slots:
         QTest::newRow("robot sur un port") << false;
     }
     // With the built-in robot the arena opens with the main window, and the key brings it back
-    // once closed; with a robot behind a port there is no arena.
+    // once closed; with a robot behind a port (none here) there is no arena.
     void ouverture() {
         QFETCH(bool, simulateur);
-        Banc b;
+        BancProgramme b;
         b.options.simulateur = simulateur;
+        for (int n = 1; n <= 4; ++n)
+            b.options.peripheriques[n] = b.dossier.filePath(u"absent"_s);
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         QVERIFY(F->isVisible());
@@ -58,10 +62,10 @@ private slots:
     }
 
     void boutEnBout() {
-        Banc b;
+        BancProgramme b;
         b.options.simulateur = true;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule* robot = b.programme->simulateur();
+        LigneSimulee* robot = b.programme->simulateur();
         QVERIFY(robot);
         FenetreArene* A = arene();
         QVERIFY(A);

@@ -5,6 +5,7 @@
 #include "arguments/Arguments.h"
 #include "interface/Interface.h"
 #include "link/Liaison.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QAbstractItemView>
@@ -323,7 +324,7 @@ private slots:
         b.options.simulateur = o.simulateur;
         b.options.vitesseReelle = o.vitesseReelle;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule* robot = b.programme->simulateur();
+        LigneSimulee* robot = b.programme->simulateur();
         QVERIFY(robot);
         QCOMPARE(b.session().EnvoyerConfirme(u"ADR H0000\r\n"_s), 1);
         QCOMPARE(robot->bauds(), bauds);

@@ -4,6 +4,7 @@
 #include "arene/FenetreArene.h"
 #include "arene/ModeleListing.h"
 #include "arene/VueArene.h"
+#include "sim/RobotSimule.h"
 
 #include <QTest>
 

@@ -22,7 +22,9 @@ private slots:
         QTest::addColumn<QString>("raison");
         QTest::newRow("permission") << EACCES << u"permission refusée"_s;
         QTest::newRow("disque plein") << ENOSPC << u"plus de place sur le disque"_s;
+#ifdef EDQUOT
         QTest::newRow("quota") << EDQUOT << u"quota de disque dépassé"_s;
+#endif
         QTest::newRow("dossier") << EISDIR << u"c'est un dossier"_s;
         QTest::newRow("absent") << ENOENT << u"le fichier ou l'un de ses dossiers n'existe pas"_s;
         QTest::newRow("occupe") << EBUSY
