@@ -80,6 +80,11 @@ void LigneSimulee::redemarrerRobot() {
     envoyerDuRobot(QByteArrayLiteral("RESET\r\n"));
 }
 
+void LigneSimulee::lancer(int adresse) {
+    Logique.lancer(adresse);
+    changer();
+}
+
 void LigneSimulee::raccrocher() {
     if (!Ouverte) return;
     Ouverte = false;
