@@ -30,8 +30,10 @@ void ecrire(const QString& ligne) {
 // Reads the bytes back the way the options window reads: "ADR H" and the start address, then one
 // "READ" per byte. The robot answers a read with "R 0E" + address + "=" + byte: "0E" at
 // characters 3 and 4, the byte at 10 and 11.
-// Fast, each read ends with the robot's "OK" instead of GetAck's next poll.
-bool verifier(Session& s, const QString& depart, const QStringList& donnees, bool rapide) {
+// Fast, each read ends with the robot's "OK" instead of GetAck's next poll. interruption says
+// what stopped the program meanwhile, if anything did.
+bool verifier(Session& s, const QString& depart, const QStringList& donnees, bool rapide,
+              const Interruption& interruption) {
     std::unique_ptr<Exclusivite> jeton = s.reserver(u"vérification"_s);
     if (!jeton) return false;
     auto confirmer = [&](const QString& ligne) {
@@ -45,17 +47,44 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
                    ? 1
                    : 3;
     };
+    // Why the read-back stopped before its end, when it did.
+    auto raisonArret = [&]() -> QString {
+        switch (jeton->arret()) {
+        case Exclusivite::Arret::Aucun:
+            return {};
+        case Exclusivite::Arret::Reset:
+            return u"le robot a redémarré (avis « RESET »)"_s;
+        case Exclusivite::Arret::LiaisonPerdue:
+            return u"liaison perdue avec le robot"_s;
+        case Exclusivite::Arret::ArretRobot:
+            return u"arrêtée par « %1 »"_s.arg(jeton->arretePar());
+        case Exclusivite::Arret::Annulation:
+        case Exclusivite::Arret::Fermeture:
+        case Exclusivite::Arret::FinProgramme:
+            break;
+        }
+        if (const Interruption::Cause cause = interruption.cause(); cause != Interruption::Cause::Aucune)
+            return u"arrêtée par "_s + Interruption::nom(cause);
+        return u"le programme s'arrête"_s;
+    };
     QElapsedTimer chrono;
     chrono.start();
     if (confirmer(u"ADR H"_s + depart + Texte::CRLF) != 1) {
-        ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »."_s.arg(depart));
+        const QString raison = raisonArret();
+        ecrire(u"ormel : vérification impossible, le robot n'a pas confirmé « ADR H%1 »%2."_s.arg(
+            depart, raison.isEmpty() ? QString() : u" : "_s + raison));
         return false;
     }
     QStringList illisibles, differents;
     const quint64 base = Texte::valHexBrut(depart);
-    for (qsizetype i = 0; i < donnees.size() && !jeton->doitArreter(); ++i) {
-        const QString adresse = Texte::adresseHex(base + quint64(i));
+    const qsizetype total = donnees.size();
+    qsizetype relus = 0; // bytes read back, in order from the start address
+    for (; relus < total && !jeton->doitArreter(); ++relus) {
+        const QString adresse = Texte::adresseHex(base + quint64(relus));
         const int ack = confirmer(u"READ"_s + Texte::CRLF);
+        // A read cut short by a restart or a lost line was not read at all: it is counted with
+        // those that follow it, not as a byte that could not be read.
+        if (jeton->doitArreter()) break;
         const QString reponse = s.Text5.texte();
         if (ack != 1 || reponse.mid(2, 2) != u"0E"_s) {
             illisibles << adresse;
@@ -63,13 +92,21 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
         }
         const QString lu = reponse.mid(9, 2);
         // Write sends the last two characters of the data box as a byte: "XX" goes in as 00.
-        const QString attendu = Texte::octetHex(Texte::valHexBrut(donnees[i].right(2)));
+        const QString attendu = Texte::octetHex(Texte::valHexBrut(donnees[relus].right(2)));
         if (lu != attendu) differents << u"%1 (lu %2, attendu %3)"_s.arg(adresse, lu, attendu);
     }
     const qint64 ms = chrono.elapsed();
-    ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s.arg(Chargement::octets(donnees.size()))
-               .arg(ms)
-               .arg(donnees.isEmpty() ? 0.0 : double(ms) / double(donnees.size()), 0, 'f', 1));
+    if (relus < total)
+        ecrire(u"ormel : vérification interrompue après %1 sur %2 : %3 ; %4, à partir de l'adresse %5."_s
+                   .arg(Chargement::octets(relus))
+                   .arg(total)
+                   .arg(raisonArret(),
+                        Texte::nombre(total - relus, u"octet non relu"_s, u"octets non relus"_s),
+                        Texte::adresseHex(base + quint64(relus))));
+    else
+        ecrire(u"ormel : vérification de %1 en %2 ms (%3 ms par octet)."_s.arg(Chargement::octets(total))
+                   .arg(ms)
+                   .arg(total == 0 ? 0.0 : double(ms) / double(total), 0, 'f', 1));
     if (!illisibles.isEmpty())
         ecrire(u"ormel : %1, %2 %3."_s
                    .arg(Texte::nombre(illisibles.size(), u"octet illisible"_s, u"octets illisibles"_s))
@@ -79,12 +116,12 @@ bool verifier(Session& s, const QString& depart, const QStringList& donnees, boo
         ecrire(u"ormel : %1 : %2."_s
                    .arg(Texte::nombre(differents.size(), u"octet différent"_s, u"octets différents"_s))
                    .arg(Chargement::premieres(differents)));
+    if (relus < total) return false;
     if (illisibles.isEmpty() && differents.isEmpty()) {
-        ecrire(donnees.size() == 1 ? u"ormel : vérification réussie, l'octet relu est identique."_s
-               : donnees.isEmpty()
+        ecrire(total == 1 ? u"ormel : vérification réussie, l'octet relu est identique."_s
+               : total == 0
                    ? u"ormel : vérification réussie, il n'y avait aucun octet à relire."_s
-                   : u"ormel : vérification réussie, les %1 octets relus sont identiques."_s.arg(
-                         donnees.size()));
+                   : u"ormel : vérification réussie, les %1 octets relus sont identiques."_s.arg(total));
         return true;
     }
     return false;
@@ -145,6 +182,12 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
                          Console::ecrire(stderr, terminal ? u'\r' + ligne + u"\x1b[K"_s : ligne + u'\n');
                          std::fflush(stderr);
                      });
+    // A word on the way (the load starts again after the robot restarted) on a line of its own,
+    // below the progress line.
+    QObject::connect(&chargement, &Chargement::reprise, &session, [&](const QString& m) {
+        if (terminal) Console::ecrire(stderr, u"\n"_s);
+        ecrire(u"ormel : "_s + m);
+    });
     QElapsedTimer chrono;
     chrono.start();
     const BilanChargement bilan =
@@ -167,8 +210,11 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
             ecrire(u"ormel : aucun octet écrit (%1 ms)."_s.arg(ms));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
-        else if (verification && !verifier(session, depart, Chargement::octetsDuCode(code), rapide))
-            sortie = SortieChargement::Echec;
+        else if (verification &&
+                 !verifier(session, depart, Chargement::octetsDuCode(code), rapide, interruption))
+            sortie = interruption.cause() != Interruption::Cause::Aucune
+                         ? Interruption::statut(interruption.cause())
+                         : SortieChargement::Echec;
     }
     session.Ferme_Port();
     return sortie;

@@ -32,6 +32,10 @@ QString PanneauEeprom::adresseEchoee(const QString& reception) {
     return quatreChiffres.match(a).hasMatch() ? a.toUpper() : QString();
 }
 
+bool PanneauEeprom::memeAdresse(const QString& a, const QString& b) {
+    return (Texte::valHexBrut(a) & Masque_Adresse) == (Texte::valHexBrut(b) & Masque_Adresse);
+}
+
 int PanneauEeprom::delaiAdresse() const {
     return S.delaiReponse(Caracteres_Ligne + Caracteres_Reponse);
 }
@@ -89,10 +93,14 @@ bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e, Allure allure) {
     return octetAdresse(u"AL "_s, champ, false, e, allure);
 }
 
-// The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
-// is waited for but not required: the echo alone shows the byte went in.
-bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure) {
+// The robot stores the byte, moves its address on and echoes "WD hh(aaaa)" with the address it
+// wrote; the "OK" that follows is waited for but not required: the echo alone shows the byte went
+// in. An echo that names another address than the one meant shows the byte went in elsewhere, and
+// the robot's pointer has moved on from there: another attempt would put it in yet another place.
+bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure, const QString& adresse) {
     Reponse_Vide = true;
+    Ecrit_Ailleurs.clear();
+    Echo_Ailleurs.clear();
     Etape_Refusee.clear();
     const QString ligne = u"WD "_s + texteOctet(droite2(donnee));
     const QString echo = ligne + u'(';
@@ -122,7 +130,15 @@ bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure) 
         }
         if (e.doitArreter()) return false;
         if (!S.Text5.isEmpty()) Reponse_Vide = false;
-        if (S.Text5.texte().contains(echo)) return true;
+        const QString& recu = S.Text5.texte();
+        if (const qsizetype p = recu.indexOf(echo); p >= 0) {
+            const QString nommee = adresseEchoee(recu.mid(p));
+            if (adresse.isEmpty() || nommee.isEmpty() || memeAdresse(nommee, adresse)) return true;
+            Ecrit_Ailleurs = nommee;
+            const qsizetype fin = recu.indexOf(u')', p);
+            Echo_Ailleurs = recu.mid(p, fin < 0 ? echo.size() + 4 : fin + 1 - p);
+            return false;
+        }
         if (allure == Allure::Cadencee || !termine) S.Delay(Pause_Echec_ms);
     }
     Etape_Refusee = ligne;

@@ -30,6 +30,10 @@ bool LigneSimulee::ouvrir(const ReglagesLiaison& reglages) {
     if (SuivreReglages) Bout.definirVitesse(reglages.vitesse(), reglages.bitsParCaractere());
     Ouverte = true;
     Erreur.clear();
+    if (Logique.fautes().redemarrageOuverture)
+        Bout.redemarrer(BoutRobot::Horloge::now(),
+                        std::chrono::milliseconds(std::max(Logique.fautes().demarrageMs, 0)),
+                        Logique.fautes().demarrageLigne);
     pomper();
     return true;
 }
@@ -75,9 +79,8 @@ void LigneSimulee::envoyerDuRobot(const QByteArray& octets) {
 
 void LigneSimulee::redemarrerRobot() {
     // A robot that restarts forgets what it was about to answer, and a line half received.
-    Bout.couper();
-    Logique.redemarrer();
-    envoyerDuRobot(QByteArrayLiteral("RESET\r\n"));
+    Bout.redemarrer(BoutRobot::Horloge::now());
+    Reveil.start(0);
 }
 
 void LigneSimulee::lancer(int adresse) {

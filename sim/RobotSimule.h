@@ -105,6 +105,7 @@ private:
     void changer(); // under the lock: a new revision, the watcher told, the thread woken
     void boucle();
     void ecrireSortie();      // under the lock
+    void ouvertureVue();      // under the lock: the device was opened
     void lireReglagesLigne(); // under the lock
 
     mutable std::mutex Verrou;
@@ -113,6 +114,8 @@ private:
     int Tube[2] = {-1, -1}; // wakes the thread up
     int Maitre = -1;
     int Esclave = -1; // held open so the master never sees a hang-up while the program is away
+    int Veilleur = -1; // inotify: sees the program open the device (a board reset on opening)
+    int Veille = -1;   // the watch on the current /dev/pts/N
     bool LigneMorte = false;
     bool Arret = false;
     bool DemandeRaccrocher = false;

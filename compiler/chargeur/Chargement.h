@@ -19,12 +19,18 @@ struct BilanChargement {
     bool liaisonPerdue = false;     // the line was lost meanwhile: the load stopped there
     bool reset = false;             // the robot restarted under the load ("RESET")
     QString arretePar;              // "END" or "Stop" stopped the robot: the load ended first
+    QString fenetreFermee;          // interrompu: the window whose close stopped it
     bool adresseIncertaine = false; // the robot's pointer could not be confirmed: no byte written blind
     bool robotMuet = false;         // nothing at all came back from the robot when it stopped
     int total = 0;                  // bytes in the code window
     int ecrits = 0;                 // bytes for which Write was run
     int resynchronisations = 0;     // addresses set again in full after an unconfirmed step
     QStringList sansEcho;           // addresses of bytes never echoed
+    // The robot echoed a write with another address than the byte's (it put it there), and its
+    // echo: the load stopped at that byte.
+    QString ecritAilleurs;
+    QString echoAilleurs;
+    int reprises = 0; // times the load started again after the robot restarted before a first byte
     // The step past the last byte was never confirmed: every byte is in place, only where the
     // robot's pointer ends is not known.
     QString adresseFinaleNonConfirmee;
@@ -32,7 +38,7 @@ struct BilanChargement {
 
     bool reussi() const {
         return !refuse && !annule && !interrompu && !liaisonPerdue && !reset && arretePar.isEmpty() &&
-               !adresseIncertaine && ecrits == total && sansEcho.isEmpty();
+               !adresseIncertaine && ecritAilleurs.isEmpty() && ecrits == total && sansEcho.isEmpty();
     }
 };
 
@@ -51,6 +57,8 @@ public:
     void Annuler();
     // The window that shows the load was closed, or the program ends: the load stops at once.
     void Interrompre();
+    // The window the load stops for when the Instant Commander it shows is closed.
+    inline static const QString Fenetre_Instant_Commander = QStringLiteral("Instant Commander");
     bool chargementEnCours() const { return Jeton != nullptr && En_Chargement; }
 
     // "RUN_IN": the address set again, then "RU". The message says what happened.
@@ -77,6 +85,8 @@ public:
     static constexpr int Taille_Eeprom = 0x8000; // 24C256: 32 KiB
     static constexpr int Pause_Etape_ms = 100;   // between two operations of the panel
     static constexpr int Adresses_Citees = 5;    // failing addresses named in a message
+    // Times a load starts again when the robot restarts before it confirmed a first byte.
+    static constexpr int Reprises_Reset = 2;
 
     // Pieces of the messages, shared with `ormel --load`.
     // "1 octet", "3 octets".
@@ -95,12 +105,17 @@ signals:
     void progression(int ecrits, int total, const QString& adresse);
     // What the Instant Commander's address and data boxes show now.
     void champs(const QString& adresse, const QString& donnee);
+    // The load starts again from its address steps (the robot restarted before a first byte),
+    // and what the user is told of it.
+    void reprise(const QString& message);
 
 private:
     BilanChargement refuser(BilanChargement b, const QString& message);
     bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme,
                       Allure allure = Allure::Cadencee);
     void finir(BilanChargement& bilan, const QString& depart);
+    void ecrireOctets(BilanChargement& bilan, const QString& depart, const QStringList& donnees,
+                      Exclusivite& e, Allure allure);
 
     Session& S;
     PanneauEeprom& P;

@@ -143,6 +143,47 @@ private slots:
         }
     }
 
+    // What the exact wake-up arms, read back at once: a wake-up armed for 10 ms has at most 10 ms
+    // left, and no less than 10 ms minus the time the arming and the reading took. A wake-up a
+    // millisecond off is seen whatever the machine's load, which a wait's lateness is not.
+    void reveilArme_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("10 ms") << 10;
+        QTest::newRow("1 ms") << 1;
+        QTest::newRow("1,5 s") << 1500;
+    }
+    void reveilArme() {
+        QFETCH(int, ms);
+        using namespace std::chrono;
+        ReveilExact reveil;
+        if (!reveil.exact()) QSKIP("no exact wake-up on this system");
+        QVERIFY(!reveil.resteArme());
+        QTimer minuterie;
+        minuterie.setSingleShot(true);
+        // A preemption between the two calls only widens the bound; the tightest of a few tries
+        // is kept.
+        nanoseconds reste{}, duree = nanoseconds::max();
+        for (int essai = 0; essai < 20 && duree > microseconds(100); ++essai) {
+            QElapsedTimer chrono;
+            chrono.start();
+            reveil.demarrer(minuterie, ms);
+            const std::optional<nanoseconds> r = reveil.resteArme();
+            const nanoseconds d(chrono.nsecsElapsed());
+            QVERIFY(r);
+            if (d < duree) {
+                duree = d;
+                reste = *r;
+            }
+        }
+        QVERIFY2(reste <= milliseconds(ms), qPrintable(QString::number(reste.count())));
+        QVERIFY2(reste >= milliseconds(ms) - duree,
+                 qPrintable(u"%1 ns left, %2 ns to arm"_s.arg(reste.count()).arg(duree.count())));
+        QVERIFY(minuterie.isActive());
+        // Started again, the wake-up moves with the timer.
+        reveil.demarrer(minuterie, ms + 100);
+        QVERIFY(reveil.resteArme() > milliseconds(ms + 99));
+    }
+
     // The receive tick sleeps while the line is quiet, and bytes wake it.
     void tickEndormi() {
         BancSession b;
