@@ -110,6 +110,10 @@ Programme::Programme(const Options& options) : Les_Options(options) {
         if (frm_ICMD* f = frm_ICMD::Instance(false)) f->afficherChoc(present);
     });
     connect(&s, &Session::son, this, [](const QString& nom) { Sons::Jouer(nom); });
+    // The last window shown was closed: the run ends. Every wait returns, so a sequence still
+    // running in a hidden window unwinds instead of keeping the program alive unseen.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::lastWindowClosed, this, [this] { LaSession->terminer(); });
 }
 
 Programme::~Programme() {
@@ -184,9 +188,8 @@ void Programme::enregistrerFenetres() {
         if (!Simulateur) return nullptr;
         auto* f = new FenetreArene(
             *Simulateur, [this] { return Principale ? programmeCompile(Principale) : ProgrammeCompile(); });
+        // A window like the others: the program ends with the last one shown, the arena too.
         f->setAttribute(Qt::WA_DeleteOnClose);
-        // The main window ends the program; the arena left open does not keep it running.
-        f->setAttribute(Qt::WA_QuitOnClose, false);
         return f;
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {

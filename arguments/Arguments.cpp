@@ -131,14 +131,14 @@ Appel Appel::lire(Executable e, const QStringList& arguments) {
     // The mode: the one its option chooses, the program's default without one.
     QStringList choisis;
     for (const ModeDecrit* m : modesDe(e)) {
-        if (m->option.isEmpty())
-            appel.Le_Mode = m->mode;
-        else if (parseur.isSet(m->option.toString()))
+        if (m->option.isEmpty()) {
+            if (choisis.isEmpty()) appel.Le_Mode = m->mode;
+        } else if (parseur.isSet(m->option.toString())) {
             choisis << u"--"_s + m->option.toString();
+            appel.Le_Mode = m->mode;
+        }
     }
     if (choisis.size() > 1) return refus(enumerer(choisis, u"et"_s) + u" ne vont pas ensemble"_s);
-    for (const ModeDecrit* m : modesDe(e))
-        if (!m->option.isEmpty() && parseur.isSet(m->option.toString())) appel.Le_Mode = m->mode;
     const ModeDecrit& choisi = Arguments::mode(appel.Le_Mode);
 
     for (const OptionDecrite* o : donnees) {
@@ -156,11 +156,14 @@ Appel Appel::lire(Executable e, const QStringList& arguments) {
             return refus(u"l'option %1 ne vaut pas avec --%2"_s.arg(tirets(*o), choisi.option.toString()));
         return refus(u"l'option %1 ne vaut qu'avec %2"_s.arg(tirets(*o), enumerer(siens, u"ou"_s)));
     }
+    auto fois = [&](const OptionDecrite* o) {
+        qsizetype n = 0;
+        for (const QString& nom : parseur.optionNames())
+            n += option(e, nom) == o;
+        return n;
+    };
     for (const OptionDecrite* o : donnees)
-        if (!o->repetable &&
-            parseur.optionNames().count(o->nom.toString()) +
-                    (o->court.isEmpty() ? 0 : parseur.optionNames().count(o->court.toString())) >
-                1)
+        if (!o->repetable && fois(o) > 1)
             return refus(u"l'option %1 ne se donne qu'une fois"_s.arg(tirets(*o)));
     for (const OptionDecrite* o : donnees)
         if (!o->avec.isEmpty() && !parseur.isSet(o->avec.toString()))

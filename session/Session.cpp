@@ -20,8 +20,10 @@ Exclusivite::~Exclusivite() {
     if (LaSession) LaSession->liberer(this);
 }
 
-void Exclusivite::demanderArret(Arret raison) {
-    if (Demande == Arret::Aucun) Demande = raison;
+void Exclusivite::demanderArret(Arret raison, const QString& par) {
+    if (Demande != Arret::Aucun) return;
+    Demande = raison;
+    Arrete_Par = par;
 }
 
 void Exclusivite::reprendreApresReset() {
@@ -241,8 +243,7 @@ Session::DepartArret Session::arreterRobot(const QString& operation) {
         // The sequence is below this call, in one of its waits: it can only stop once this
         // returns. It is told to, sends nothing more, and the stop follows it.
         Arret_En_Attente = operation;
-        Detenteur->demanderArret(Exclusivite::Arret::ArretRobot);
-        Detenteur->Arrete_Par = operation;
+        Detenteur->demanderArret(Exclusivite::Arret::ArretRobot, operation);
         signaler(u"« %1 » : « %2 » s'arrête à sa prochaine étape, puis « S » part %3 fois."_s
                      .arg(operation, Detenteur->operation())
                      .arg(Lignes_Arret),
@@ -251,6 +252,11 @@ Session::DepartArret Session::arreterRobot(const QString& operation) {
     }
     envoyerArret(operation);
     return DepartArret::Immediat;
+}
+
+void Session::interrompre(const QString& fenetre) {
+    Arret_En_Attente.clear();
+    if (Detenteur) Detenteur->demanderArret(Exclusivite::Arret::Fermeture, fenetre);
 }
 
 void Session::envoyerArret(const QString& operation) {

@@ -38,8 +38,9 @@ public:
     // ArretRobot: the user stopped the robot ("END", the Instant Commander's "Stop"); the stop's
     // lines go once the sequence has let go.
     enum class Arret { Aucun, Annulation, Fermeture, FinProgramme, LiaisonPerdue, Reset, ArretRobot };
-    // The user asked to stop (Escape, "Annuler"), or closed the window the sequence shows.
-    void demanderArret(Arret raison);
+    // The user asked to stop (Escape, "Annuler"), or closed the window the sequence shows. par:
+    // who asked ("END", the window closed), kept with the first request.
+    void demanderArret(Arret raison, const QString& par = QString());
     // Why the sequence must stop now, Aucun while it may go on. A line lost, or a "RESET" notice
     // (the robot restarted, its pointer back at 0000), since the sequence began stops it too.
     Arret arret() const;
@@ -47,7 +48,7 @@ public:
     // The sequence takes the "RESET" notices so far as known and goes on (it starts again from
     // its first step): only a later one stops it.
     void reprendreApresReset();
-    // The stop that ended the sequence ("END", "Stop"), empty when none did.
+    // Who asked the sequence to stop ("END", "Stop", the window closed), empty when not said.
     const QString& arretePar() const { return Arrete_Par; }
 
 private:
@@ -168,6 +169,10 @@ public:
     DepartArret arreterRobot(const QString& operation);
     // The stop waiting for a sequence to let go, empty when none waits.
     const QString& arretEnAttente() const { return Arret_En_Attente; }
+    // The window the user drives the robot from goes, and the port with it: the sequence that
+    // holds the pointer stops at its next step (Fermeture, par fenetre), and a stop waiting for
+    // it is dropped, since its lines would find the port closed.
+    void interrompre(const QString& fenetre);
     static constexpr int Lignes_Arret = 10;
     static constexpr int Pause_Arret_ms = 100;
     // A script runs on the PC: its lines may mix with other senders' as they always did, but no

@@ -2,7 +2,6 @@
 
 #include "commander/frm_ICMD.h"
 #include "compiler/chargeur/Chargement.h"
-#include "help/Frm_Aide.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
@@ -406,13 +405,16 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
         Com_mem[i]->hide();
     }
     if (!FermetureParProgramme) emit fermeture();
+    // The session with the robot goes with this window: a running script, the sequence that
+    // holds the robot's pointer (it stops at its next step and says where), the receive tick,
+    // the lights' timer and the port. The Instant Commander, the options, the help and the arena
+    // stay open: the program ends with the last window. What their buttons send is refused with
+    // the port closed, and said in the box, there being no status line to show it.
     automate->Arret();
+    S.interrompre(Nom_Fenetre);
+    Timer2->stop();
     Ferme_Port();
-    // Closing the main window ends the program: the Instant Commander, the options and the
-    // help window go with it, rather than living on hidden.
-    if (frm_ICMD* f = frm_ICMD::Instance(false)) f->close();
-    if (Frm_PicOptions* f = Frm_PicOptions::Instance(false)) f->close();
-    if (Frm_Aide* f = Frm_Aide::Instance(false)) f->close();
+    Fermee = true;
     e->accept();
 }
 
@@ -455,10 +457,16 @@ void frm_Analyse_Bas_Niveau::GetLabs() {
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
     Etat->setText(ligneEtat(message));
     Etat->setToolTip(message);
-    if (!boite || QCoreApplication::closingDown()) return;
+    if (QCoreApplication::closingDown()) return;
     // The line's own problem (a port that will not open, a link lost) is stale once the port is
     // open again; a load's or a file's stays until the user closes it.
     const bool deLigne = MSComm1 && !message.isEmpty() && message == MSComm1->derniereErreur();
+    // Closed, the window shows no status line: what the windows left open do is said in the box.
+    if (Fermee && !isVisible()) {
+        montrerBoite(message, deLigne);
+        return;
+    }
+    if (!boite) return;
     if (!isVisible()) {
         // A port that fails at start-up or on "&Analyse du Port COM" fails before the window is
         // shown: the box comes once it is up, with everything said meanwhile.
@@ -499,6 +507,7 @@ void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {
 
 void frm_Analyse_Bas_Niveau::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    Fermee = false;
     if (Attente_Boite.isEmpty()) return;
     // After the show, so that the box stands over the window and not under it.
     QMetaObject::invokeMethod(

@@ -124,6 +124,10 @@ public:
     CadreAutomate* automate = nullptr;
     BoutonsChargement* chargeur = nullptr;
     bool FermetureParProgramme = false;
+    // Closed by its frame or with the configuration window (not only hidden), until shown again.
+    bool Fermee = false;
+    // How the loader and the session name this window when it closes under a sequence.
+    inline static const QString Nom_Fenetre = QStringLiteral("principale");
 
 signals:
     // What the main window asks of the configuration window, which start-up wires.

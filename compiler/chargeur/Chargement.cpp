@@ -89,7 +89,7 @@ void Chargement::Annuler() {
 }
 
 void Chargement::Interrompre() {
-    if (Jeton) Jeton->demanderArret(Exclusivite::Arret::Fermeture);
+    if (Jeton) Jeton->demanderArret(Exclusivite::Arret::Fermeture, Fenetre_Instant_Commander);
 }
 
 // Sets both halves of the address and tells whether the robot's pointer now stands there. After
@@ -230,6 +230,9 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
     case Exclusivite::Arret::Annulation:
         break;
     case Exclusivite::Arret::Fermeture:
+        bilan.interrompu = true;
+        bilan.fenetreFermee = jeton->arretePar().isEmpty() ? Fenetre_Instant_Commander : jeton->arretePar();
+        break;
     case Exclusivite::Arret::FinProgramme:
         bilan.interrompu = true;
         break;
@@ -288,8 +291,8 @@ void Chargement::finir(BilanChargement& bilan, const QString& depart) {
     else if (bilan.annule)
         m = u"Chargement annulé avant l'adresse %1 : %2."_s.arg(arretA, ecrits);
     else if (bilan.interrompu)
-        m = u"Chargement interrompu : la fenêtre Instant Commander a été fermée avant l'adresse %1 (%2)."_s
-                .arg(arretA, ecrits);
+        m = u"Chargement interrompu : la fenêtre %1 a été fermée avant l'adresse %2 (%3)."_s.arg(
+            bilan.fenetreFermee.isEmpty() ? Fenetre_Instant_Commander : bilan.fenetreFermee, arretA, ecrits);
     else if (bilan.sansEcho.isEmpty()) {
         m = u"Chargement terminé : %1"_s.arg(octets(bilan.total));
         if (!bilan.adresseFinaleNonConfirmee.isEmpty())

@@ -19,6 +19,7 @@ struct BilanChargement {
     bool liaisonPerdue = false;     // the line was lost meanwhile: the load stopped there
     bool reset = false;             // the robot restarted under the load ("RESET")
     QString arretePar;              // "END" or "Stop" stopped the robot: the load ended first
+    QString fenetreFermee;          // interrompu: the window whose close stopped it
     bool adresseIncertaine = false; // the robot's pointer could not be confirmed: no byte written blind
     bool robotMuet = false;         // nothing at all came back from the robot when it stopped
     int total = 0;                  // bytes in the code window
@@ -56,6 +57,8 @@ public:
     void Annuler();
     // The window that shows the load was closed, or the program ends: the load stops at once.
     void Interrompre();
+    // The window the load stops for when the Instant Commander it shows is closed.
+    inline static const QString Fenetre_Instant_Commander = QStringLiteral("Instant Commander");
     bool chargementEnCours() const { return Jeton != nullptr && En_Chargement; }
 
     // "RUN_IN": the address set again, then "RU". The message says what happened.

@@ -6,6 +6,7 @@
 #include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -197,6 +198,26 @@ private slots:
         QCOMPARE(F->Command3->text(), u"Load"_s);
         QTRY_VERIFY(!icmd);
         QVERIFY(!F->chargeur->chargementEnCours());
+    }
+
+    // Closing the main window under a load: the load stops at its next step and says so in the
+    // box (the status line went with the window); the Instant Commander it shows stays open.
+    void fermetureDeLaFenetrePrincipale() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        F->Text6->definirTexte(Six);
+        connect(&F->chargeur->chargement(), &Chargement::progression, F, [&](int n) {
+            if (n == 2) F->close();
+        });
+        F->Command3->click();
+        auto* boite = F->findChild<QMessageBox*>(u"Message_Liaison"_s);
+        QTRY_VERIFY(boite && boite->isVisible());
+        QCOMPARE(boite->text(), u"Chargement interrompu : la fenêtre principale a été fermée avant l'adresse "
+                                u"0102 (2 octets sur 6 écrits)."_s);
+        QVERIFY(!b.robot.lignesRecues().contains("WD 03"));
+        QVERIFY(b.ICMD()->isVisible());
+        QVERIFY(!F->session().occupee());
     }
 };
 
