@@ -72,5 +72,5 @@ int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
 
 void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme) {
     for (const ProgrammeCompile::Diagnostic& d : programme.diagnostics)
-        Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+        Texte::ecrireLigne(erreurs, ProgrammeCompile::texteDiagnostic(d));
 }
