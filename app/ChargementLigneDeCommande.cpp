@@ -3,9 +3,10 @@
 #include "app/Interruption.h"
 #include "app/Variable.h"
 #include "arguments/Arguments.h"
-#include "compiler/chargeur/Chargement.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
+#include "compiler/ListeDiagnostics.h"
+#include "compiler/chargeur/Chargement.h"
 #include "link/Liaison.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
@@ -143,8 +144,8 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
     }
     Compilateur compilateur;
     const QString code = compilateur.Compiler(programme, depart);
-    for (const Diagnostic& d : compilateur.Diagnostics)
-        ecrire(u"ligne %1 : "_s.arg(d.ligne) + d.message);
+    for (const QString& ligne : ListeDiagnostics::lignesDe(compilateur.Diagnostics))
+        ecrire(ligne);
     if (compilateur.capaciteDepassee()) {
         ecrire(u"ormel : le programme dépasse une capacité du compilateur ; rien n'a été chargé."_s);
         return SortieChargement::CapaciteDepassee;

@@ -2,6 +2,7 @@
 
 #include "arguments/Arguments.h"
 #include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "texte/FichierTexte.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/Texte.h"
@@ -61,8 +62,8 @@ int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
             Texte::ecrireLigne(erreurs, u"étiquette « "_s + Texte::visible(compilateur.Labs[i]) + u" » : "_s +
                                 Texte::adresseHex(
                                     quint64(qint64(compilateur.LabAdr[i]) + qint64(Texte::valHex(depart)))));
-    for (const Diagnostic& d : compilateur.Diagnostics)
-        Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+    for (const QString& ligne : ListeDiagnostics::lignesDe(compilateur.Diagnostics))
+        Texte::ecrireLigne(erreurs, ligne);
     std::fflush(erreurs);
 
     if (!ecrit) {

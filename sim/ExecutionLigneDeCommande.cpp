@@ -3,6 +3,7 @@
 #include "arguments/Arguments.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
+#include "compiler/ListeDiagnostics.h"
 #include "sim/ExecutionAutonome.h"
 #include "texte/Texte.h"
 
@@ -62,8 +63,8 @@ int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
     if (!codeOctet) {
         Compilateur compilateur;
         const QString code = compilateur.Compiler(texte, Texte::adresseHex(quint64(depart)));
-        for (const Diagnostic& d : compilateur.Diagnostics)
-            Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+        for (const QString& ligne : ListeDiagnostics::lignesDe(compilateur.Diagnostics))
+            Texte::ecrireLigne(erreurs, ligne);
         octets.clear();
         lireCodeOctet(code, &octets); // an empty program gives no code at all
     }
