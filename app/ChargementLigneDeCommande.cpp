@@ -5,7 +5,6 @@
 #include "arguments/Arguments.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
-#include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
 #include "link/Liaison.h"
 #include "session/PanneauEeprom.h"
@@ -142,11 +141,10 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         ecrire(u"ormel : "_s + raison);
         return SortieChargement::FichierIllisible;
     }
-    Compilateur compilateur;
-    const QString code = compilateur.Compiler(programme, depart);
-    for (const QString& ligne : ListeDiagnostics::lignesDe(compilateur.Diagnostics))
-        ecrire(ligne);
-    if (compilateur.capaciteDepassee()) {
+    const ProgrammeCompile compile = Compilateur().Compiler(programme, depart);
+    ecrireDiagnostics(stderr, compile);
+    std::fflush(stderr);
+    if (compile.capaciteDepassee()) {
         ecrire(u"ormel : le programme dépasse une capacité du compilateur ; rien n'a été chargé."_s);
         return SortieChargement::CapaciteDepassee;
     }
@@ -192,7 +190,7 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
     QElapsedTimer chrono;
     chrono.start();
     const BilanChargement bilan =
-        chargement.Charger(code, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
+        chargement.Charger(compile, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (terminal && !bilan.refuse) Console::ecrire(stderr, u"\n"_s);
     const qint64 ms = chrono.elapsed();
 
@@ -212,7 +210,7 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
         else if (verification &&
-                 !verifier(session, depart, Chargement::octetsDuCode(code), rapide, interruption))
+                 !verifier(session, depart, compile.textesOctets(), rapide, interruption))
             sortie = interruption.cause() != Interruption::Cause::Aucune
                          ? Interruption::statut(interruption.cause())
                          : SortieChargement::Echec;
