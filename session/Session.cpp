@@ -146,23 +146,19 @@ void Session::Timer1_Timer() {
         const QString entree = MSComm1->Input();
         if (!entree.isEmpty()) {
             recu = true;
-            // The zones change as the receive path has always changed them (Reception::Ajouter);
-            // what is only appended reaches the views as an append.
-            const bool coupeZone = Text5.size() > Reception::Limite_Zone;
-            const bool coupeCachee = Text9.size() > Reception::Limite_Cachee;
-            // The robot announces a restart with "RESET"; it counts only when the five letters
-            // come in one read.
-            const bool reset = entree.contains(u"RESET"_s);
-            if (reset) {
-                Text8.definir(coupeZone ? QString() : Text5.texte());
+            // The zones change by the receive rule; what is only appended reaches the views as
+            // an append.
+            const Reception::Effet e = Reception::Decider(Text5.size(), Text9.size(), entree);
+            if (e.reset) {
+                Text8.definir(e.zonePleine ? QString() : Text5.texte());
                 ++Resets;
             }
-            if (coupeCachee || reset)
+            if (e.cacheeRepart())
                 Text9.definir(entree);
             else
                 Text9.ajouter(entree);
             const bool codesSuivent = Codes_A_Jour && Text5.revision() == Revision_Apres_Entree;
-            if (coupeZone || reset) {
+            if (e.zoneRepart()) {
                 Text5.definir(entree);
                 Text2.definir(Reception::CodesAscii(entree));
             } else {
