@@ -188,6 +188,7 @@ private:
     friend class Exclusivite;
     void liberer(Exclusivite* e);
     void reveiller();
+    void entreeArrivee();
     void receptionCalme();
 
     Ligne* MSComm1 = nullptr;
@@ -196,6 +197,7 @@ private:
     Exclusivite* Detenteur = nullptr;
     bool Script_En_Cours = false;
     bool Reception_Active = false;
+    bool Dans_Tick = false;
     int Resets = 0;
     // The receive zone's revision right after the last input: unchanged since, the ASCII-code
     // zone only needs the new input's codes added.
