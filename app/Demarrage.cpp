@@ -3,6 +3,7 @@
 #include "app/Configuration.h"
 #include "app/Variable.h"
 #include "arene/FenetreArene.h"
+#include "arguments/Arguments.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
 #include "help/Frm_Aide.h"
@@ -13,8 +14,8 @@
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
 #include "session/Session.h"
-#include "sim/ExecutionLigneDeCommande.h"
-#include "sim/RobotSimule.h"
+#include "sim/LigneAvecSimulateur.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -33,56 +34,27 @@ namespace Demarrage {
 namespace {
 QPointer<Programme> Le_Programme;
 
-// The arena's listing names the robot's bytes with the labels of the last compile, as GetAdr
-// counts them: from the start address shown now.
+// The arena's listing names the robot's bytes with the labels of the program the code window
+// shows, as GetAdr counts them: from the start address shown now, where "Load" puts it.
 ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
-    ProgrammeCompile p;
-    QByteArray octets;
-    const QString code = f->Text6->texte();
-    if (code == frm_Analyse_Bas_Niveau::Texte_Initial_Code || !lireCodeOctet(code, &octets)) return p;
+    const ProgrammeCompile* affiche = f->programmeAffiche();
+    if (!affiche) return {};
+    ProgrammeCompile p = *affiche;
     p.depart = int(Texte::valHex(f->Text7->text()) & 0xFFFF);
-    p.octets = octets;
-    const Compilateur& c = f->Compil;
-    for (int i = 0; i < c.NbLabs; ++i)
-        p.etiquettes.append({c.Labs[size_t(i)], (c.LabAdr[size_t(i)] + p.depart) & 0xFFFF});
     return p;
 }
 } // namespace
 
-Options LireOptions(const QStringList& a) {
+Options LireOptions(const Arguments::Appel& appel) {
     Options o;
-    for (int i = 1; i < a.size(); ++i) {
-        const QString& x = a[i];
-        auto valeur = [&](QString& cible) {
-            if (i + 1 < a.size())
-                cible = a[++i];
-            else
-                o.erreurs << u"L'option %1 attend une valeur."_s.arg(x);
-        };
-        if (x == u"--simulateur"_s)
-            o.simulateur = true;
-        else if (x == u"--vitesse-reelle"_s)
-            o.vitesseReelle = true;
-        else if (x == u"--journal"_s)
-            valeur(o.journal);
-        else if (x == u"--magasin"_s)
-            valeur(o.magasin);
-        else if (x == u"--com"_s) {
-            QString v;
-            valeur(v);
-            const qsizetype egal = v.indexOf(u'=');
-            bool ok = false;
-            const int n = egal > 0 ? v.left(egal).toInt(&ok) : 0;
-            if (!ok || n < 1 || n > 4 || egal + 1 >= v.size())
-                o.erreurs << u"--com attend N=PERIPHERIQUE avec N de 1 à 4, par exemple --com 1=/dev/ttyUSB0 "
-                             u"(reçu « %1 »)."_s.arg(v);
-            else
-                o.peripheriques[n] = v.mid(egal + 1);
-        } else
-            o.erreurs << u"Option inconnue : %1"_s.arg(x);
+    o.simulateur = appel.donnee(u"simulateur");
+    o.vitesseReelle = appel.donnee(u"vitesse-reelle");
+    o.journal = appel.valeur(u"journal");
+    o.magasin = appel.valeur(u"magasin");
+    for (const QString& v : appel.valeurs(u"com")) {
+        const qsizetype egal = v.indexOf(u'=');
+        o.peripheriques[v.left(egal).toInt()] = v.mid(egal + 1);
     }
-    if (o.vitesseReelle && !o.simulateur)
-        o.erreurs << u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s;
     return o;
 }
 
@@ -136,6 +108,10 @@ Programme::Programme(const Options& options) : Les_Options(options) {
         if (frm_ICMD* f = frm_ICMD::Instance(false)) f->afficherChoc(present);
     });
     connect(&s, &Session::son, this, [](const QString& nom) { Sons::Jouer(nom); });
+    // The last window shown was closed: the run ends. Every wait returns, so a sequence still
+    // running in a hidden window unwinds instead of keeping the program alive unseen.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::lastWindowClosed, this, [this] { LaSession->terminer(); });
 }
 
 Programme::~Programme() {
@@ -148,9 +124,13 @@ Programme::~Programme() {
     FenetreUnique<frm_ICMD>::reinitialiser();
     FenetreUnique<Frm_PicOptions>::reinitialiser();
     FenetreUnique<Frm_Aide>::reinitialiser();
-    // The robot goes after the session that talks to it.
+    // The built-in robot goes with the session's line.
     delete LaSession;
     LaSession = nullptr;
+}
+
+LigneSimulee* Programme::simulateur() const {
+    return Simulateur.data();
 }
 
 frm_Analyse_Bas_Niveau* Programme::principale() const {
@@ -206,9 +186,8 @@ void Programme::enregistrerFenetres() {
         if (!Simulateur) return nullptr;
         auto* f = new FenetreArene(
             *Simulateur, [this] { return Principale ? programmeCompile(Principale) : ProgrammeCompile(); });
+        // A window like the others: the program ends with the last one shown, the arena too.
         f->setAttribute(Qt::WA_DeleteOnClose);
-        // The main window ends the program; the arena left open does not keep it running.
-        f->setAttribute(Qt::WA_QuitOnClose, false);
         return f;
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {
@@ -229,16 +208,17 @@ void Programme::enregistrerFenetres() {
 }
 
 bool Programme::demarrerSimulateur(QString* erreur) {
-    Simulateur = std::make_unique<RobotSimule>();
+    // The robot answers in the program's own process, on every system, behind the device name
+    // that the port selected at start-up is given; the other port numbers keep their devices.
+    auto* ligne = new LigneAvecSimulateur;
+    LaSession->definirLigne(ligne);
+    Simulateur = &ligne->simulateur();
     // What a user with a robot would see: the speed the port is set to, a 24C256's write cycle.
     if (Les_Options.vitesseReelle) {
         Simulateur->suivreReglagesLigne(true);
         Simulateur->definirTempsEcriture(std::chrono::milliseconds(Ecriture_Simulateur_ms));
     }
-    if (!Simulateur->demarrer(erreur)) {
-        Simulateur.reset();
-        return false;
-    }
+    if (erreur) erreur->clear();
     return true;
 }
 
@@ -309,7 +289,8 @@ void Programme::demarrer() {
     principale->setAttribute(Qt::WA_QuitOnClose, true);
     // The built-in simulated robot stands behind the port selected at start-up.
     if (Simulateur)
-        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] = Simulateur->chemin();
+        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] =
+            LigneAvecSimulateur::peripherique();
     Variable::Liste_Vitesse = Variable::Vitesses();
     config->Combo1->addItems(Variable::Vitesses());
     Variable::Liste_Parite = Variable::Parites();

@@ -11,10 +11,14 @@
 
 #include <memory>
 
+namespace Arguments {
+class Appel;
+}
+
 class Configuration;
 class FenetreArene;
 class Journal;
-class RobotSimule;
+class LigneSimulee;
 class Session;
 class frm_Analyse_Bas_Niveau;
 struct Parametres;
@@ -27,14 +31,13 @@ struct Options {
     QString journal;                  // session journal file
     QString magasin;                  // the automaton store file
     QMap<int, QString> peripheriques; // --com N=DEVICE, for this run
-    QStringList erreurs;              // unreadable options, in French
 };
 
 // The write time of the built-in simulated robot's EEPROM under --vitesse-reelle: a 24C256's.
 inline constexpr int Ecriture_Simulateur_ms = 5;
 
-// Reads --simulateur, --vitesse-reelle, --com N=DEVICE, --magasin FILE, --journal FILE.
-Options LireOptions(const QStringList& arguments);
+// The options of ormel's command line read in the mode of the windows (the parser checked them).
+Options LireOptions(const Arguments::Appel& appel);
 
 // The program's fonts and style, once per process.
 void Preparer();
@@ -49,7 +52,8 @@ public:
     ~Programme() override;
     static Programme* Courant();
 
-    // Starts the built-in simulated robot. False, with a French message, on failure.
+    // Starts the built-in simulated robot, in the program's own process behind the session's
+    // line. False, with a French message, on failure.
     bool demarrerSimulateur(QString* erreur);
     // The start-up sequence: read the store, create the configuration and main windows, fill
     // the lists, show the configuration window, then go on to the main window with the port open.
@@ -72,7 +76,7 @@ public:
 
     Session& session() { return *LaSession; }
     Journal* journal() const { return LeJournal; }
-    RobotSimule* simulateur() const { return Simulateur.get(); }
+    LigneSimulee* simulateur() const;
     frm_Analyse_Bas_Niveau* principale() const;
     Configuration* configuration() const;
     const Options& options() const { return Les_Options; }
@@ -86,7 +90,7 @@ private:
     Session* LaSession = nullptr;
     QPointer<Journal> LeJournal;
     QString Erreur_Journal;
-    std::unique_ptr<RobotSimule> Simulateur;
+    QPointer<LigneSimulee> Simulateur; // owned by the session's line
     QPointer<frm_Analyse_Bas_Niveau> Principale;
     QPointer<Configuration> LaConfiguration;
 };

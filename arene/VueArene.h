@@ -4,7 +4,7 @@
 // window turns a drag into an edit of the robot's world).
 #pragma once
 
-#include "sim/RobotSimule.h"
+#include "sim/RobotArene.h"
 
 #include <QPixmap>
 #include <QPolygonF>
@@ -16,8 +16,8 @@ public:
     explicit VueArene(QWidget* parent = nullptr);
 
     // Shows this snapshot: what moved is repainted, nothing else.
-    void montrer(const RobotSimule::Instantane& instantane);
-    const RobotSimule::Instantane& instantane() const { return Courant; }
+    void montrer(const RobotArene::Instantane& instantane);
+    const RobotArene::Instantane& instantane() const { return Courant; }
     // Paint events served so far, for the benchmark.
     int imagesPeintes() const { return Images; }
 
@@ -61,10 +61,10 @@ private:
     QRect zoneRobot(const Pose& p) const; // every pixel the robot's drawing may touch
     QRect zoneBalise(int i) const;
     QRect zoneTrainee() const;
-    bool baliseVue(const RobotSimule::Instantane& i, int b) const;
+    bool baliseVue(const RobotArene::Instantane& i, int b) const;
     void dessinerRobot(class QPainter& p) const;
 
-    RobotSimule::Instantane Courant;
+    RobotArene::Instantane Courant;
     bool Montre = false;
     double Echelle = 1;           // pixels per millimetre
     QPointF Origine;              // the arena's bottom-left corner, in pixels

@@ -7,6 +7,7 @@
 #include "texte/Texte.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,8 +20,14 @@ Exclusivite::~Exclusivite() {
     if (LaSession) LaSession->liberer(this);
 }
 
-void Exclusivite::demanderArret(Arret raison) {
-    if (Demande == Arret::Aucun) Demande = raison;
+void Exclusivite::demanderArret(Arret raison, const QString& par) {
+    if (Demande != Arret::Aucun) return;
+    Demande = raison;
+    Arrete_Par = par;
+}
+
+void Exclusivite::reprendreApresReset() {
+    if (LaSession) Resets = LaSession->resets();
 }
 
 Exclusivite::Arret Exclusivite::arret() const {
@@ -68,7 +75,8 @@ Session::Session(QObject* parent)
 Session::~Session() {
     Fin_Programme = true;
     Capteurs.reset();
-    if (Detenteur) Detenteur->LaSession = nullptr;
+    for (Exclusivite* e = Detenteur; e; e = e->Precedent)
+        e->LaSession = nullptr;
 }
 
 void Session::definirLigne(Ligne* ligne) {
@@ -204,7 +212,10 @@ void Session::Timer1_Timer() {
 // ---------------------------------------------------------------- sending and waiting
 
 QString Session::messageOccupee(const QString& quoi) const {
-    if (!Detenteur) return {};
+    if (!Detenteur) {
+        if (Arret_En_Attente.isEmpty()) return {};
+        return u"%1 refusé : l'arrêt du robot (« %2 ») part ; attendez sa fin."_s.arg(quoi, Arret_En_Attente);
+    }
     QString m = u"%1 refusé : « %2 » est en cours ; attendez sa fin"_s.arg(quoi, Detenteur->operation());
     if (Detenteur->operation() == u"Load"_s)
         m += u" ou interrompez-le (bouton « Annuler » ou touche Échap)"_s;
@@ -212,7 +223,7 @@ QString Session::messageOccupee(const QString& quoi) const {
 }
 
 std::unique_ptr<Exclusivite> Session::reserver(const QString& operation) {
-    if (Detenteur) {
+    if (occupee()) {
         signaler(messageOccupee(u"« %1 »"_s.arg(operation)), false);
         return nullptr;
     }
@@ -227,12 +238,69 @@ std::unique_ptr<Exclusivite> Session::reserver(const QString& operation) {
 }
 
 void Session::liberer(Exclusivite* e) {
-    if (Detenteur == e) Detenteur = nullptr;
+    if (Detenteur != e) return;
+    Detenteur = e->Precedent;
+    // The stop goes once the sequence has unwound and said how it ended: from the event loop,
+    // not from inside the sequence's last steps.
+    if (!Detenteur && !Arret_En_Attente.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QString operation = std::exchange(Arret_En_Attente, QString());
+                if (!operation.isEmpty() && !Fin_Programme) envoyerArret(operation);
+            },
+            Qt::QueuedConnection);
+}
+
+Session::DepartArret Session::arreterRobot(const QString& operation) {
+    if (!Arret_En_Attente.isEmpty()) return DepartArret::DejaDemande;
+    if (Detenteur && !Detenteur->Arret_Robot) {
+        // The sequence is below this call, in one of its waits: it can only stop once this
+        // returns. It is told to, sends nothing more, and the stop follows it.
+        Arret_En_Attente = operation;
+        Detenteur->demanderArret(Exclusivite::Arret::ArretRobot, operation);
+        signaler(u"« %1 » : « %2 » s'arrête à sa prochaine étape, puis « S » part %3 fois."_s
+                     .arg(operation, Detenteur->operation())
+                     .arg(Lignes_Arret),
+                 false);
+        return DepartArret::ApresSequence;
+    }
+    envoyerArret(operation);
+    return DepartArret::Immediat;
+}
+
+void Session::interrompre(const QString& fenetre) {
+    Arret_En_Attente.clear();
+    if (Detenteur) Detenteur->demanderArret(Exclusivite::Arret::Fermeture, fenetre);
+}
+
+void Session::envoyerArret(const QString& operation) {
+    // Its own exclusivity keeps every other sender off the line while the stop lines go; a
+    // script that runs waits below, between two of its lines.
+    std::unique_ptr<Exclusivite> jeton(new Exclusivite(this, operation));
+    jeton->Arret_Robot = true;
+    jeton->Precedent = Detenteur;
+    Detenteur = jeton.get();
+    QPointer<Session> moi(this);
+    // The lines all go out, even when a window closes meanwhile.
+    for (int i = 0; i < Lignes_Arret && !Fin_Programme; ++i) {
+        envoyer(u"S"_s + Texte::CR, jeton.get());
+        Delay(Pause_Arret_ms);
+        if (!moi) return;
+    }
+    jeton.reset();
+    // The old stop switched the sleep timer off, which left a running script's step wait asleep
+    // for ever; the timer is only stopped when no wait needs it.
+    if (Fin_Attente) Timer3.stop();
+    if (!Fin_Programme) signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
 }
 
 bool Session::Command2_Click(const Exclusivite* detenteur) {
     const QString t = Text1.texte();
-    if (Detenteur && detenteur != Detenteur) {
+    // A sequence told to stop for the robot's stop sends nothing more: not even the attempt it
+    // was about to make when the stop came.
+    if (detenteur && detenteur == Detenteur && !Arret_En_Attente.isEmpty()) return false;
+    if (refuse(detenteur)) {
         // The text stays in the send zone: nothing the user typed is lost.
         signaler(messageOccupee(u"L'envoi de « %1 »"_s.arg(Texte::extrait(t))), false);
         return false;
@@ -246,6 +314,11 @@ bool Session::Command2_Click(const Exclusivite* detenteur) {
     if (Effacer_Apres_Envoi) Text1.vider();
     Compteur_Ack = 0;
     return ecrit;
+}
+
+bool Session::refuse(const Exclusivite* detenteur) const {
+    if (Detenteur) return detenteur != Detenteur || !Arret_En_Attente.isEmpty();
+    return false;
 }
 
 bool Session::envoyer(const QString& ligne, const Exclusivite* detenteur) {
@@ -273,7 +346,7 @@ int Session::GetAck() {
 int Session::EnvoyerConfirme(const QString& ligne, const Exclusivite* detenteur) {
     Text1.definir(ligne);
     Text5.vider();
-    if (!Command2_Click(detenteur) && Detenteur && detenteur != Detenteur) return 3;
+    if (!Command2_Click(detenteur) && refuse(detenteur)) return 3;
     return GetAck();
 }
 

@@ -1,4 +1,5 @@
 // ormel --compile: what reaches standard output and standard error, and the exit status.
+#include "arguments/Arguments.h"
 #include "compiler/LigneDeCommande.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/tests/GardeTube.h"
@@ -43,7 +44,12 @@ Resultat lancer(const QStringList& arguments) {
     FILE* erreurs = std::tmpfile();
     Resultat r;
     if (!sortie || !erreurs) return r;
-    r.statut = compilerEnLigneDeCommande(QStringList{u"ormel"_s} + arguments, sortie, erreurs);
+    // As ormel's main: the command line read, then the compile when it holds.
+    const Arguments::Appel appel =
+        Arguments::Appel::lire(Arguments::Executable::Ormel, QStringList{u"ormel"_s} + arguments);
+    r.statut = appel.issue() == Arguments::Appel::Issue::Mode
+                   ? compilerEnLigneDeCommande(appel, sortie, erreurs)
+                   : appel.conclure(sortie, erreurs);
     r.sortie = toutLire(sortie);
     r.erreurs = QString::fromLocal8Bit(toutLire(erreurs));
     std::fclose(sortie);
@@ -116,8 +122,6 @@ private slots:
     void nomEnLatin1();
     void programme_data();
     void programme();
-    void argumentsInvalides_data();
-    void argumentsInvalides();
 };
 
 void TestLigneDeCommande::finsDeLigne_data() {
@@ -245,36 +249,6 @@ void TestLigneDeCommande::programme() {
         QVERIFY2(texteErreurs.startsWith(u"ormel : impossible de lire le fichier « "_s),
                  qPrintable(texteErreurs));
     QVERIFY(!tube.ouvert());
-}
-
-void TestLigneDeCommande::argumentsInvalides_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("départ de 5 chiffres") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, u"12345"_s}
-                                          << u"adresse de départ invalide : « 12345 »"_s;
-    QTest::newRow("départ non hexadécimal")
-        << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, u"0G00"_s} << u"« 0G00 »"_s;
-    QTest::newRow("départ vide") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, QString()}
-                                 << u"adresse de départ invalide"_s;
-    QTest::newRow("départ manquant") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s}
-                                     << u"--start attend une valeur"_s;
-    QTest::newRow("fichier manquant") << QStringList{u"--compile"_s} << u"--compile attend une valeur"_s;
-    QTest::newRow("option inconnue") << QStringList{u"--compile"_s, u"p.txt"_s, u"--label"_s}
-                                     << u"argument inconnu : « --label »"_s;
-}
-
-void TestLigneDeCommande::argumentsInvalides() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    fichier(u"p.txt"_s, "MR 1\n");
-    QStringList complets;
-    for (const QString& a : arguments)
-        complets << (a == u"p.txt" ? m_dossier.filePath(a) : a);
-    const Resultat r = lancer(complets);
-    QCOMPARE(r.statut, int(SortieCompilation::ArgumentsInvalides));
-    QVERIFY(r.sortie.isEmpty());
-    QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
-    QVERIFY(r.erreurs.contains(u"usage : ormel --compile FICHIER [--start HHHH] [--labels]"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLigneDeCommande)

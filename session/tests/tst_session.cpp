@@ -1,6 +1,7 @@
 // The session on its own, against the simulated robot in the same process: the receive path into
 // the zones, the send and its acknowledgement, the waits, and the one owner of the robot's pointer.
 #include "BancSession.h"
+#include "Quand.h"
 
 #include "link/Reception.h"
 #include "texte/Texte.h"
@@ -159,6 +160,47 @@ private slots:
                 b.session.sleep(10);
             QVERIFY2(chrono.nsecsElapsed() >= 10'000'000, qPrintable(QString::number(chrono.nsecsElapsed())));
         }
+    }
+
+    // What the exact wake-up arms, read back at once: a wake-up armed for 10 ms has at most 10 ms
+    // left, and no less than 10 ms minus the time the arming and the reading took. A wake-up a
+    // millisecond off is seen whatever the machine's load, which a wait's lateness is not.
+    void reveilArme_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("10 ms") << 10;
+        QTest::newRow("1 ms") << 1;
+        QTest::newRow("1,5 s") << 1500;
+    }
+    void reveilArme() {
+        QFETCH(int, ms);
+        using namespace std::chrono;
+        ReveilExact reveil;
+        if (!reveil.exact()) QSKIP("no exact wake-up on this system");
+        QVERIFY(!reveil.resteArme());
+        QTimer minuterie;
+        minuterie.setSingleShot(true);
+        // A preemption between the two calls only widens the bound; the tightest of a few tries
+        // is kept.
+        nanoseconds reste{}, duree = nanoseconds::max();
+        for (int essai = 0; essai < 20 && duree > microseconds(100); ++essai) {
+            QElapsedTimer chrono;
+            chrono.start();
+            reveil.demarrer(minuterie, ms);
+            const std::optional<nanoseconds> r = reveil.resteArme();
+            const nanoseconds d(chrono.nsecsElapsed());
+            QVERIFY(r);
+            if (d < duree) {
+                duree = d;
+                reste = *r;
+            }
+        }
+        QVERIFY2(reste <= milliseconds(ms), qPrintable(QString::number(reste.count())));
+        QVERIFY2(reste >= milliseconds(ms) - duree,
+                 qPrintable(u"%1 ns left, %2 ns to arm"_s.arg(reste.count()).arg(duree.count())));
+        QVERIFY(minuterie.isActive());
+        // Started again, the wake-up moves with the timer.
+        reveil.demarrer(minuterie, ms + 100);
+        QVERIFY(reveil.resteArme() > milliseconds(ms + 99));
     }
 
     // The receive tick sleeps while the line is quiet, and bytes wake it.
@@ -359,6 +401,38 @@ private slots:
         QCOMPARE(j->arret(), Exclusivite::Arret::LiaisonPerdue);
         b.session.terminer();
         QCOMPARE(j->arret(), Exclusivite::Arret::FinProgramme);
+    }
+
+    // The robot's stop is never refused. A sequence that holds the pointer is told to stop and
+    // may send nothing more; nothing else starts meanwhile; the stop's lines go once the sequence
+    // has let go. With nothing held they go at once, and a stop during a stop runs inside it.
+    void arretDuRobot() {
+        BancSession b;
+        std::unique_ptr<Exclusivite> j = b.session.reserver(u"AdrH"_s);
+        QCOMPARE(b.session.arreterRobot(u"END"_s), Session::DepartArret::ApresSequence);
+        QCOMPARE(j->arret(), Exclusivite::Arret::ArretRobot);
+        QCOMPARE(j->arretePar(), u"END"_s);
+        QCOMPARE(b.messages.last(),
+                 u"« END » : « AdrH » s'arrête à sa prochaine étape, puis « S » part 10 fois."_s);
+        QCOMPARE(b.session.arreterRobot(u"Stop"_s), Session::DepartArret::DejaDemande);
+        QVERIFY(!b.session.envoyer(u"AH 01\r"_s, j.get()));
+        QCOMPARE(b.session.EnvoyerConfirme(u"AH 01\r"_s, j.get()), 3);
+        j.reset();
+        QVERIFY(!b.session.reserver(u"Load"_s));
+        QVERIFY2(b.messages.last().startsWith(u"« Load » refusé : l'arrêt du robot (« END »)"_s),
+                 qPrintable(b.messages.last()));
+        QVERIFY(b.attendreLignes(10));
+        QTRY_COMPARE(b.messages.last(), u"Robot arrêté : « S » envoyé 10 fois."_s);
+        QCOMPARE(b.lignes(), QList<QByteArray>(10, "S"));
+        QVERIFY(!b.session.occupee());
+
+        bool imbrique = false;
+        Quand second([&] { return b.lignes().size() >= 12; },
+                     [&] { imbrique = b.session.arreterRobot(u"Stop"_s) == Session::DepartArret::Immediat; });
+        QCOMPARE(b.session.arreterRobot(u"END"_s), Session::DepartArret::Immediat);
+        QVERIFY(imbrique);
+        QCOMPARE(b.lignes(), QList<QByteArray>(30, "S"));
+        QVERIFY(b.session.reserver(u"Load"_s));
     }
 };
 

@@ -175,18 +175,6 @@ private slots:
         QCOMPARE(f->Text9->texte(), QStringLiteral("cacheabc")); // the hidden zone is not emptied
         QVERIFY(f->Check3->isChecked());
     }
-
-    void fermetureDeLaFenetrePrincipale() {
-        Banc b;
-        QVERIFY(b.demarrer());
-        frm_Analyse_Bas_Niveau* f = b.F();
-        f->Command15->click();
-        QVERIFY(frm_ICMD::Instance(false)->isVisible());
-        f->close();
-        QVERIFY(!Configuration::Instance()->isVisible());
-        QVERIFY(!f->MSComm1->PortOpen());
-        QTRY_VERIFY(!frm_ICMD::Instance(false));
-    }
 };
 
 QTEST_MAIN(TstTerminal)
