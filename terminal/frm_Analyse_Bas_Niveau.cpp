@@ -189,8 +189,6 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text9->hide();
 
     // The receive tick and the sleep timer are the session's; the light refresh is this window's.
-    Timer1 = &S.Timer1;
-    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
@@ -378,16 +376,13 @@ void frm_Analyse_Bas_Niveau::Command4_Click() {
     if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
-    S.Timer1.stop();
-    Ferme_Port();
+    Ferme_Port(); // the receive tick stops with the port
     hide();
     emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    S.Timer3.stop();
     Timer2->stop();
-    S.Timer1.stop();
     // The run ends at once: the port is closed without waiting for what has not left yet, every
     // wait returns, a running script or load unwinds without touching the robot again, and no
     // window runs its own closing steps.
@@ -443,9 +438,7 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
     }
     Check4->setChecked(true);
     Check4_Click();
-    // The old compile switched the wait timer off, which left a pending step wait of a running
-    // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
+    S.arreterMinuteurSleep();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
