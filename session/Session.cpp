@@ -147,11 +147,11 @@ void Session::Ferme_Port() {
 }
 
 void Session::reveiller() {
-    if (Reception_Active && !Timer1.isActive()) Timer1.start();
+    if (Reception_Active && !Reception_Suspendue && !Timer1.isActive()) Timer1.start();
 }
 
 void Session::entreeArrivee() {
-    if (!Reception_Active) return;
+    if (!Reception_Active || Reception_Suspendue) return;
     // What the line says has arrived is read at once, as the tick a millisecond later read it,
     // without waking the program a second time for each line the robot sends. Inside a tick (a
     // sender the sensor-report step woke), the tick's timer takes it.
@@ -204,8 +204,8 @@ void Session::Timer1_Timer() {
     const bool aRevoir = Capteurs->aTravail() || Text5.revision() != avantRapport;
     if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0))
         Timer1.stop();
-    else if (!Timer1.isActive())
-        Timer1.start();
+    else
+        reveiller();
     Dans_Tick = dejaDansTick;
 }
 

@@ -101,6 +101,18 @@ private slots:
         QCOMPARE(b.session.Text8.texte(), u"BACKUP WIN\r\n"_s);
     }
 
+    // Held still, the receive path leaves what arrives at the port, and reads it once it goes on.
+    void receptionSuspendue() {
+        BancSession b;
+        b.session.suspendreReception();
+        b.ligne->envoyerDuRobot("abc");
+        QTRY_VERIFY(b.ligne->InBufferCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.session.Text5.texte(), QString());
+        b.session.reprendreReception();
+        QTRY_COMPARE(b.session.Text5.texte(), u"abc"_s);
+    }
+
     void reset() {
         BancSession b;
         b.ligne->envoyerDuRobot("abc");
