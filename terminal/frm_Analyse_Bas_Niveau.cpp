@@ -2,6 +2,7 @@
 
 #include "commander/frm_ICMD.h"
 #include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
@@ -189,8 +190,6 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text9->hide();
 
     // The receive tick and the sleep timer are the session's; the light refresh is this window's.
-    Timer1 = &S.Timer1;
-    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
@@ -378,16 +377,13 @@ void frm_Analyse_Bas_Niveau::Command4_Click() {
     if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
-    S.Timer1.stop();
-    Ferme_Port();
+    Ferme_Port(); // the receive tick stops with the port
     hide();
     emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    S.Timer3.stop();
     Timer2->stop();
-    S.Timer1.stop();
     // The run ends at once: the port is closed without waiting for what has not left yet, every
     // wait returns, a running script or load unwinds without touching the robot again, and no
     // window runs its own closing steps.
@@ -435,17 +431,18 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
             (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
                     : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
                 .arg(d.first().ligne);
+        // A message repeated line after line is given a few times, then counted.
+        const QStringList lignes = ListeDiagnostics::lignesDe(d);
         constexpr qsizetype Montres = 15;
-        for (qsizetype i = 0; i < qMin(n, Montres); ++i)
-            m += u"\nligne %1 : %2"_s.arg(d[i].ligne).arg(d[i].message);
-        if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
+        for (qsizetype i = 0; i < qMin(lignes.size(), Montres); ++i)
+            m += u'\n' + lignes[i];
+        if (lignes.size() > Montres)
+            m += u"\n(et %1)"_s.arg(Texte::nombre(lignes.size() - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);
     Check4_Click();
-    // The old compile switched the wait timer off, which left a pending step wait of a running
-    // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
+    S.arreterMinuteurSleep();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {

@@ -100,9 +100,7 @@ public:
     ZoneTexte* Text8;
     ZoneTexte* Text6;
     ZoneTexte* Text9;
-    QTimer* Timer1; // the session's receive tick
     QTimer* Timer2;
-    QTimer* Timer3; // the session's sleep timer
     QLabel* Etat;   // the status line
 
     // The "Automate" frame
