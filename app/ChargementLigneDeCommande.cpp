@@ -141,11 +141,10 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         ecrire(u"ormel : "_s + raison);
         return SortieChargement::FichierIllisible;
     }
-    Compilateur compilateur;
-    const QString code = compilateur.Compiler(programme, depart);
-    for (const Diagnostic& d : compilateur.Diagnostics)
-        ecrire(u"ligne %1 : "_s.arg(d.ligne) + d.message);
-    if (compilateur.capaciteDepassee()) {
+    const ProgrammeCompile compile = Compilateur().Compiler(programme, depart);
+    ecrireDiagnostics(stderr, compile);
+    std::fflush(stderr);
+    if (compile.capaciteDepassee()) {
         ecrire(u"ormel : le programme dépasse une capacité du compilateur ; rien n'a été chargé."_s);
         return SortieChargement::CapaciteDepassee;
     }
@@ -191,7 +190,7 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
     QElapsedTimer chrono;
     chrono.start();
     const BilanChargement bilan =
-        chargement.Charger(code, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
+        chargement.Charger(compile, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (terminal && !bilan.refuse) Console::ecrire(stderr, u"\n"_s);
     const qint64 ms = chrono.elapsed();
 
@@ -211,7 +210,7 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
         else if (verification &&
-                 !verifier(session, depart, Chargement::octetsDuCode(code), rapide, interruption))
+                 !verifier(session, depart, compile.textesOctets(), rapide, interruption))
             sortie = interruption.cause() != Interruption::Cause::Aucune
                          ? Interruption::statut(interruption.cause())
                          : SortieChargement::Echec;

@@ -15,7 +15,6 @@
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
 #include "session/Session.h"
-#include "sim/ExecutionLigneDeCommande.h"
 #include "sim/LigneAvecSimulateur.h"
 #include "sim/LigneSimulee.h"
 #include "terminal/BoutonsChargement.h"
@@ -38,18 +37,13 @@ namespace Demarrage {
 namespace {
 QPointer<Programme> Le_Programme;
 
-// The arena's listing names the robot's bytes with the labels of the last compile, as GetAdr
-// counts them: from the start address shown now.
+// The arena's listing names the robot's bytes with the labels of the program the code window
+// shows, as GetAdr counts them: from the start address shown now, where "Load" puts it.
 ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
-    ProgrammeCompile p;
-    QByteArray octets;
-    const QString code = f->Text6->texte();
-    if (code == frm_Analyse_Bas_Niveau::Texte_Initial_Code || !lireCodeOctet(code, &octets)) return p;
+    const ProgrammeCompile* affiche = f->programmeAffiche();
+    if (!affiche) return {};
+    ProgrammeCompile p = *affiche;
     p.depart = int(Texte::valHex(f->Text7->text()) & 0xFFFF);
-    p.octets = octets;
-    const Compilateur& c = f->Compil;
-    for (int i = 0; i < c.NbLabs; ++i)
-        p.etiquettes.append({c.Labs[size_t(i)], (c.LabAdr[size_t(i)] + p.depart) & 0xFFFF});
     return p;
 }
 } // namespace

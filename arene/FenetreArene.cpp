@@ -346,10 +346,14 @@ QList<Listing::Etiquette> FenetreArene::etiquettes(const RobotArene::Instantane&
     const ProgrammeCompile p = Source();
     // The labels name these bytes only when the robot holds the program compiled.
     const qsizetype debut = qsizetype(p.depart) - i.debutOctets;
-    if (p.depart < 0 || p.octets.isEmpty() || debut < 0 || debut + p.octets.size() > i.octets.size() ||
+    if (p.octets.isEmpty() || debut < 0 || debut + p.octets.size() > i.octets.size() ||
         i.octets.mid(debut, p.octets.size()) != p.octets)
         return {};
-    return p.etiquettes;
+    QList<Listing::Etiquette> l;
+    l.reserve(p.etiquettes.size());
+    for (const ProgrammeCompile::Etiquette& e : p.etiquettes)
+        l.append({e.nom, ProgrammeCompile::adresse(e, quint64(p.depart))});
+    return l;
 }
 
 void FenetreArene::montrerListing(const RobotArene::Instantane& i, bool relire) {

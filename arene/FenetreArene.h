@@ -6,6 +6,7 @@
 #pragma once
 
 #include "arene/Listing.h"
+#include "compiler/ProgrammeCompile.h"
 #include "sim/RobotArene.h"
 
 #include <QElapsedTimer>
@@ -23,17 +24,11 @@
 class ModeleListing;
 class VueArene;
 
-// The program last compiled in this session, as the listing names it: its start address, its
-// bytes (to check the robot holds them) and its labels. depart is -1 when nothing was compiled.
-struct ProgrammeCompile {
-    int depart = -1;
-    QByteArray octets;
-    QList<Listing::Etiquette> etiquettes;
-};
-
 class FenetreArene : public QWidget {
     Q_OBJECT
 public:
+    // The program compiled in this session, placed at its depart, when there is one: the
+    // listing names the robot's bytes with its labels while the robot holds its bytes there.
     using SourceProgramme = std::function<ProgrammeCompile()>;
 
     // The robot must outlive the window. source gives the compiled program, when there is one.

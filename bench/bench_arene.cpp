@@ -1,9 +1,11 @@
 // Cost of the arena window over a simulated robot on its pseudo-terminal: 10 s with the robot
 // still (the window should ask nothing), and 10 s with the robot driving round the arena (frames
 // painted, CPU of the whole process and of the window's thread), at the robot's own pace and ten
-// times as fast (a trail ten times as long, cut every few seconds). Run it on a real display (Xvfb
-// will do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
+// times as fast (a trail ten times as long, cut every few seconds). The same over the built-in
+// robot of --simulateur, which runs on the window's thread. Run it on a real display (Xvfb will
+// do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
 #include "arene/FenetreArene.h"
+#include "sim/LigneSimulee.h"
 #include "sim/RobotSimule.h"
 
 #include <QApplication>
@@ -39,10 +41,24 @@ void patienter(int ms) {
     boucle.exec();
 }
 
-void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
+// The robot on its pseudo-terminal, in a thread of its own.
+struct SurPty {
+    RobotSimule robot;
+    bool demarrer() { return robot.demarrer(); }
+    void charger(const QByteArray& octets) { robot.ecrireEeprom(0x100, octets); }
+};
+// The built-in robot, on the event loop's thread.
+struct Integre {
+    LigneSimulee robot;
+    bool demarrer() { return robot.ouvrir(ReglagesLiaison()); }
+    void charger(const QByteArray& octets) { robot.robot().ecrireEeprom(0x100, octets); }
+};
+
+template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
     for (auto _ : etat) {
-        RobotSimule robot;
-        if (!robot.demarrer()) {
+        Banc banc;
+        auto& robot = banc.robot;
+        if (!banc.demarrer()) {
             etat.SkipWithError("robot simulé");
             return;
         }
@@ -50,7 +66,7 @@ void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
         fenetre.show();
         robot.definirFacteurTemps(facteur);
         if (enMouvement) {
-            robot.ecrireEeprom(0x100, Demi_Tour);
+            banc.charger(Demi_Tour);
             robot.lancer(0x100);
         }
         patienter(1500); // shown, laid out, first frames
@@ -70,19 +86,34 @@ void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
 }
 
 void Arene_Repos(benchmark::State& etat) {
-    mesurer(etat, false);
+    mesurer<SurPty>(etat, false);
 }
 BENCHMARK(Arene_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Arene_Animation(benchmark::State& etat) {
-    mesurer(etat, true);
+    mesurer<SurPty>(etat, true);
 }
 BENCHMARK(Arene_Animation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Arene_Animation_x10(benchmark::State& etat) {
-    mesurer(etat, true, 10);
+    mesurer<SurPty>(etat, true, 10);
 }
 BENCHMARK(Arene_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Repos(benchmark::State& etat) {
+    mesurer<Integre>(etat, false);
+}
+BENCHMARK(Arene_Integre_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Animation(benchmark::State& etat) {
+    mesurer<Integre>(etat, true);
+}
+BENCHMARK(Arene_Integre_Animation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Animation_x10(benchmark::State& etat) {
+    mesurer<Integre>(etat, true, 10);
+}
+BENCHMARK(Arene_Integre_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

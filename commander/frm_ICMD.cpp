@@ -158,7 +158,6 @@ void frm_ICMD::construire() {
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(200);
 
-    Timer1 = &S.Timer_Delay;
     // The address field follows the panel's "+", "-" and address buttons, whoever ran them.
     connect(&S.panneau(), &PanneauEeprom::champAdresse, this,
             [this](const QString& t) { Text3->setText(t); });

@@ -139,9 +139,6 @@ public:
     QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
     QPushButton *Command25, *Command26; // Debug, Auto Run
 
-    // --- waits: the session's Delay timer
-    QTimer* Timer1;
-
 signals:
     // The user asked to close the window while an operation holds it: the operation stops.
     void fermetureDemandee();

@@ -42,32 +42,35 @@ int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
     const QString depart = appel.valeur(u"start");
     const bool listerEtiquettes = appel.donnee(u"labels");
 
-    QString programme, raison;
-    if (!lireProgramme(fichier, &programme, &raison)) {
+    QString source, raison;
+    if (!lireProgramme(fichier, &source, &raison)) {
         Texte::ecrireLigne(erreurs, u"ormel : "_s + raison);
         return SortieCompilation::FichierIllisible;
     }
 
-    Compilateur compilateur;
-    const QString code = compilateur.Compiler(programme, depart);
+    const ProgrammeCompile programme = Compilateur().Compiler(source, depart);
 
-    const QByteArray sortieOctets = Texte::versOctets(code);
+    const QByteArray sortieOctets = Texte::versOctets(programme.texte());
     const bool ecrit = std::fwrite(sortieOctets.constData(), 1, size_t(sortieOctets.size()), sortie) ==
                            size_t(sortieOctets.size()) &&
                        std::fflush(sortie) == 0 && !std::ferror(sortie);
 
     if (listerEtiquettes)
-        for (int i = 0; i < compilateur.NbLabs; ++i)
-            Texte::ecrireLigne(erreurs, u"étiquette « "_s + Texte::visible(compilateur.Labs[i]) + u" » : "_s +
-                                Texte::adresseHex(
-                                    quint64(qint64(compilateur.LabAdr[i]) + qint64(Texte::valHex(depart)))));
-    for (const Diagnostic& d : compilateur.Diagnostics)
-        Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
+        for (const ProgrammeCompile::Etiquette& e : programme.etiquettes)
+            Texte::ecrireLigne(
+                erreurs, u"étiquette « "_s + Texte::visible(e.nom) + u" » : "_s +
+                             Texte::adresseHex(quint64(ProgrammeCompile::adresse(e, Texte::valHex(depart)))));
+    ecrireDiagnostics(erreurs, programme);
     std::fflush(erreurs);
 
     if (!ecrit) {
         Texte::ecrireLigne(erreurs, u"ormel : impossible d'écrire le code sur la sortie standard"_s);
         return SortieCompilation::FichierIllisible;
     }
-    return compilateur.capaciteDepassee() ? SortieCompilation::CapaciteDepassee : SortieCompilation::Reussie;
+    return programme.capaciteDepassee() ? SortieCompilation::CapaciteDepassee : SortieCompilation::Reussie;
+}
+
+void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme) {
+    for (const ProgrammeCompile::Diagnostic& d : programme.diagnostics)
+        Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
 }

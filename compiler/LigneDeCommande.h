@@ -1,6 +1,8 @@
 // The command-line compile: ormel --compile FILE [--start HHHH] [--labels], without a display.
 #pragma once
 
+#include "compiler/ProgrammeCompile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,9 @@ inline constexpr int FichierIllisible = 3; // the program cannot be read, or the
 // byte for byte (Windows-1252, CR LF) and nothing else; diagnostics, the label list and messages
 // go to erreurs, one per line. Returns the exit status.
 int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
+
+// A compile's diagnostics as the command line shows them, one a line: "ligne N : message".
+void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme);
 
 // The largest program file read. The robot's EEPROM holds 32 KiB of byte code, two bytes per
 // instruction, and a line of text makes at most a few dozen bytes: a whole EEPROM of code is a

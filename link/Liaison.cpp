@@ -98,7 +98,8 @@ QString Liaison::retrouver(const IdentitePort& perdu, const QList<IdentitePort>&
     return candidats == 1 ? trouve : QString();
 }
 
-bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
+bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison, bool* occupe) {
+    if (occupe) *occupe = false;
     const QStringList r = Reglages.reglages.split(u',');
     if (r.size() != 4) {
         *raison = u"réglages « %1 » illisibles"_s.arg(Reglages.reglages);
@@ -137,8 +138,10 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
         return false;
     }
     // Line settings go in before open(): a pseudo-terminal refuses 7 data bits or a parity
-    // once it is open, but takes them at open time.
-    Port.setPortName(PortSysteme::nomPourQt(peripherique));
+    // once it is open, but takes them at open time. Qt's lock file is named after the name it is
+    // given: the device's own name, its links followed, is the one every program shares.
+    const QString reel = PortSysteme::nomCanonique(peripherique);
+    Port.setPortName(PortSysteme::nomPourQt(reel.isEmpty() ? peripherique : reel));
     Port.setBaudRate(vitesse);
     Port.setParity(parites.value(r[1]));
     Port.setDataBits(QSerialPort::DataBits(donnees));
@@ -147,7 +150,14 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
                         : Reglages.flux >= 2 ? QSerialPort::HardwareControl
                                              : QSerialPort::NoFlowControl);
     if (!Port.open(QIODevice::ReadWrite)) {
-        *raison = raisonPort(Port.error(), Port.errorString());
+        // Qt reports a device that another program holds (its lock file, an exclusive open) as a
+        // refused permission: only the user's rights on the device tell the two apart. Held, it
+        // is said as when the line's own lock is refused below, whatever name it was given by.
+        if (Port.error() == QSerialPort::PermissionError && !PortSysteme::permissionRefusee(peripherique)) {
+            *raison = Raison_Occupe;
+            if (occupe) *occupe = true;
+        } else
+            *raison = raisonPort(Port.error(), Port.errorString());
         return false;
     }
     // Code 3 is RTS/CTS and XON/XOFF together, which QSerialPort cannot set in one go: the
@@ -163,7 +173,8 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
     // A second Ormel, or any program that locks its line, is kept off a line already in use.
     if (!PortSysteme::verrouiller(Port.handle())) {
         Port.close();
-        *raison = u"le port est déjà utilisé par un autre programme"_s;
+        *raison = Raison_Occupe;
+        if (occupe) *occupe = true;
         return false;
     }
     return true;
@@ -175,7 +186,8 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
     QString raison;
     Port.clearError(); // a refusal of the settings must not read an earlier open's error
     Ouvert = Reglages.peripherique;
-    if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
+    bool occupe = false;
+    if (!appliquerEtOuvrir(Reglages.peripherique, &raison, &occupe)) {
         const QStringList presents = portsExistants();
         // The first line is what the status line shows: the port, its device and why.
         Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert : %3\nRéglages demandés : %4.\n"
@@ -183,7 +195,8 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
                      .arg(NomsDeFichiers::affichable(Reglages.peripherique), Texte::clore(raison),
                           Reglages.reglages, presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
         // What to do about a device the user may not have, or that another program holds.
-        const QString conseil = MessagesPort::conseil(Port.error(), Reglages.peripherique);
+        const QString conseil = occupe ? MessagesPort::occupe(Reglages.peripherique)
+                                       : MessagesPort::conseil(Port.error(), Reglages.peripherique);
         if (!conseil.isEmpty()) Erreur += u'\n' + conseil;
         emit probleme(Erreur);
         return false;

@@ -56,12 +56,16 @@ public:
     static constexpr int Intervalle_Vie_ms = 250;
     // What the port keeps for the program beyond one read; the rest waits in the line.
     static constexpr int Tampon_Lecture = 64 * 1024;
+    // Why a device another program holds will not open, however it was named.
+    inline static const QString Raison_Occupe =
+        QStringLiteral("le port est déjà utilisé par un autre programme");
 
 private:
     void perdue(const QString& raison);
     void verifierVie();
     void essayerReconnexion();
-    bool appliquerEtOuvrir(const QString& peripherique, QString* raison);
+    // *occupe: the device is held by another program.
+    bool appliquerEtOuvrir(const QString& peripherique, QString* raison, bool* occupe = nullptr);
 
     QSerialPort Port;
     ReglagesLiaison Reglages;

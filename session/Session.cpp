@@ -274,9 +274,8 @@ void Session::envoyerArret(const QString& operation) {
         if (!moi) return;
     }
     jeton.reset();
-    // The old stop switched the sleep timer off, which left a running script's step wait asleep
-    // for ever; the timer is only stopped when no wait needs it.
-    if (Fin_Attente) Timer3.stop();
+    // The old stop switched the sleep timer off as well.
+    arreterMinuteurSleep();
     if (!Fin_Programme) signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
 }
 

@@ -99,6 +99,12 @@ public:
     // True while the port is open and the receive path runs (its 1 ms timer sleeps while the
     // line is quiet and wakes when bytes arrive).
     bool receptionActive() const { return Reception_Active; }
+    // The receive tick held still around work it must not run inside ("Sauve" writes the store
+    // so), then started again while the receive path runs.
+    void suspendreReception() { Timer1.stop(); }
+    void reprendreReception() {
+        if (Reception_Active) Timer1.start();
+    }
     QTimer Timer1; // the 1 ms receive tick
 
     // --- sending and waiting
@@ -117,6 +123,11 @@ public:
     void viderReception();
     void sleep(int Temps);
     void Delay(int Count);
+    // The compile and the end of a script have always switched the sleep timer off. A sleep in
+    // progress would then never end: the timer is only stopped when no sleep waits on it.
+    void arreterMinuteurSleep() {
+        if (Fin_Attente) Timer3.stop();
+    }
     qint16 Compteur_Ack = 0;
     bool Fin_Attente = false;
     bool Attente_Delay = false;

@@ -6,32 +6,10 @@
 #include "sim/ExecutionAutonome.h"
 #include "texte/Texte.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-
-bool lireCodeOctet(const QString& texte, QByteArray* octets) {
-    static const QRegularExpression blancs(u"\\s+"_s);
-    const QStringList mots = texte.split(blancs, Qt::SkipEmptyParts);
-    if (mots.isEmpty()) return false;
-    QByteArray lus;
-    lus.reserve(mots.size());
-    for (const QString& mot : mots) {
-        if (mot.size() != 2) return false;
-        if (mot.compare(u"XX"_s, Qt::CaseInsensitive) == 0) {
-            lus += char(0);
-            continue;
-        }
-        bool ok = false;
-        const uint v = mot.toUInt(&ok, 16);
-        if (!ok) return false;
-        lus += char(v);
-    }
-    *octets = lus;
-    return true;
-}
 
 int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs) {
     const QString fichier = appel.valeur(u"executer");
@@ -57,15 +35,14 @@ int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
         Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + raison);
         return SortieExecution::FichierIllisible;
     }
-    QByteArray octets;
-    const bool codeOctet = lireCodeOctet(texte, &octets);
+    // The file is the code window's text, or a program to compile.
+    const TexteCode lu = lireTexteCode(texte);
+    const bool codeOctet = lu.estCode;
+    QByteArray octets = lu.octets;
     if (!codeOctet) {
-        Compilateur compilateur;
-        const QString code = compilateur.Compiler(texte, Texte::adresseHex(quint64(depart)));
-        for (const Diagnostic& d : compilateur.Diagnostics)
-            Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
-        octets.clear();
-        lireCodeOctet(code, &octets); // an empty program gives no code at all
+        const ProgrammeCompile programme = Compilateur().Compiler(texte, Texte::adresseHex(quint64(depart)));
+        ecrireDiagnostics(erreurs, programme);
+        octets = programme.octets;
     }
     if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {
         Texte::ecrireLigne(erreurs, QStringLiteral("ormel-sim : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF)")

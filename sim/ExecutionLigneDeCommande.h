@@ -2,7 +2,6 @@
 // program in its world, with no line and no display, and says how it ended.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +26,3 @@ inline constexpr double Duree_Execution_Defaut = 10; // seconds of the robot's t
 // to sortie; diagnostics and messages to erreurs. Returns the exit status.
 int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
 
-// The code window's text: every word, between blanks and line ends, two hexadecimal digits or
-// "XX" (loaded as 00, as the loader does). False when a word is anything else, or there is none:
-// the text is then a program to compile.
-bool lireCodeOctet(const QString& texte, QByteArray* octets);

@@ -83,6 +83,11 @@ void LigneSimulee::redemarrerRobot() {
     Reveil.start(0);
 }
 
+void LigneSimulee::lancer(int adresse) {
+    Logique.lancer(adresse);
+    changer();
+}
+
 void LigneSimulee::raccrocher() {
     if (!Ouverte) return;
     Ouverte = false;

@@ -36,6 +36,8 @@ public:
     // The robot restarts on its own, the line staying up: what it was about to answer is lost,
     // then "RESET", its pointer back at 0000.
     void redemarrerRobot();
+    // Starts the program at an address, as "RU" there would.
+    void lancer(int adresse);
     // The cable is pulled: the port is closed at once and the line says it was lost.
     void raccrocher();
     // The next openings fail, as a device that is not there.

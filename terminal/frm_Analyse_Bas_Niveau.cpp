@@ -1,6 +1,7 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include "commander/frm_ICMD.h"
+#include "compiler/Compilateur.h"
 #include "compiler/chargeur/Chargement.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
@@ -191,8 +192,6 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text9->hide();
 
     // The receive tick and the sleep timer are the session's; the light refresh is this window's.
-    Timer1 = &S.Timer1;
-    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
@@ -380,16 +379,13 @@ void frm_Analyse_Bas_Niveau::Command4_Click() {
     if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
-    S.Timer1.stop();
-    Ferme_Port();
+    Ferme_Port(); // the receive tick stops with the port
     hide();
     emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    S.Timer3.stop();
     Timer2->stop();
-    S.Timer1.stop();
     // The run ends at once: the port is closed without waiting for what has not left yet, every
     // wait returns, a running script or load unwinds without touching the robot again, and no
     // window runs its own closing steps.
@@ -424,33 +420,36 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- compiler
 
 void frm_Analyse_Bas_Niveau::Command11_Click() {
-    const QString code = Compil.Compiler(Text3->texte(), Text7->text());
-    Text6->definirTexte(code, true);
+    Programme = Compilateur().Compiler(Text3->texte(), Text7->text());
+    Text6->definirTexte(Programme->texte(), true);
     // The outcome in one sentence; the tooltip lists the problems, the first ones at least.
-    const QString octets = Texte::nombre(Chargement::octetsDuCode(code).size(), u"octet"_s, u"octets"_s);
-    const qsizetype n = Compil.Diagnostics.size();
+    const QString octets = Texte::nombre(Programme->octets.size(), u"octet"_s, u"octets"_s);
+    const QList<ProgrammeCompile::Diagnostic>& d = Programme->diagnostics;
+    const qsizetype n = d.size();
     if (n == 0)
         Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
     else {
         QString m =
             (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
                     : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
-                .arg(Compil.Diagnostics.first().ligne);
+                .arg(d.first().ligne);
         constexpr qsizetype Montres = 15;
         for (qsizetype i = 0; i < qMin(n, Montres); ++i)
-            m += u"\nligne %1 : %2"_s.arg(Compil.Diagnostics[i].ligne).arg(Compil.Diagnostics[i].message);
+            m += u"\nligne %1 : %2"_s.arg(d[i].ligne).arg(d[i].message);
         if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);
     Check4_Click();
-    // The old compile switched the wait timer off, which left a pending step wait of a running
-    // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
+    S.arreterMinuteurSleep();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
-    return Compil.GetAdr(label, Text7->text());
+    return Programme ? Programme->GetAdr(label, Text7->text()) : u"XXXX"_s;
+}
+
+const ProgrammeCompile* frm_Analyse_Bas_Niveau::programmeAffiche() const {
+    return Programme && Programme->estMontrePar(Text6->texte()) ? &*Programme : nullptr;
 }
 
 void frm_Analyse_Bas_Niveau::GetLabs() {

@@ -1,7 +1,7 @@
 // The built-in simulated robot in the whole program, as every system runs it (in the program's own
 // process, no pseudo-terminal): where its arena opens, and one run from the main window to the
 // wall and back: compile, Load, RUN_IN, the contact lights the Instant Commander, the program
-// branches, END stops it.
+// branches, END stops it; and the arena's single step on that robot.
 #include "BancProgramme.h"
 #include "arene/FenetreArene.h"
 #include "commander/frm_ICMD.h"
@@ -9,6 +9,7 @@
 #include "interface/Interface.h"
 #include "sim/LigneSimulee.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QTest>
 
@@ -102,6 +103,40 @@ private slots:
         F->Command12->click(); // END: ten "S"
         QCOMPARE(robot->instantane().etat, Etat::Arrete);
         QTRY_COMPARE(A->etat->text(), u"Arrêté"_s);
+    }
+
+    // The arena's own time on the built-in robot: paused, the program loaded and started from
+    // the main window stands still, and each click of the step runs one instruction, which the
+    // arena shows.
+    void pasAPas() {
+        BancProgramme b;
+        b.options.simulateur = true;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        LigneSimulee* robot = b.programme->simulateur();
+        FenetreArene* A = arene();
+        frm_Analyse_Bas_Niveau* F = b.F();
+        QVERIFY(QTest::qWaitForWindowExposed(A));
+
+        F->Text3->definirTexte(Vers_Le_Mur);
+        F->Command11->click();
+        F->Command3->click();
+        A->pause->click();
+        QVERIFY(robot->suspendu());
+        F->Command13->click(); // RUN_IN
+        QTRY_COMPARE(robot->instantane().etat, Etat::EnMarche);
+        QTRY_VERIFY(A->unPas->isEnabled());
+        const qint64 avant = robot->instantane().instructions;
+        QTest::qWait(50);
+        QCOMPARE(robot->instantane().instructions, avant); // its time stands still
+        A->unPas->click();
+        A->unPas->click();
+        QCOMPARE(robot->instantane().instructions, avant + 2);
+        QTRY_COMPARE(A->instantane().compteur, robot->instantane().compteur);
+        QVERIFY(A->compteur->text().startsWith(Texte::adresseHex(quint64(robot->instantane().compteur))));
+        A->marche->click();
+        QTRY_VERIFY(robot->instantane().instructions > avant + 2);
+        F->Command12->click(); // END
+        QCOMPARE(robot->instantane().etat, Etat::Arrete);
     }
 };
 

@@ -200,7 +200,7 @@ void TestFenetreArene::listing() {
         if (compile.isEmpty()) return p;
         p.depart = 0x100;
         p.octets = compile;
-        p.etiquettes = {{u"BOUCLE"_s, 0x100}};
+        p.etiquettes = {{u"BOUCLE"_s, 0, 1}};
         return p;
     });
     f.show();

@@ -52,29 +52,6 @@ bool Chargement::adresseDepartValide(const QString& texte) {
     return quatreChiffres().match(texte).hasMatch();
 }
 
-QStringList Chargement::octetsDuCode(const QString& code) {
-    QStringList resultat;
-    const qsizetype L = code.size();
-    // Positions count from 1, as the code window's walk is described.
-    auto mid = [&](qsizetype s, qsizetype n) { return code.mid(s - 1, n); };
-    qsizetype s = 1;
-    while (s <= L) {
-        bool fin = false;
-        while (mid(s, 2) == Texte::CRLF) {
-            s += 2;
-            if (s > L) {
-                fin = true;
-                break;
-            }
-        }
-        if (fin) break;
-        resultat << mid(s, 2);
-        if (mid(s + 2, 1) == u" "_s) s += 2;
-        s += 1;
-    }
-    return resultat;
-}
-
 BilanChargement Chargement::refuser(BilanChargement b, const QString& message) {
     b.refuse = true;
     b.message = message;
@@ -166,11 +143,20 @@ void Chargement::ecrireOctets(BilanChargement& bilan, const QString& depart, con
     }
 }
 
-BilanChargement Chargement::Charger(const QString& code, const QString& departTexte, Allure allure) {
-    BilanChargement bilan;
+BilanChargement Chargement::Charger(const QString& code, const QString& depart, Allure allure) {
     if (code == Texte_Initial_Code)
-        return refuser(bilan, u"Rien à charger : la fenêtre de code ne contient pas de code compilé. "
-                              u"Compilez d'abord le programme (bouton « Compile »)."_s);
+        return refuser(BilanChargement(),
+                       u"Rien à charger : la fenêtre de code ne contient pas de code compilé. "
+                       u"Compilez d'abord le programme (bouton « Compile »)."_s);
+    return charger(lireTexteCode(code).groupes, depart, allure);
+}
+
+BilanChargement Chargement::Charger(const ProgrammeCompile& programme, const QString& depart, Allure allure) {
+    return charger(programme.textesOctets(), depart, allure);
+}
+
+BilanChargement Chargement::charger(const QStringList& donnees, const QString& departTexte, Allure allure) {
+    BilanChargement bilan;
     // The compiler counted the label addresses from this field: a load elsewhere would break
     // every jump.
     if (!adresseDepartValide(departTexte))
@@ -182,7 +168,6 @@ BilanChargement Chargement::Charger(const QString& code, const QString& departTe
         return refuser(bilan, u"Chargement refusé : le port est fermé. Ouvrez-le d'abord (« Analyse du Port "
                               u"COM » dans la fenêtre de paramètrage)."_s);
     const QString depart = adresseDepart(departTexte);
-    const QStringList donnees = octetsDuCode(code);
     bilan.total = int(donnees.size());
     // The 24C256 holds 32 KiB: past 7FFF its address wraps onto the option bytes at 0000,
     // which a load must never overwrite by accident.

@@ -3,6 +3,7 @@
 // No window: the main window's buttons and `ormel --load` both run it.
 #pragma once
 
+#include "compiler/ProgrammeCompile.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
 
@@ -53,6 +54,9 @@ public:
     // pace robots have always had, Pause_Etape_ms after each step. Rapide: each step as soon as
     // the robot confirmed the one before, with the same checks, retries and stops.
     BilanChargement Charger(const QString& code, const QString& depart, Allure allure = Allure::Cadencee);
+    // The load of a compiled program (`ormel --load`): its bytes as its code window text shows them.
+    BilanChargement Charger(const ProgrammeCompile& programme, const QString& depart,
+                            Allure allure = Allure::Cadencee);
     // Asks a running load to stop before its next byte.
     void Annuler();
     // The window that shows the load was closed, or the program ends: the load stops at once.
@@ -67,9 +71,6 @@ public:
     // that holds the robot's pointer, a load above all, ends first with its own outcome.
     Session::DepartArret Arreter();
 
-    // The data box texts a code window gives, in the order the load writes them: the text is
-    // walked two characters at a time, CR LF skipped, the blank after a pair skipped.
-    static QStringList octetsDuCode(const QString& code);
     // Whether the robot's answer to an address command shows its pointer at the address box:
     // "(aaaa)" holds the robot's new address; without a readable one, accepte (the operation's
     // own verdict) decides.
@@ -80,8 +81,6 @@ public:
     // echoes capitals, and the panel compares its echo with the field exactly).
     static QString adresseDepart(const QString& texte) { return texte.toUpper(); }
 
-    // The code window's text before any compile: not code.
-    inline static const QString Texte_Initial_Code = QStringLiteral("CODE WIN\r\n");
     static constexpr int Taille_Eeprom = 0x8000; // 24C256: 32 KiB
     static constexpr int Pause_Etape_ms = 100;   // between two operations of the panel
     static constexpr int Adresses_Citees = 5;    // failing addresses named in a message
@@ -110,6 +109,7 @@ signals:
     void reprise(const QString& message);
 
 private:
+    BilanChargement charger(const QStringList& donnees, const QString& depart, Allure allure);
     BilanChargement refuser(BilanChargement b, const QString& message);
     bool fixerAdresse(const QString& adresse, Exclusivite& e, bool* confirme,
                       Allure allure = Allure::Cadencee);

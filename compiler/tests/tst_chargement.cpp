@@ -493,8 +493,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("depart");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rien de compile")
-            << Chargement::Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
+        QTest::newRow("rien de compile") << Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
         QTest::newRow("adresse de trois chiffres")
             << codeDe(1) << u"100"_s << u"Chargement refusé : l'adresse"_s;
         QTest::newRow("adresse non hexadecimale")

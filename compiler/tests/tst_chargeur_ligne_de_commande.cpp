@@ -83,11 +83,8 @@ private slots:
         const Resultat r =
             lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--start"_s, u"200"_s, u"--verify"_s});
         QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
-        Compilateur c;
-        QByteArray attendu;
-        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0200"_s)
-                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
-            attendu += char(g.toInt(nullptr, 16));
+        const QByteArray attendu =
+            Compilateur().Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0200"_s).octets;
         QCOMPARE(attendu.size(), 14);
         QCOMPARE(robot.eeprom().mid(0x0200, attendu.size()), attendu);
         QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
@@ -135,11 +132,8 @@ private slots:
                                    u"--verify"_s, u"--start"_s, u"300"_s});
         QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
         QCOMPARE(robot.bauds(), 4800);
-        Compilateur c;
-        QByteArray attendu;
-        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0300"_s)
-                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
-            attendu += char(g.toInt(nullptr, 16));
+        const QByteArray attendu =
+            Compilateur().Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0300"_s).octets;
         QCOMPARE(robot.eeprom().mid(0x0300, attendu.size()), attendu);
         QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
         QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s),

@@ -140,9 +140,8 @@ private slots:
         }
         const Sortie code = Lancer(u"ormel"_s, {u"--compile"_s, programme});
         QVERIFY2(code.code == 0, code.erreurs.constData());
-        Compilateur compilateur;
         QCOMPARE(code.sortie,
-                 Texte::versOctets(compilateur.Compiler(QString::fromLatin1(source), u"0100"_s)));
+                 Texte::versOctets(Compilateur().Compiler(QString::fromLatin1(source), u"0100"_s).texte()));
         QVERIFY(!code.sortie.isEmpty());
     }
 };

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(interieurFini);
         QVERIFY(!marque);
         QVERIFY(b.session().Fin_Attente);
-        QVERIFY(!f->Timer3->isActive());
+        QVERIFY(!f->session().Timer3.isActive());
     }
 
     // A compile or an END while a step wait is pending: the wait still ends on its own.

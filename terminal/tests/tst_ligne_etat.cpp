@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("4 bits de données") << refusLiaison(Peripherique_Long, u"9600,N,4,1"_s);
         QTest::newRow("liaison perdue") << liaisonPerdue();
         QTest::newRow("envoi refusé pendant un chargement") << refusPendantUnChargement();
-        QTest::newRow("rien à charger") << refusChargement(Chargement::Texte_Initial_Code, u"0100"_s);
+        QTest::newRow("rien à charger") << refusChargement(Texte_Initial_Code, u"0100"_s);
         QTest::newRow("adresse de départ invalide") << refusChargement(u"01 "_s, QString(60, u'Z'));
         QTest::newRow("chargement port fermé") << refusChargement(u"01 "_s, u"0100"_s);
         QTest::newRow("RETURN sans GOSUB") << Interpreteur::MessageRetourSansAppel();
@@ -299,9 +299,8 @@ private slots:
         QCOMPARE(f->Etat->text(), u"« Adresse » : 0100 envoyée, le robot a répondu « OK »."_s);
         f->Text3->definirTexte(u"MR 1\r\nEND\r\n"_s);
         f->Command11_Click();
-        QCOMPARE(f->Etat->text(),
-                 u"Compilé : %1 de code, sans problème."_s.arg(Texte::nombre(
-                     Chargement::octetsDuCode(f->Text6->texte()).size(), u"octet"_s, u"octets"_s)));
+        QCOMPARE(f->Etat->text(), u"Compilé : %1 de code, sans problème."_s.arg(
+                                      Texte::nombre(f->programme()->octets.size(), u"octet"_s, u"octets"_s)));
         f->Text3->definirTexte(u"MR 1\r\nmr 2\r\nINCONNU\r\n"_s);
         f->Command11_Click();
         QVERIFY2(f->Etat->text().contains(u"avec 2 problèmes (le premier ligne 2)."_s),
