@@ -90,8 +90,12 @@ Programme::Programme(const Options& options) : Les_Options(options) {
         if (!LeJournal->ouvrir(Les_Options.journal, &Erreur_Journal)) {
             qWarning("%s", qPrintable(Erreur_Journal));
             delete LeJournal;
-        } else
+        } else {
             LaSession->definirJournal(LeJournal);
+            // A journal that can no longer be written is said in the window too, once.
+            Session* s = LaSession;
+            connect(LeJournal, &Journal::echec, s, [s](const QString& m) { s->signaler(m, true); });
+        }
     }
     enregistrerFenetres();
 

@@ -101,8 +101,12 @@ public:
     bool receptionActive() const { return Reception_Active; }
     // The receive tick held still around work it must not run inside ("Sauve" writes the store
     // so), then started again while the receive path runs.
-    void suspendreReception() { Timer1.stop(); }
+    void suspendreReception() {
+        Reception_Suspendue = true;
+        Timer1.stop();
+    }
     void reprendreReception() {
+        Reception_Suspendue = false;
         if (Reception_Active) Timer1.start();
     }
     QTimer Timer1; // the 1 ms receive tick
@@ -234,6 +238,7 @@ private:
     // told to stop for the robot's stop.
     bool refuse(const Exclusivite* detenteur) const;
     void reveiller();
+    void entreeArrivee();
     void receptionCalme();
 
     Ligne* MSComm1 = nullptr;
@@ -243,6 +248,8 @@ private:
     QString Arret_En_Attente;
     bool Script_En_Cours = false;
     bool Reception_Active = false;
+    bool Dans_Tick = false;
+    bool Reception_Suspendue = false; // what arrives waits for reprendreReception
     int Resets = 0;
     // The receive zone's revision right after the last input: unchanged since, the ASCII-code
     // zone only needs the new input's codes added.

@@ -2,6 +2,7 @@
 
 #include "commander/frm_ICMD.h"
 #include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
@@ -433,10 +434,13 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
             (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
                     : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
                 .arg(d.first().ligne);
+        // A message repeated line after line is given a few times, then counted.
+        const QStringList lignes = ListeDiagnostics::lignesDe(d);
         constexpr qsizetype Montres = 15;
-        for (qsizetype i = 0; i < qMin(n, Montres); ++i)
-            m += u"\nligne %1 : %2"_s.arg(d[i].ligne).arg(d[i].message);
-        if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
+        for (qsizetype i = 0; i < qMin(lignes.size(), Montres); ++i)
+            m += u'\n' + lignes[i];
+        if (lignes.size() > Montres)
+            m += u"\n(et %1)"_s.arg(Texte::nombre(lignes.size() - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);

@@ -178,6 +178,7 @@ private slots:
         b.F()->Text7->setText(QStringLiteral("0100"));
         b.F()->Label13_Click();
         b.F()->MSComm1->definirJournal(nullptr);
+        QVERIFY(j.vider());
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString texte = QString::fromUtf8(f.readAll());
