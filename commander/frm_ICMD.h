@@ -26,6 +26,13 @@ public:
         std::function<QString(const QString&)> GetAdr;
     };
     frm_ICMD(Session& session, Liens liens);
+    // The window's size, in twips.
+    static constexpr int Largeur_Twips = 6180;
+    static constexpr int Hauteur_Twips = 5070;
+    // The "reception" frame's two "gauche" indicators, in twips, and the face of the four sensor
+    // indicators.
+    static constexpr int Largeur_Gauche_Twips = 465;
+    inline static const QString Police_Etroite = QStringLiteral("Arial Narrow");
     // The one Instant Commander. Asking for it creates it hidden and runs its Load steps first.
     static frm_ICMD* Instance(bool creer = true);
     ~frm_ICMD() override;
@@ -59,6 +66,15 @@ public:
     // The sensor report's indicators: the four of the byte, then the bit-8 one ("choc").
     void afficherCapteurs(int octet);
     void afficherChoc(bool present);
+
+    // What the main window's loader shows here, as the owner wires it.
+    // The address and data boxes: where a load stands (an empty donnee leaves the data box).
+    void montrerChamps(const QString& adresse, const QString& donnee);
+    // The caption follows a load byte by byte, then comes back.
+    void montrerProgression(int ecrits, int total, const QString& adresse);
+    void finProgression();
+    // The start-address button follows the main window's start address field.
+    void suivreAdresseDepart(const QString& texte);
 
     // Holds the window while one of its operations (or a caller's sequence) runs: a close
     // meanwhile only hides it and says so (fermetureDemandee), and the window goes once the last
@@ -132,9 +148,6 @@ public:
     QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
     QPushButton *Command25, *Command26; // Debug, Auto Run
 
-    // --- waits: the session's Delay timer
-    QTimer* Timer1;
-
 signals:
     // The user asked to close the window while an operation holds it: the operation stops.
     void fermetureDemandee();
@@ -171,4 +184,6 @@ private:
 
     Session& S;
     Liens Lien;
+    QString Titre_Avant_Progression; // the caption a load's progress replaced
+    bool En_Progression = false;
 };

@@ -24,8 +24,12 @@ QStringView nettoyerLabel(QStringView texte) {
     return texte;
 }
 
+// A text the program holds, quoted in a message: cut to what a reader takes in, so that an
+// operand of 900 KB does not make a diagnostic of 900 KB.
+constexpr int Longueur_Citee = 60;
+
 QString cite(QStringView texte) {
-    return u"« "_s + Texte::visible(texte.toString()) + u" »"_s;
+    return u"« "_s + Texte::extrait(texte.toString(), Longueur_Citee) + u" »"_s;
 }
 
 bool estChiffreHex(QChar c) {

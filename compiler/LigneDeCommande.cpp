@@ -2,6 +2,7 @@
 
 #include "arguments/Arguments.h"
 #include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "texte/FichierTexte.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/Texte.h"
@@ -71,6 +72,7 @@ int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
 }
 
 void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme) {
-    for (const ProgrammeCompile::Diagnostic& d : programme.diagnostics)
-        Texte::ecrireLigne(erreurs, ProgrammeCompile::texteDiagnostic(d));
+    // A message repeated line after line is given a few times, then counted.
+    for (const QString& ligne : ListeDiagnostics::lignesDe(programme.diagnostics))
+        Texte::ecrireLigne(erreurs, ligne);
 }

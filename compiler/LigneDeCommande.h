@@ -25,7 +25,8 @@ inline constexpr int FichierIllisible = 3; // the program cannot be read, or the
 // go to erreurs, one per line. Returns the exit status.
 int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
 
-// A compile's diagnostics as the command line shows them, one a line: "ligne N : message".
+// A compile's diagnostics as the command line shows them, one a line: "ligne N : message", a
+// message repeated on many lines given three times and then counted (ListeDiagnostics).
 void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme);
 
 // The largest program file read. The robot's EEPROM holds 32 KiB of byte code, two bytes per

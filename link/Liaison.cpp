@@ -65,7 +65,7 @@ QList<IdentitePort> Liaison::portsPresents() {
     QList<IdentitePort> l;
     for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) {
         IdentitePort p;
-        p.nom = i.systemLocation();
+        p.nom = PortSysteme::nomListe(i);
         p.usb = i.hasVendorIdentifier() && i.hasProductIdentifier();
         p.vendeur = i.vendorIdentifier();
         p.produit = i.productIdentifier();
@@ -231,7 +231,8 @@ qint64 Liaison::InBufferCount() {
 
 QString Liaison::Input() {
     if (!Port.isOpen()) return {};
-    const QByteArray b = Port.read(Taille_Lecture_Max);
+    // Asked for what waits, not for a whole slice: the buffer is not made for bytes that are not there.
+    const QByteArray b = Port.read(std::min<qint64>(Port.bytesAvailable(), Taille_Lecture_Max));
     OctetsLus += b.size();
     const QString t = Texte::depuisOctets(b);
     if (LeJournal && !t.isEmpty()) LeJournal->recu(t);

@@ -89,7 +89,7 @@ void Session::definirLigne(Ligne* ligne) {
     MSComm1->setParent(this);
     MSComm1->setObjectName(u"MSComm1"_s);
     MSComm1->definirJournal(LeJournal);
-    connect(MSComm1, &Ligne::donneesPretes, this, &Session::reveiller);
+    connect(MSComm1, &Ligne::donneesPretes, this, &Session::entreeArrivee);
     connect(MSComm1, &Ligne::probleme, this, [this](const QString& m) {
         signaler(m, true);
         emit etatPort(MSComm1->PortOpen());
@@ -121,6 +121,8 @@ void Session::terminer() {
 // ---------------------------------------------------------------- port and receive path
 
 bool Session::ouvrirPort() {
+    // Nothing the line brings while it opens is read: what waits there is dropped below.
+    Reception_Active = false;
     Text1.vider();
     Text2.vider();
     Text5.vider();
@@ -145,32 +147,41 @@ void Session::Ferme_Port() {
 }
 
 void Session::reveiller() {
-    if (Reception_Active && !Timer1.isActive()) Timer1.start();
+    if (Reception_Active && !Reception_Suspendue && !Timer1.isActive()) Timer1.start();
+}
+
+void Session::entreeArrivee() {
+    if (!Reception_Active || Reception_Suspendue) return;
+    // What the line says has arrived is read at once, as the tick a millisecond later read it,
+    // without waking the program a second time for each line the robot sends. Inside a tick (a
+    // sender the sensor-report step woke), the tick's timer takes it.
+    if (Dans_Tick)
+        reveiller();
+    else
+        Timer1_Timer();
 }
 
 void Session::Timer1_Timer() {
+    const bool dejaDansTick = Dans_Tick;
+    Dans_Tick = true;
     bool recu = false;
     if (MSComm1 && MSComm1->InBufferCount() > 0) {
         const QString entree = MSComm1->Input();
         if (!entree.isEmpty()) {
             recu = true;
-            // The zones change as the receive path has always changed them (Reception::Ajouter);
-            // what is only appended reaches the views as an append.
-            const bool coupeZone = Text5.size() > Reception::Limite_Zone;
-            const bool coupeCachee = Text9.size() > Reception::Limite_Cachee;
-            // The robot announces a restart with "RESET"; it counts only when the five letters
-            // come in one read.
-            const bool reset = entree.contains(u"RESET"_s);
-            if (reset) {
-                Text8.definir(coupeZone ? QString() : Text5.texte());
+            // The zones change by the receive rule; what is only appended reaches the views as
+            // an append.
+            const Reception::Effet e = Reception::Decider(Text5.size(), Text9.size(), entree);
+            if (e.reset) {
+                Text8.definir(e.zonePleine ? QString() : Text5.texte());
                 ++Resets;
             }
-            if (coupeCachee || reset)
+            if (e.cacheeRepart())
                 Text9.definir(entree);
             else
                 Text9.ajouter(entree);
             const bool codesSuivent = Codes_A_Jour && Text5.revision() == Revision_Apres_Entree;
-            if (coupeZone || reset) {
+            if (e.zoneRepart()) {
                 Text5.definir(entree);
                 Text2.definir(Reception::CodesAscii(entree));
             } else {
@@ -191,7 +202,11 @@ void Session::Timer1_Timer() {
     // nothing a thousand times a second costs a few per cent of a core, and one more empty tick
     // after each line was a third of the wake-ups.
     const bool aRevoir = Capteurs->aTravail() || Text5.revision() != avantRapport;
-    if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0)) Timer1.stop();
+    if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0))
+        Timer1.stop();
+    else
+        reveiller();
+    Dans_Tick = dejaDansTick;
 }
 
 // ---------------------------------------------------------------- sending and waiting
@@ -274,9 +289,8 @@ void Session::envoyerArret(const QString& operation) {
         if (!moi) return;
     }
     jeton.reset();
-    // The old stop switched the sleep timer off, which left a running script's step wait asleep
-    // for ever; the timer is only stopped when no wait needs it.
-    if (Fin_Attente) Timer3.stop();
+    // The old stop switched the sleep timer off as well.
+    arreterMinuteurSleep();
     if (!Fin_Programme) signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
 }
 
@@ -365,15 +379,8 @@ bool Session::attendreReception(const std::function<bool(const QString&)>& vu, i
     connect(&minuterie, &QTimer::timeout, &minuterie, [&] { expire = true; });
     connect(&Text5, &Zone::remplace, &minuterie, [&] { change = true; });
     connect(&Text5, &Zone::ajoute, &minuterie, [&] { change = true; });
-    // The answer is read as soon as the line has it, not at the receive tick's next turn, a
-    // millisecond or two later: at 115200 baud that is as long as the answer itself.
-    if (MSComm1) {
-        connect(MSComm1, &Ligne::donneesPretes, &minuterie, [this] {
-            if (Reception_Active) Timer1_Timer();
-        });
-        // A lost line is looked at at once too: a condition may end on it.
-        connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
-    }
+    // A lost line is looked at at once: a condition may end on it.
+    if (MSComm1) connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
     minuterie.start(qMax(0, delai_ms));
     QPointer<Session> moi(this);
     attendre([&] {

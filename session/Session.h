@@ -99,6 +99,16 @@ public:
     // True while the port is open and the receive path runs (its 1 ms timer sleeps while the
     // line is quiet and wakes when bytes arrive).
     bool receptionActive() const { return Reception_Active; }
+    // The receive tick held still around work it must not run inside ("Sauve" writes the store
+    // so), then started again while the receive path runs.
+    void suspendreReception() {
+        Reception_Suspendue = true;
+        Timer1.stop();
+    }
+    void reprendreReception() {
+        Reception_Suspendue = false;
+        if (Reception_Active) Timer1.start();
+    }
     QTimer Timer1; // the 1 ms receive tick
 
     // --- sending and waiting
@@ -117,6 +127,11 @@ public:
     void viderReception();
     void sleep(int Temps);
     void Delay(int Count);
+    // The compile and the end of a script have always switched the sleep timer off. A sleep in
+    // progress would then never end: the timer is only stopped when no sleep waits on it.
+    void arreterMinuteurSleep() {
+        if (Fin_Attente) Timer3.stop();
+    }
     qint16 Compteur_Ack = 0;
     bool Fin_Attente = false;
     bool Attente_Delay = false;
@@ -223,6 +238,7 @@ private:
     // told to stop for the robot's stop.
     bool refuse(const Exclusivite* detenteur) const;
     void reveiller();
+    void entreeArrivee();
     void receptionCalme();
 
     Ligne* MSComm1 = nullptr;
@@ -232,6 +248,8 @@ private:
     QString Arret_En_Attente;
     bool Script_En_Cours = false;
     bool Reception_Active = false;
+    bool Dans_Tick = false;
+    bool Reception_Suspendue = false; // what arrives waits for reprendreReception
     int Resets = 0;
     // The receive zone's revision right after the last input: unchanged since, the ASCII-code
     // zone only needs the new input's codes added.

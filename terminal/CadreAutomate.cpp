@@ -2,7 +2,6 @@
 
 #include "automaton/Magasin.h"
 #include "automaton/Script.h"
-#include "help/Frm_Aide.h"
 #include "interface/Interface.h"
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -70,7 +69,7 @@ void CadreAutomate::prendreDuFichier(const ContenuMagasin& c) {
 }
 
 bool CadreAutomate::ecrireMagasin(const std::array<QString, 7>& programmes) {
-    F->Timer1->stop();
+    F->session().suspendreReception();
     F->Timer2->stop();
     QString erreur;
     const bool ecrit = Magasin::Ecrire(Chemin_Magasin, programmes, &erreur);
@@ -81,7 +80,7 @@ bool CadreAutomate::ecrireMagasin(const std::array<QString, 7>& programmes) {
         definirFond(F->Label10, Vert);
     }
     // The receive tick goes on (it sleeps again by itself when the line is quiet).
-    if (F->session().receptionActive()) F->Timer1->start();
+    F->session().reprendreReception();
     if (!ecrit) {
         // The old file is still there as it was, and the save light stays red: nothing is saved.
         F->Signaler(erreur, false);
@@ -198,7 +197,7 @@ void CadreAutomate::Command7_Click() {
 }
 
 void CadreAutomate::Command9_Click() {
-    Frm_Aide::Ouvrir();
+    emit aideDemandee();
 }
 
 // ---------------------------------------------------------------- input filters

@@ -1,13 +1,12 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include "commander/frm_ICMD.h"
 #include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
 #include "link/Reception.h"
-#include "options/Frm_PicOptions.h"
 #include "session/Session.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
@@ -157,6 +156,9 @@ void frm_Analyse_Bas_Niveau::construire() {
     };
     Controles::construire(w, table);
 
+    // The separator lies behind what it crosses: the "Automate" frame and the backup zone cover
+    // it when they are shown.
+    Line1->lower();
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(policeTimes(18, true, true));
     definirTexte(Label1, QColor(0x40, 0x00, 0x40));
@@ -214,8 +216,6 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text9->hide();
 
     // The receive tick and the sleep timer are the session's; the light refresh is this window's.
-    Timer1 = &S.Timer1;
-    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
@@ -365,10 +365,11 @@ void frm_Analyse_Bas_Niveau::Check4_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Check5_Click() {
-    if (Check5->isChecked())
-        Frm_PicOptions::Afficher();
-    else if (Frm_PicOptions* f = Frm_PicOptions::Instance(false))
-        f->hide();
+    emit picOptionsDemande(Check5->isChecked());
+}
+
+void frm_Analyse_Bas_Niveau::picOptionsFermee() {
+    Check5->setChecked(false);
 }
 
 void frm_Analyse_Bas_Niveau::Command14_Click() {
@@ -386,11 +387,7 @@ void frm_Analyse_Bas_Niveau::Command14_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Command15_Click() {
-    if (frm_ICMD* f = frm_ICMD::Instance()) {
-        f->show();
-        f->raise();
-        f->activateWindow();
-    }
+    emit instantCommanderDemande();
 }
 
 void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {
@@ -403,16 +400,13 @@ void frm_Analyse_Bas_Niveau::Command4_Click() {
     if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
-    S.Timer1.stop();
-    Ferme_Port();
+    Ferme_Port(); // the receive tick stops with the port
     hide();
     emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    S.Timer3.stop();
     Timer2->stop();
-    S.Timer1.stop();
     // The run ends at once: the port is closed without waiting for what has not left yet, every
     // wait returns, a running script or load unwinds without touching the robot again, and no
     // window runs its own closing steps.
@@ -466,17 +460,18 @@ void frm_Analyse_Bas_Niveau::Command11_Click() {
                                  .arg(octets)
                                  .arg(n)
                                  .arg(lignes.first());
+        // A message repeated line after line is given a few times, then counted.
+        const QStringList textes = ListeDiagnostics::lignesDe(d);
         constexpr qsizetype Montres = 15;
-        for (qsizetype i = 0; i < qMin(d.size(), Montres); ++i)
-            m += u'\n' + ProgrammeCompile::texteDiagnostic(d[i]);
-        if (d.size() > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(d.size() - Montres, u"autre"_s, u"autres"_s));
+        for (qsizetype i = 0; i < qMin(textes.size(), Montres); ++i)
+            m += u'\n' + textes[i];
+        if (textes.size() > Montres)
+            m += u"\n(et %1)"_s.arg(Texte::nombre(textes.size() - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);
     Check4_Click();
-    // The old compile switched the wait timer off, which left a pending step wait of a running
-    // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
+    S.arreterMinuteurSleep();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {

@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!finForcee);
         QTRY_COMPARE(b.robot.lignesRecues(), Lignes(10, "S"));
         QVERIFY(!b.robot.enMarche());
-        QVERIFY(!F->Timer3->isActive());
+        QVERIFY(!F->session().Timer3.isActive());
     }
 
     // The start-address button follows the field while the Instant Commander exists; a window

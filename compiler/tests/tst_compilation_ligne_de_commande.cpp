@@ -117,6 +117,8 @@ private slots:
     void adresseDeDepart();
     void listeDesEtiquettesEtDiagnostics();
     void capaciteDepassee();
+    void flots_data();
+    void flots();
     void fichierIllisible_data();
     void fichierIllisible();
     void nomEnLatin1();
@@ -175,6 +177,36 @@ void TestLigneDeCommande::capaciteDepassee() {
     QCOMPARE(r.statut, int(SortieCompilation::CapaciteDepassee));
     QCOMPARE(r.sortie, QByteArray("01 01 04 XX 01 02 "));
     QVERIFY2(r.erreurs.startsWith(u"ligne 2 : capacité dépassée"_s), qPrintable(r.erreurs));
+}
+
+// What floods standard error no longer does: a message repeated on every line is given three
+// times and then counted, a huge operand is quoted cut.
+void TestLigneDeCommande::flots_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("attendu"); // standard error, line by line
+    QByteArray etiquettes;
+    for (int i = 1; i <= 100000; ++i)
+        etiquettes += "L" + QByteArray::number(i) + ":\n";
+    QTest::newRow("100 000 étiquettes")
+        << etiquettes
+        << QStringList{
+               u"ligne 502 : capacité dépassée : plus de 501 étiquettes, « L502 » n'est pas retenue"_s,
+               u"ligne 503 : capacité dépassée : plus de 501 étiquettes, « L503 » n'est pas retenue"_s,
+               u"ligne 504 : capacité dépassée : plus de 501 étiquettes, « L504 » n'est pas retenue"_s,
+               u"lignes 505 à 100000 : le même message sur 99496 autres lignes (capacité dépassée : "
+               u"plus de 501 étiquettes, « … » n'est pas retenue)"_s};
+    QTest::newRow("opérande de 900 Ko")
+        << "MR " + QByteArray(900000, '7') + "\n"
+        << QStringList{u"ligne 1 : capacité dépassée : le nombre « %1… » dépasse 32 bits ou n'est pas fini ; "
+                       u"octet écrit XX"_s.arg(QString(60, u'7'))};
+}
+
+void TestLigneDeCommande::flots() {
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, attendu);
+    const Resultat r = lancer({u"--compile"_s, fichier(u"flot.txt"_s, source)});
+    QCOMPARE(r.statut, int(SortieCompilation::CapaciteDepassee));
+    QCOMPARE(r.erreurs.split(u'\n', Qt::SkipEmptyParts), attendu);
 }
 
 // What cannot be a program file is refused with exit status 3 and the reason in French: a named

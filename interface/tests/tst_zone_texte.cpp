@@ -121,9 +121,9 @@ private slots:
         }
     }
 
-    // Lines appended one after the other, the box following the end: what is on the screen is
-    // what painting the whole box anew gives (the box repaints only the lines it touched and
-    // scrolls by copying what it showed).
+    // Lines appended one after the other, the box following the end, then more than a page at
+    // once: what is on the screen is what painting the whole box anew gives (the box repaints
+    // only the lines it touched and scrolls by copying what it showed).
     void ecranApresDesAjouts_data() {
         QTest::addColumn<Presentation>("presentation");
         QTest::newRow("texte") << Presentation::Texte;
@@ -151,6 +151,12 @@ private slots:
             b->rafraichir();
             QCoreApplication::processEvents();
         }
+        // Then more than the box shows, at once: it is painted anew.
+        QString page;
+        for (int i = 0; i < 30; ++i)
+            page += presentation == Presentation::Texte ? u"%1 page\r\n"_s.arg(i) : u" 80  13  10 "_s;
+        z.ajouter(page);
+        b->rafraichir();
         QCoreApplication::processEvents();
         const QImage ecran = fenetre.screen()->grabWindow(fenetre.winId()).toImage();
         const QImage neuf = b->grab().toImage();

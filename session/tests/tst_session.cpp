@@ -73,13 +73,44 @@ private slots:
         QCOMPARE(b.session.Text2.texte(), u" 90  66 "_s);
     }
 
-    // Receive zone of 5001 characters, then 3 arrive: the zone holds exactly those 3.
-    void limiteDeLaZone() {
+    // A zone is emptied before an append only when it holds more than its limit: the receive
+    // zone at 5000 characters, the hidden reply zone at 500, keep their text and grow by the read;
+    // one character more, and they hold the read alone (the codes zone then only its codes).
+    void limitesDesZones_data() {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("cachee");
+        QTest::addColumn<QString>("zoneApres");
+        QTest::addColumn<QString>("cacheeApres");
+        const QString z = QString(Reception::Limite_Zone, u'a'), c = QString(Reception::Limite_Cachee, u'c');
+        QTest::newRow("5000 et 500 gardés") << 5000 << 500 << z + u"xyz"_s << c + u"xyz"_s;
+        QTest::newRow("5001 vidée, 500 gardée") << 5001 << 500 << u"xyz"_s << c + u"xyz"_s;
+        QTest::newRow("5000 gardée, 501 vidée") << 5000 << 501 << z + u"xyz"_s << u"xyz"_s;
+        QTest::newRow("5001 et 501 vidées") << 5001 << 501 << u"xyz"_s << u"xyz"_s;
+    }
+    void limitesDesZones() {
+        QFETCH(int, zone);
+        QFETCH(int, cachee);
         BancSession b;
-        b.session.Text5.definir(QString(5001, u'a'));
+        b.session.Text5.definir(QString(zone, u'a'));
+        b.session.Text9.definir(QString(cachee, u'c'));
         b.ligne->envoyerDuRobot("xyz");
-        QTRY_COMPARE(b.session.Text5.texte(), u"xyz"_s);
-        QCOMPARE(b.session.Text2.texte(), u" 120  121  122 "_s);
+        QTRY_VERIFY(b.session.Text5.texte().endsWith(u"xyz"_s));
+        QTEST(b.session.Text5.texte(), "zoneApres");
+        QTEST(b.session.Text9.texte(), "cacheeApres");
+        QCOMPARE(b.session.Text2.texte(), Reception::CodesAscii(b.session.Text5.texte()));
+        QCOMPARE(b.session.Text8.texte(), u"BACKUP WIN\r\n"_s);
+    }
+
+    // Held still, the receive path leaves what arrives at the port, and reads it once it goes on.
+    void receptionSuspendue() {
+        BancSession b;
+        b.session.suspendreReception();
+        b.ligne->envoyerDuRobot("abc");
+        QTRY_VERIFY(b.ligne->InBufferCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.session.Text5.texte(), QString());
+        b.session.reprendreReception();
+        QTRY_COMPARE(b.session.Text5.texte(), u"abc"_s);
     }
 
     void reset() {

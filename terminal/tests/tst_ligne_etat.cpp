@@ -122,6 +122,10 @@ private slots:
         QTest::newRow("magasin non enregistré") << ecriture;
         QTest::newRow("journal impossible")
             << Texte::clore(journal) + u" La session continue sans journal."_s;
+        Journal plein;
+        plein.ouvrir(u"/dev/full"_s, nullptr);
+        plein.vider();
+        QTest::newRow("journal qui ne s'écrit plus") << plein.erreur();
     }
     void premierePhraseEntiere() {
         QFETCH(QString, message);
@@ -262,6 +266,7 @@ private slots:
         b.robot.raccrocher();
         QTRY_VERIFY(boiteVisible(f));
         Banc::patienter(3 * Liaison::Intervalle_Vie_ms);
+        QVERIFY(b.programme->journal()->vider());
         QFile j(chemin);
         QVERIFY(j.open(QIODevice::ReadOnly));
         const QStringList lignes = QString::fromUtf8(j.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -272,6 +277,26 @@ private slots:
         QCOMPARE(compte(u" -- Liaison perdue"_s), 1);
         QCOMPARE(compte(u" >> MF1<CR>"_s), 1);
         QCOMPARE(compte(u" -- début de session"_s), 1);
+    }
+
+    // A journal that can no longer be written is said in the window, once, and the session goes on.
+    void journalQuiNeSEcritPlus() {
+        Banc b;
+        b.options.journal = u"/dev/full"_s;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY(boiteVisible(f));
+        const QString attendu =
+            u"Le journal « /dev/full » ne peut plus être écrit : plus de place sur le "
+            u"disque. Il a reçu 0 octet de cette session ; la session continue sans journal."_s;
+        QCOMPARE(boite(f)->text(), attendu);
+        QCOMPARE(f->Etat->toolTip(), attendu);
+        boite(f)->accept();
+        f->Text1->definirTexte(u"MF1\r"_s);
+        f->Command2_Click();
+        QVERIFY(b.attendreLignes(1));
+        Banc::patienter(2 * Journal::Delai_Ecriture_ms);
+        QVERIFY(!boiteVisible(f));
     }
 
     // Both at start-up: one box says both.

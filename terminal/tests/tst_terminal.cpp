@@ -211,7 +211,7 @@ private slots:
         QVERIFY(c->isVisible());
         QVERIFY(!f->isVisible());
         QVERIFY(!f->MSComm1->PortOpen());
-        QVERIFY(!f->Timer1->isActive());
+        QVERIFY(!f->session().Timer1.isActive());
         QCOMPARE(f->Text5->texte(), QStringLiteral("abc")); // zones keep their texts while away
         c->Combo1->setCurrentIndex(6);
         c->Analyse_Bas_Niveau->click();
