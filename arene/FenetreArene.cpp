@@ -313,13 +313,14 @@ void FenetreArene::montrerPanneau(const RobotSimule::Instantane& i) {
     // The counter means nothing before a program has run.
     QString code = QStringLiteral("Compteur : —");
     if (i.etat != Etat::Arrete || i.instructions > 0) {
-        // The instruction as the robot carries it out, in the words of its trace.
+        // The instruction the robot is carrying out (an R all through its wait), in the words of
+        // its trace.
         if (i.instruction.size() == 2) {
             const quint8 op = quint8(i.instruction[0]), operande = quint8(i.instruction[1]);
-            code = Texte::adresseHex(quint64(i.compteur)) + u"  "_s + Texte::octetHex(op) + u' ' +
+            code = Texte::adresseHex(quint64(i.enCours)) + u"  "_s + Texte::octetHex(op) + u' ' +
                    Texte::octetHex(operande) + u"  "_s + Executeur::texte(op, operande, i.haut);
         } else
-            code = Texte::adresseHex(quint64(i.compteur)) + QStringLiteral("  (fin de l'EEPROM)");
+            code = Texte::adresseHex(quint64(i.enCours)) + QStringLiteral("  (fin de l'EEPROM)");
     }
     compteur->setText(code);
     for (size_t c = 0; c < capteurs.size(); ++c)
@@ -368,6 +369,6 @@ void FenetreArene::montrerListing(const RobotSimule::Instantane& i, bool relire)
     else if (i.etat == Etat::EnMarche)
         couleur = Surligne_Marche;
     const int avant = Modele->rangSurligne();
-    const int rang = Modele->surligner(lance ? i.compteur : -1, couleur);
+    const int rang = Modele->surligner(lance ? i.enCours : -1, couleur);
     if (rang >= 0 && rang != avant) listing->scrollTo(Modele->index(rang), QAbstractItemView::EnsureVisible);
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QVarLengthArray>
 
 #include <array>
 #include <numbers>
@@ -106,18 +107,28 @@ public:
     void effacerTrainee();
 
     // Geometry, public for the tests and the window.
-    double degagement(QPointF p) const; // distance to the nearest wall or obstacle, 0 inside one
-    bool dansSolide(QPointF p) const;   // beyond a wall or inside an obstacle
+    // Distance to the nearest wall or obstacle; inside one, minus the depth to its nearest side.
+    double degagement(QPointF p) const;
+    bool dansSolide(QPointF p) const; // beyond a wall or inside an obstacle
     // Distance along a ray (direction of length 1) from a point inside the walls to the first
     // wall or obstacle it meets; the walls always stop it.
     double rayon(QPointF depart, QPointF direction) const;
     bool vueDegagee(QPointF a, QPointF b) const; // no obstacle crosses the segment
 
 private:
+    // How far a point stands from each wall and obstacle, in the order of ecart().
+    using Ecarts = QVarLengthArray<double, 8>;
+
     Pose poseApres(double secondes) const;
-    double plusProche(QPointF p, QPointF* point) const;
+    // The four walls, then the obstacles.
+    int nombreSolides() const { return 4 + int(Obstacles.size()); }
+    // The distance from p to solid i, negative inside it by the depth to its nearest side; the
+    // normal, when asked for, points away from the solid.
+    double ecart(int i, QPointF p, QPointF* normale = nullptr) const;
+    Ecarts ecarts(QPointF p) const;
     void glisser(Pose* contact, const Pose& voulue) const;
-    bool acceptable(const Pose& p, double degagementAvant) const;
+    // The first solid that keeps the body from standing there, -1 for none.
+    int refus(const Pose& p, const Ecarts& avant) const;
     void calculerCapteurs();
     void noterTrainee();
     Pose dansArene(Pose p) const;

@@ -342,7 +342,8 @@ RobotSimule::Instantane RobotSimule::instantane() const {
     i.roueDroite = m.roueDroite();
     i.etat = Logique.etatProgramme();
     i.compteur = Logique.compteurProgramme();
-    i.instruction = copieProfonde(Logique.instructionCourante());
+    i.enCours = Logique.adresseEnCours();
+    i.instruction = copieProfonde(Logique.instructionEnCours());
     i.haut = Logique.executeur().haut();
     i.faute = copieProfonde(Logique.messageFaute());
     i.instructions = Logique.instructionsExecutees();

@@ -38,7 +38,8 @@ public:
         double roueDroite = 0;
         LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
         int compteur = 0;
-        QByteArray instruction; // the two bytes at the counter
+        int enCours = 0;        // the instruction being carried out (LogiqueRobot::adresseEnCours)
+        QByteArray instruction; // its two bytes
         int haut = 0;           // the high byte the next jump takes (Executeur::haut)
         QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
         qint64 instructions = 0;

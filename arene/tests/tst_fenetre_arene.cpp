@@ -155,10 +155,12 @@ void TestFenetreArene::tempsDuRobot() {
     QTRY_VERIFY(f.unPas->isEnabled());
     f.unPas->click();
     f.unPas->click();
-    QCOMPARE(Robot->instantane().instructions, 2);
-    QCOMPARE(Robot->instantane().compteur, 0x104);
-    QCOMPARE(f.instantane().compteur, 0x104);
-    QCOMPARE(f.compteur->text(), u"0104  0D 00  GOTO 0100"_s); // as the robot carries it out
+    f.unPas->click();
+    QCOMPARE(Robot->instantane().instructions, 3);
+    QCOMPARE(Robot->instantane().compteur, 0x100);
+    // The step's instruction is the one under way, as the robot carries it out.
+    QCOMPARE(f.instantane().enCours, 0x104);
+    QCOMPARE(f.compteur->text(), u"0104  0D 00  GOTO 0100"_s);
 
     f.vitesse->setValue(7);
     QCOMPARE(Robot->facteurTemps(), 7);
@@ -209,6 +211,8 @@ void TestFenetreArene::listing() {
     QCOMPARE(ligneSurlignee(f), QString()); // nothing has run
     Robot->suspendre(true);
     Robot->lancer(0x100);
+    Robot->unPas();
+    QTRY_COMPARE(ligneSurlignee(f), attendu.value(attendu.size() - 3)); // MF 0, under way
     Robot->unPas();
     QTRY_COMPARE(ligneSurlignee(f), attendu.value(attendu.size() - 2));
 }

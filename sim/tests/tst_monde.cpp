@@ -173,6 +173,17 @@ void TestMonde::contact_data() {
         << 1000.0 << 750.0 << 0.0 << QRectF(1030, 600, 200, 300) << 100.0 << 1000.0 << 750.0;
     QTest::newRow("posé à cheval sur un obstacle : peut en sortir")
         << 1000.0 << 750.0 << 0.0 << QRectF(1030, 600, 200, 300) << -100.0 << 900.0 << 750.0;
+    // The centre 20 mm inside the obstacle's left side: backing out is moving away from it.
+    QTest::newRow("centre dans l'obstacle : en arrière, en sort")
+        << 300.0 << 750.0 << 0.0 << QRectF(280, 650, 200, 200) << -100.0 << 200.0 << 750.0;
+    QTest::newRow("centre dans l'obstacle : en avant, y reste")
+        << 300.0 << 750.0 << 0.0 << QRectF(280, 650, 200, 200) << 100.0 << 300.0 << 750.0;
+    // Nearest side below: heading down and away, the body leaves across it.
+    QTest::newRow("centre dans l'obstacle : par le côté le plus proche")
+        << 400.0 << 670.0 << -90.0 << QRectF(280, 650, 200, 200) << 100.0 << 400.0 << 570.0;
+    // Leaving one obstacle does not take the body into another.
+    QTest::newRow("en sortant d'un obstacle, s'arrête contre le mur")
+        << 100.0 << 750.0 << 0.0 << QRectF(80, 650, 200, 200) << -100.0 << 60.0 << 750.0;
 }
 
 void TestMonde::contact() {
@@ -187,13 +198,14 @@ void TestMonde::contact() {
     Monde m;
     m.definirObstacles(obstacle.isNull() ? QList<QRectF>{} : QList<QRectF>{obstacle});
     m.placerRobot({x, y, cap * Degre});
+    const double depart = m.degagement(QPointF(x, y));
     m.definirRoues(roues, roues);
     for (int i = 0; i < 1000; ++i)
         m.avancer(0.001);
     QVERIFY2(std::abs(m.pose().x - xFinal) < 0.05 && std::abs(m.pose().y - yFinal) < 0.05,
              qPrintable(QStringLiteral("%1, %2").arg(m.pose().x).arg(m.pose().y)));
     // Nothing ever overlaps more than it did.
-    QVERIFY(m.degagement(QPointF(m.pose().x, m.pose().y)) >= std::min(Monde::Rayon_Robot, 30.0) - 1e-9);
+    QVERIFY(m.degagement(QPointF(m.pose().x, m.pose().y)) >= std::min(Monde::Rayon_Robot, depart) - 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestMonde)
