@@ -168,11 +168,21 @@ int Monde::capteurDuCode(quint8 code) {
     return CapteurParCode[code];
 }
 
+// The same as the least ecart() of all, in the few operations a step of the world can afford: the
+// obstacles outside which the point stands are compared by squared distance, one root at the end.
 double Monde::degagement(QPointF p) const {
-    double d = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < nombreSolides(); ++i)
-        d = std::min(d, ecart(i, p));
-    return d;
+    double d = std::min({p.x(), Largeur - p.x(), p.y(), Hauteur - p.y()});
+    double carre = std::numeric_limits<double>::infinity();
+    for (const QRectF& r : Obstacles) {
+        const double dx = p.x() - std::clamp(p.x(), r.left(), r.right());
+        const double dy = p.y() - std::clamp(p.y(), r.top(), r.bottom());
+        if (dx != 0 || dy != 0)
+            carre = std::min(carre, dx * dx + dy * dy);
+        else
+            d = std::min(
+                d, -std::min({p.x() - r.left(), r.right() - p.x(), p.y() - r.top(), r.bottom() - p.y()}));
+    }
+    return d > 0 && carre < d * d ? std::sqrt(carre) : d;
 }
 
 double Monde::ecart(int i, QPointF p, QPointF* normale) const {
@@ -196,7 +206,7 @@ double Monde::ecart(int i, QPointF p, QPointF* normale) const {
     const QPointF q(std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom()));
     if (q != p) {
         const QPointF v = p - q;
-        const double d = std::hypot(v.x(), v.y());
+        const double d = std::sqrt(v.x() * v.x() + v.y() * v.y());
         return rendre(d, v / d);
     }
     // Inside: the way out is through the nearest side.
@@ -214,11 +224,30 @@ double Monde::ecart(int i, QPointF p, QPointF* normale) const {
     return rendre(-d, n);
 }
 
-Monde::Ecarts Monde::ecarts(QPointF p) const {
-    Ecarts e(nombreSolides());
-    for (int i = 0; i < nombreSolides(); ++i)
-        e[i] = ecart(i, p);
-    return e;
+bool Monde::proche(int i, QPointF p, double* d, double portee) const {
+    switch (i) {
+    case 0:
+        *d = p.x();
+        break;
+    case 1:
+        *d = Largeur - p.x();
+        break;
+    case 2:
+        *d = p.y();
+        break;
+    case 3:
+        *d = Hauteur - p.y();
+        break;
+    default: {
+        // Far from an obstacle, its squared distance says so without a root.
+        const QRectF& r = Obstacles[i - 4];
+        const double dx = p.x() - std::clamp(p.x(), r.left(), r.right());
+        const double dy = p.y() - std::clamp(p.y(), r.top(), r.bottom());
+        if (dx * dx + dy * dy >= portee * portee) return false;
+        *d = ecart(i, p);
+    }
+    }
+    return *d < portee;
 }
 
 bool Monde::dansSolide(QPointF p) const {
@@ -273,22 +302,21 @@ Pose Monde::poseApres(double t) const {
 // The body may stand where it touches nothing, and where it overlaps something only less than it
 // did: a body set down over an obstacle, even with its centre inside, can only move away from it,
 // and goes into nothing else on the way.
-int Monde::refus(const Pose& p, const Ecarts& avant) const {
+int Monde::refus(const Pose& p, QPointF avant) const {
     const QPointF c(p.x, p.y);
-    for (int i = 0; i < nombreSolides(); ++i) {
-        const double d = ecart(i, c);
-        if (d < Rayon_Robot && !(d > avant[i])) return i;
-    }
+    double d = 0;
+    for (int i = 0; i < nombreSolides(); ++i)
+        if (proche(i, c, &d) && !(d > ecart(i, avant))) return i;
     return -1;
 }
 
 void Monde::avancer(double secondes) {
     Bloque = false;
     if (!(secondes > 0) || !enMouvement()) return;
-    const Ecarts avant = ecarts(QPointF(Robot.x, Robot.y));
     const Pose complete = poseApres(secondes);
     Pose fin = complete;
-    if (const int solide = refus(fin, avant); solide >= 0) {
+    const QPointF depart(Robot.x, Robot.y);
+    if (const int solide = refus(fin, depart); solide >= 0) {
         // The contact is looked for along the chord of the step: the robot steps a millisecond
         // at a time, a millimetre at most, and the chord stays within a hair of the arc.
         auto corde = [this, &complete](double f) {
@@ -298,10 +326,10 @@ void Monde::avancer(double secondes) {
             return p;
         };
         // A body that already touches what stops it goes no further into it: no search.
-        double libre = 0, pris = avant[solide] - Rayon_Robot < Contact_Etabli ? 0 : 1;
+        double libre = 0, pris = ecart(solide, depart) - Rayon_Robot < Contact_Etabli ? 0 : 1;
         for (int i = 0; i < Dichotomies && pris > 0; ++i) {
             const double milieu = (libre + pris) / 2;
-            (refus(corde(milieu), avant) < 0 ? libre : pris) = milieu;
+            (refus(corde(milieu), depart) < 0 ? libre : pris) = milieu;
         }
         fin = corde(libre);
         fin.cap = complete.cap;
@@ -318,8 +346,15 @@ void Monde::avancer(double secondes) {
 // against a wall slides along it; pushed straight against it, it stays.
 void Monde::glisser(Pose* contact, const Pose& voulue) const {
     const QPointF centre(contact->x, contact->y);
-    const Ecarts ici = ecarts(centre);
-    const int touche = int(std::min_element(ici.cbegin(), ici.cend()) - ici.cbegin());
+    // The normal of what the body touches most.
+    int touche = -1;
+    double plusPres = Rayon_Robot + Marge_Contact, d = 0;
+    for (int i = 0; i < nombreSolides(); ++i)
+        if (proche(i, centre, &d, plusPres) && d < plusPres) {
+            plusPres = d;
+            touche = i;
+        }
+    if (touche < 0) return;
     QPointF normale;
     ecart(touche, centre, &normale);
     const QPointF reste(voulue.x - contact->x, voulue.y - contact->y);
@@ -328,7 +363,7 @@ void Monde::glisser(Pose* contact, const Pose& voulue) const {
     Pose essai = *contact;
     essai.x += reste.x() - vers * normale.x();
     essai.y += reste.y() - vers * normale.y();
-    if (refus(essai, ici) < 0) *contact = essai;
+    if (refus(essai, centre) < 0) *contact = essai;
 }
 
 void Monde::noterTrainee() {
@@ -345,6 +380,13 @@ QPointF Monde::pointeMoustache(Capteur c) const {
     const double signe = c == CG ? 1 : -1;
     const QPointF d = tourner(std::cos(Robot.cap), std::sin(Robot.cap), CosMoustache, signe * SinMoustache);
     return QPointF(Robot.x, Robot.y) + Longueur_Moustache * d;
+}
+
+QPointF Monde::finMoustache(Capteur c) const {
+    const double signe = c == CG ? 1 : -1;
+    const QPointF centre(Robot.x, Robot.y);
+    const QPointF d = tourner(std::cos(Robot.cap), std::sin(Robot.cap), CosMoustache, signe * SinMoustache);
+    return centre + std::min(rayon(centre, d), Longueur_Moustache) * d;
 }
 
 QPointF Monde::finRadar(Capteur c) const {

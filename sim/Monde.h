@@ -11,7 +11,6 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-#include <QVarLengthArray>
 
 #include <array>
 #include <numbers>
@@ -98,9 +97,11 @@ public:
     // The sensor of a code of the robot language, -1 when none has it.
     static int capteurDuCode(quint8 code);
 
-    // Where each sensor looks, for a window to draw: the two whisker tips, the far ends of the
-    // two radar beams.
+    // Where each sensor looks, for a window to draw: the two whisker tips; where each whisker
+    // and each radar beam stops, at its length or range or at the first wall or obstacle on its
+    // way (at the centre when the centre is inside one).
     QPointF pointeMoustache(Capteur c) const; // CD or CG
+    QPointF finMoustache(Capteur c) const;    // CD or CG
     QPointF finRadar(Capteur c) const;        // RD or RG
 
     const QList<QPointF>& trainee() const { return Trainee; }
@@ -116,19 +117,17 @@ public:
     bool vueDegagee(QPointF a, QPointF b) const; // no obstacle crosses the segment
 
 private:
-    // How far a point stands from each wall and obstacle, in the order of ecart().
-    using Ecarts = QVarLengthArray<double, 8>;
-
     Pose poseApres(double secondes) const;
     // The four walls, then the obstacles.
     int nombreSolides() const { return 4 + int(Obstacles.size()); }
     // The distance from p to solid i, negative inside it by the depth to its nearest side; the
     // normal, when asked for, points away from the solid.
     double ecart(int i, QPointF p, QPointF* normale = nullptr) const;
-    Ecarts ecarts(QPointF p) const;
+    // Whether solid i stands closer to p than portee, and then how far (ecart()).
+    bool proche(int i, QPointF p, double* d, double portee = Rayon_Robot) const;
     void glisser(Pose* contact, const Pose& voulue) const;
     // The first solid that keeps the body from standing there, -1 for none.
-    int refus(const Pose& p, const Ecarts& avant) const;
+    int refus(const Pose& p, QPointF avant) const; // avant: where the body stood before
     void calculerCapteurs();
     void noterTrainee();
     Pose dansArene(Pose p) const;

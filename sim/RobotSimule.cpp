@@ -337,6 +337,8 @@ RobotSimule::Instantane RobotSimule::instantane() const {
     i.obstacles = copieProfonde(m.obstacles());
     i.balises = m.balises();
     i.capteursMonde = m.etatCapteurs();
+    i.fins = {m.finMoustache(Monde::CD), m.finMoustache(Monde::CG), m.finRadar(Monde::RD),
+              m.finRadar(Monde::RG)};
     i.octetCapteurs = Logique.capteurs();
     i.roueGauche = m.roueGauche();
     i.roueDroite = m.roueDroite();

@@ -33,8 +33,11 @@ public:
         QList<QRectF> obstacles;
         std::array<QPointF, Monde::Nombre_Balises> balises{};
         quint16 capteursMonde = 0; // bit c set while sensor c of the world is active (Monde::Capteur)
-        int octetCapteurs = 0;     // the byte the robot acts on and reports
-        double roueGauche = 0;     // mm/s
+        // Where the whiskers (CD, CG) and the radar beams (RD, RG) stop (Monde::finMoustache,
+        // Monde::finRadar), by sensor.
+        std::array<QPointF, 4> fins{};
+        int octetCapteurs = 0; // the byte the robot acts on and reports
+        double roueGauche = 0; // mm/s
         double roueDroite = 0;
         LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
         int compteur = 0;
