@@ -2,7 +2,9 @@
 // a display.
 #pragma once
 
-#include <QStringList>
+namespace Arguments {
+class Appel;
+}
 
 // Exit codes.
 namespace SortieChargement {
@@ -14,8 +16,8 @@ inline constexpr int PortIndisponible = 4; // the device could not be opened
 inline constexpr int CapaciteDepassee = 5; // the code is not what the text asks for: nothing loaded
 } // namespace SortieChargement
 
-// arguments is the whole command line, the program's name first. A QCoreApplication must exist;
-// no window, display or sound device is needed. Progress and every message go to standard
-// error. Returns the exit status (128 + the signal's number when SIGINT, SIGTERM or SIGHUP
-// stopped the load).
-int chargerEnLigneDeCommande(const QStringList& arguments);
+// appel: ormel's command line, read in the mode --load. A QCoreApplication must exist; no
+// window, display or sound device is needed. Progress and every message go to standard error.
+// Returns the exit status (128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped the
+// load).
+int chargerEnLigneDeCommande(const Arguments::Appel& appel);

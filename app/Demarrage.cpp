@@ -3,18 +3,20 @@
 #include "app/Configuration.h"
 #include "app/Variable.h"
 #include "arene/FenetreArene.h"
+#include "arguments/Arguments.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
 #include "help/Frm_Aide.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
+#include "interface/Placement.h"
 #include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
 #include "session/Session.h"
-#include "sim/ExecutionLigneDeCommande.h"
-#include "sim/RobotSimule.h"
+#include "sim/LigneAvecSimulateur.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -23,8 +25,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,56 +37,27 @@ namespace Demarrage {
 namespace {
 QPointer<Programme> Le_Programme;
 
-// The arena's listing names the robot's bytes with the labels of the last compile, as GetAdr
-// counts them: from the start address shown now.
+// The arena's listing names the robot's bytes with the labels of the program the code window
+// shows, as GetAdr counts them: from the start address shown now, where "Load" puts it.
 ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
-    ProgrammeCompile p;
-    QByteArray octets;
-    const QString code = f->Text6->texte();
-    if (code == frm_Analyse_Bas_Niveau::Texte_Initial_Code || !lireCodeOctet(code, &octets)) return p;
+    const ProgrammeCompile* affiche = f->programmeAffiche();
+    if (!affiche) return {};
+    ProgrammeCompile p = *affiche;
     p.depart = int(Texte::valHex(f->Text7->text()) & 0xFFFF);
-    p.octets = octets;
-    const Compilateur& c = f->Compil;
-    for (int i = 0; i < c.NbLabs; ++i)
-        p.etiquettes.append({c.Labs[size_t(i)], (c.LabAdr[size_t(i)] + p.depart) & 0xFFFF});
     return p;
 }
 } // namespace
 
-Options LireOptions(const QStringList& a) {
+Options LireOptions(const Arguments::Appel& appel) {
     Options o;
-    for (int i = 1; i < a.size(); ++i) {
-        const QString& x = a[i];
-        auto valeur = [&](QString& cible) {
-            if (i + 1 < a.size())
-                cible = a[++i];
-            else
-                o.erreurs << u"L'option %1 attend une valeur."_s.arg(x);
-        };
-        if (x == u"--simulateur"_s)
-            o.simulateur = true;
-        else if (x == u"--vitesse-reelle"_s)
-            o.vitesseReelle = true;
-        else if (x == u"--journal"_s)
-            valeur(o.journal);
-        else if (x == u"--magasin"_s)
-            valeur(o.magasin);
-        else if (x == u"--com"_s) {
-            QString v;
-            valeur(v);
-            const qsizetype egal = v.indexOf(u'=');
-            bool ok = false;
-            const int n = egal > 0 ? v.left(egal).toInt(&ok) : 0;
-            if (!ok || n < 1 || n > 4 || egal + 1 >= v.size())
-                o.erreurs << u"--com attend N=PERIPHERIQUE avec N de 1 à 4, par exemple --com 1=/dev/ttyUSB0 "
-                             u"(reçu « %1 »)."_s.arg(v);
-            else
-                o.peripheriques[n] = v.mid(egal + 1);
-        } else
-            o.erreurs << u"Option inconnue : %1"_s.arg(x);
+    o.simulateur = appel.donnee(u"simulateur");
+    o.vitesseReelle = appel.donnee(u"vitesse-reelle");
+    o.journal = appel.valeur(u"journal");
+    o.magasin = appel.valeur(u"magasin");
+    for (const QString& v : appel.valeurs(u"com")) {
+        const qsizetype egal = v.indexOf(u'=');
+        o.peripheriques[v.left(egal).toInt()] = v.mid(egal + 1);
     }
-    if (o.vitesseReelle && !o.simulateur)
-        o.erreurs << u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s;
     return o;
 }
 
@@ -115,8 +90,12 @@ Programme::Programme(const Options& options) : Les_Options(options) {
         if (!LeJournal->ouvrir(Les_Options.journal, &Erreur_Journal)) {
             qWarning("%s", qPrintable(Erreur_Journal));
             delete LeJournal;
-        } else
+        } else {
             LaSession->definirJournal(LeJournal);
+            // A journal that can no longer be written is said in the window too, once.
+            Session* s = LaSession;
+            connect(LeJournal, &Journal::echec, s, [s](const QString& m) { s->signaler(m, true); });
+        }
     }
     enregistrerFenetres();
 
@@ -132,6 +111,10 @@ Programme::Programme(const Options& options) : Les_Options(options) {
         if (frm_ICMD* f = frm_ICMD::Instance(false)) f->afficherChoc(present);
     });
     connect(&s, &Session::son, this, [](const QString& nom) { Sons::Jouer(nom); });
+    // The last window shown was closed: the run ends. Every wait returns, so a sequence still
+    // running in a hidden window unwinds instead of keeping the program alive unseen.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::lastWindowClosed, this, [this] { LaSession->terminer(); });
 }
 
 Programme::~Programme() {
@@ -144,9 +127,13 @@ Programme::~Programme() {
     FenetreUnique<frm_ICMD>::reinitialiser();
     FenetreUnique<Frm_PicOptions>::reinitialiser();
     FenetreUnique<Frm_Aide>::reinitialiser();
-    // The robot goes after the session that talks to it.
+    // The built-in robot goes with the session's line.
     delete LaSession;
     LaSession = nullptr;
+}
+
+LigneSimulee* Programme::simulateur() const {
+    return Simulateur.data();
 }
 
 frm_Analyse_Bas_Niveau* Programme::principale() const {
@@ -202,9 +189,8 @@ void Programme::enregistrerFenetres() {
         if (!Simulateur) return nullptr;
         auto* f = new FenetreArene(
             *Simulateur, [this] { return Principale ? programmeCompile(Principale) : ProgrammeCompile(); });
+        // A window like the others: the program ends with the last one shown, the arena too.
         f->setAttribute(Qt::WA_DeleteOnClose);
-        // The main window ends the program; the arena left open does not keep it running.
-        f->setAttribute(Qt::WA_QuitOnClose, false);
         return f;
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {
@@ -212,11 +198,18 @@ void Programme::enregistrerFenetres() {
         liens.adresseDepart = [this] { return Principale ? Principale->Text7->text() : u"0100"_s; };
         liens.GetAdr = [this](const QString& l) { return Principale ? Principale->GetAdr(l) : u"XXXX"_s; };
         auto* f = new frm_ICMD(*LaSession, liens);
+        placerAuPremierAffichage(f);
         f->Form_Load();
+        return f;
+    });
+    FenetreUnique<Frm_Aide>::definirFabrique([this] {
+        auto* f = new Frm_Aide;
+        placerAuPremierAffichage(f);
         return f;
     });
     FenetreUnique<Frm_PicOptions>::definirFabrique([this] {
         auto* f = new Frm_PicOptions(*LaSession);
+        placerAuPremierAffichage(f);
         connect(f, &Frm_PicOptions::caseADecocher, this, [this] {
             if (Principale) Principale->Check5->setChecked(false);
         });
@@ -225,16 +218,17 @@ void Programme::enregistrerFenetres() {
 }
 
 bool Programme::demarrerSimulateur(QString* erreur) {
-    Simulateur = std::make_unique<RobotSimule>();
+    // The robot answers in the program's own process, on every system, behind the device name
+    // that the port selected at start-up is given; the other port numbers keep their devices.
+    auto* ligne = new LigneAvecSimulateur;
+    LaSession->definirLigne(ligne);
+    Simulateur = &ligne->simulateur();
     // What a user with a robot would see: the speed the port is set to, a 24C256's write cycle.
     if (Les_Options.vitesseReelle) {
         Simulateur->suivreReglagesLigne(true);
         Simulateur->definirTempsEcriture(std::chrono::milliseconds(Ecriture_Simulateur_ms));
     }
-    if (!Simulateur->demarrer(erreur)) {
-        Simulateur.reset();
-        return false;
-    }
+    if (erreur) erreur->clear();
     return true;
 }
 
@@ -264,31 +258,94 @@ void Programme::ouvrirPrincipale() {
 
 namespace {
 
-// The arena beside the main window, on the side with more room, narrowed to that room down to
-// the smallest size its layout takes; left where it is when neither side has that room.
-void placerACote(QWidget* a, const QRect& principale, const QRect& ecran) {
-    constexpr int Marge = 8;
-    const QSize cadre = a->frameGeometry().size() - a->size(); // the window manager's frame
-    const int droite = ecran.right() - principale.right() - Marge;
-    const int gauche = principale.left() - ecran.left() - Marge;
-    const int place = std::max(droite, gauche) - cadre.width();
-    const int hauteur = std::min(a->height(), ecran.height() - cadre.height());
-    const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize());
-    if (place < minimum.width() || hauteur < minimum.height()) return;
-    a->resize(std::min(a->width(), place), std::max(hauteur, minimum.height()));
-    const int largeur = a->frameGeometry().width();
-    const int x = droite >= gauche ? principale.right() + 1 + Marge : principale.left() - Marge - largeur;
-    const int y = std::clamp(principale.top(), ecran.top(), ecran.bottom() + 1 - a->frameGeometry().height());
-    a->move(x, y);
+// The window manager's frame around a window, as it is around the main window once that one is
+// shown: the same manager frames them all, and a window not shown yet has no frame to measure.
+QSize cadreDe(const QWidget* principale) {
+    return principale->frameGeometry().size() - principale->size();
 }
+
+// The program's other windows on the screen now, frames included: its message boxes stand over
+// the window they belong to and are left out.
+QList<QRect> fenetresMontrees(const QWidget* principale, const QWidget* sauf) {
+    QList<QRect> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != principale && w != sauf && w->isVisible() && w->windowType() == Qt::Window)
+            r << w->frameGeometry();
+    return r;
+}
+
+// Runs an action at the first showing of the window it watches, before the window reaches the
+// screen, then lets go.
+class AuPremierAffichage : public QObject {
+public:
+    AuPremierAffichage(QWidget* fenetre, std::function<void(QWidget*)> action)
+        : QObject(fenetre), Action(std::move(action)) {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == parent()) {
+            o->removeEventFilter(this);
+            Action(static_cast<QWidget*>(o));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> Action;
+};
 
 } // namespace
 
-void Programme::ouvrirArene(bool devant) {
+void Programme::placerAuPremierAffichage(QWidget* fenetre) {
+    new AuPremierAffichage(fenetre, [this](QWidget* w) { placer(w); });
+}
+
+void Programme::placer(QWidget* fenetre) {
+    if (!Principale || !Principale->isVisible()) return; // where the system puts it
+    const QScreen* ecran = Principale->screen();
+    if (!ecran) return;
+    const QRect principale = Principale->frameGeometry();
+    const QSize taille = fenetre->size() + cadreDe(Principale);
+    const QRect r = Placement::auMieux(taille, principale, fenetresMontrees(Principale, fenetre),
+                                       ecran->availableGeometry());
+    fenetre->move(r.topLeft());
+}
+
+void Programme::ouvrirArene(bool devant, bool auDemarrage) {
     FenetreArene* a = FenetreUnique<FenetreArene>::Instance();
     if (!a) return;
-    if (!a->isVisible() && Principale)
-        if (const QScreen* ecran = Principale->screen()) placerACote(a, Principale->frameGeometry(), ecran->availableGeometry());
+    if (!a->isVisible() && Principale && Principale->isVisible())
+        if (const QScreen* ecran = Principale->screen()) {
+            const QRect zone = ecran->availableGeometry();
+            const QRect principale = Principale->frameGeometry();
+            const QSize cadre = cadreDe(Principale);
+            const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize()) + cadre;
+            const QSize prefere = a->size() + cadre;
+            const QList<QRect> autres = fenetresMontrees(Principale, a);
+            // A column beside the main window, leaving room for the Instant Commander that opens
+            // later; on a screen too narrow for both side by side, the main window moves over,
+            // at start-up only: later it stays where the user has it.
+            const QSize instantCommander =
+                QSize(Interface::px(frm_ICMD::Largeur_Twips), Interface::px(frm_ICMD::Hauteur_Twips)) + cadre;
+            const Placement::Colonne c =
+                Placement::colonneArene(principale, minimum, prefere, instantCommander, zone);
+            QRect arene;
+            if (autres.isEmpty() && (auDemarrage || c.principale == principale)) {
+                if (c.principale != principale) Principale->move(c.principale.topLeft());
+                arene = c.arene;
+            } else {
+                // Brought back once closed: a free place for it among the windows shown, at its
+                // size or down to its smallest.
+                std::optional<QRect> r = Placement::libre(prefere, principale, autres, zone);
+                if (!r) r = Placement::libre(minimum, principale, autres, zone);
+                arene = r ? *r : Placement::auMieux(minimum, principale, autres, zone);
+            }
+            a->resize(arene.size() - cadre);
+            a->move(arene.topLeft());
+        }
     a->show();
     if (devant)
         a->raise();
@@ -305,7 +362,8 @@ void Programme::demarrer() {
     principale->setAttribute(Qt::WA_QuitOnClose, true);
     // The built-in simulated robot stands behind the port selected at start-up.
     if (Simulateur)
-        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] = Simulateur->chemin();
+        Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] =
+            LigneAvecSimulateur::peripherique();
     Variable::Liste_Vitesse = Variable::Vitesses();
     config->Combo1->addItems(Variable::Vitesses());
     Variable::Liste_Parite = Variable::Parites();
@@ -322,7 +380,28 @@ void Programme::demarrer() {
     if (!Erreur_Journal.isEmpty())
         LaSession->signaler(Texte::clore(Erreur_Journal) + u" La session continue sans journal."_s, true);
     config->Analyse_Bas_Niveau_Click();
-    if (Simulateur) ouvrirArene(false);
+    if (Simulateur) ouvrirAreneAuDemarrage();
+}
+
+void Programme::ouvrirAreneAuDemarrage() {
+    // A window manager frames the main window a moment after it is shown, and the arena's place
+    // is counted with that frame: the arena waits for it a short while. Without a manager there
+    // is no frame to wait for, and the arena opens after that while all the same.
+    constexpr int Intervalle_ms = 10;
+    constexpr int Essais = 30;
+    if (!Principale || !cadreDe(Principale).isNull()) {
+        ouvrirArene(false, true);
+        return;
+    }
+    auto* attente = new QTimer(this);
+    attente->setInterval(Intervalle_ms);
+    connect(attente, &QTimer::timeout, this, [this, attente, essais = 0]() mutable {
+        if (Principale && cadreDe(Principale).isNull() && ++essais < Essais) return;
+        attente->deleteLater();
+        attente->stop();
+        ouvrirArene(false, true);
+    });
+    attente->start();
 }
 
 Programme* Demarrer(const Options& options, QString* erreur) {

@@ -11,10 +11,14 @@
 
 #include <memory>
 
+namespace Arguments {
+class Appel;
+}
+
 class Configuration;
 class FenetreArene;
 class Journal;
-class RobotSimule;
+class LigneSimulee;
 class Session;
 class frm_Analyse_Bas_Niveau;
 struct Parametres;
@@ -27,14 +31,13 @@ struct Options {
     QString journal;                  // session journal file
     QString magasin;                  // the automaton store file
     QMap<int, QString> peripheriques; // --com N=DEVICE, for this run
-    QStringList erreurs;              // unreadable options, in French
 };
 
 // The write time of the built-in simulated robot's EEPROM under --vitesse-reelle: a 24C256's.
 inline constexpr int Ecriture_Simulateur_ms = 5;
 
-// Reads --simulateur, --vitesse-reelle, --com N=DEVICE, --magasin FILE, --journal FILE.
-Options LireOptions(const QStringList& arguments);
+// The options of ormel's command line read in the mode of the windows (the parser checked them).
+Options LireOptions(const Arguments::Appel& appel);
 
 // The program's fonts and style, once per process.
 void Preparer();
@@ -49,7 +52,8 @@ public:
     ~Programme() override;
     static Programme* Courant();
 
-    // Starts the built-in simulated robot. False, with a French message, on failure.
+    // Starts the built-in simulated robot, in the program's own process behind the session's
+    // line. False, with a French message, on failure.
     bool demarrerSimulateur(QString* erreur);
     // The start-up sequence: read the store, create the configuration and main windows, fill
     // the lists, show the configuration window, then go on to the main window with the port open.
@@ -67,26 +71,36 @@ public:
     // program, and the key Touche_Arene of the main window brings it back once closed (no control
     // of the windows moves for it). Nothing without the built-in robot. devant: the arena comes
     // in front; otherwise the main window stays in front where the two overlap.
-    void ouvrirArene(bool devant = true);
+    // auDemarrage: the arena opening with the program, for which the main window may move over.
+    void ouvrirArene(bool devant = true, bool auDemarrage = false);
     static constexpr Qt::Key Touche_Arene = Qt::Key_F12;
 
     Session& session() { return *LaSession; }
     Journal* journal() const { return LeJournal; }
-    RobotSimule* simulateur() const { return Simulateur.get(); }
+    LigneSimulee* simulateur() const;
     frm_Analyse_Bas_Niveau* principale() const;
     Configuration* configuration() const;
     const Options& options() const { return Les_Options; }
     // A journal that could not be opened: why, for the window's status line.
     const QString& erreurJournal() const { return Erreur_Journal; }
 
+    // A window that opens without a place of its own (the Instant Commander, the options, the
+    // help) goes beside the main window at its first showing, inside the screen, over none of
+    // the program's windows shown when there is room.
+    void placer(QWidget* fenetre);
+
 private:
     void enregistrerFenetres();
+    // Has placer run on the window at its first showing.
+    void placerAuPremierAffichage(QWidget* fenetre);
+    // The arena that opens with the program, once the main window has its frame.
+    void ouvrirAreneAuDemarrage();
 
     Options Les_Options;
     Session* LaSession = nullptr;
     QPointer<Journal> LeJournal;
     QString Erreur_Journal;
-    std::unique_ptr<RobotSimule> Simulateur;
+    QPointer<LigneSimulee> Simulateur; // owned by the session's line
     QPointer<frm_Analyse_Bas_Niveau> Principale;
     QPointer<Configuration> LaConfiguration;
 };

@@ -1,4 +1,5 @@
 #include "app/Variable.h"
+#include "app/Variable_p.h"
 
 #include "texte/NomsDeFichiers.h"
 #include "texte/Raisons.h"
@@ -6,13 +7,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace Variable {
 
@@ -73,40 +67,6 @@ void ecrireCle(QSettings& s, const QString& cle, const QString& valeur) {
     s.setValue(cle, valeur);
 }
 
-// QSettings only says that the file could not be written; the system says why.
-QString raisonEcriture(const QString& fichier) {
-#ifdef Q_OS_UNIX
-    const QFileInfo info(fichier);
-    const QFileInfo dossier(info.absolutePath());
-    if (dossier.exists() && !dossier.isDir()) return Raisons::systeme(ENOTDIR);
-    if (!dossier.exists()) {
-        // What stands in the way of the folder: a file where a folder should be, a read-only disk.
-        QFileInfo manquant = dossier;
-        while (!QFileInfo(manquant.absolutePath()).exists() && !manquant.isRoot())
-            manquant = QFileInfo(manquant.absolutePath());
-        if (!QFileInfo(manquant.absolutePath()).isDir()) return Raisons::systeme(ENOTDIR);
-        const QByteArray nom = QFile::encodeName(manquant.absoluteFilePath());
-        if (::mkdir(nom.constData(), 0700) != 0) return Raisons::systeme(errno);
-        ::rmdir(nom.constData());
-    }
-    const QByteArray chemin = QFile::encodeName(info.absoluteFilePath());
-    if (info.exists()) {
-        const int fd = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) return Raisons::systeme(errno);
-        ::close(fd);
-    }
-    // The file itself would take the text: the folder refuses the new copy that replaces it.
-    const QByteArray essai = QFile::encodeName(dossier.absoluteFilePath()) + "/.ormel-essai-ecriture";
-    const int fd = ::open(essai.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return Raisons::systeme(errno);
-    ::close(fd);
-    ::unlink(essai.constData());
-#else
-    Q_UNUSED(fichier);
-#endif
-    return QStringLiteral("accès refusé");
-}
-
 } // namespace
 
 void EcrireCle(const QString& cle, const QString& valeur) {
@@ -161,9 +121,7 @@ bool EcrireStore(const Parametres& p, QString* erreur) {
                 ? QStringLiteral("Paramètres non enregistrés : le fichier « %1 » est illisible, il n'a pas "
                                  "été remplacé.")
                       .arg(NomsDeFichiers::affichable(fichier))
-                : QStringLiteral(
-                      "Paramètres non enregistrés : le fichier « %1 » ne peut pas être écrit (%2).")
-                      .arg(NomsDeFichiers::affichable(fichier), raisonEcriture(fichier));
+                : QStringLiteral("Paramètres non enregistrés : %1.").arg(nonEcrit(fichier));
         *erreur += QStringLiteral("\n\nLes réglages choisis servent jusqu'à la fin de cette session ; le "
                                   "prochain démarrage reprendra les valeurs enregistrées auparavant.");
     }

@@ -3,78 +3,22 @@
 // With --executer it runs a program in its world instead, with no line at all; with --arene it
 // shows its arena in a window as well.
 #include "arene/FenetreArene.h"
+#include "arguments/Arguments.h"
 #include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QSocketNotifier>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-const char* const Aide =
-    "Utilisation : ormel-sim [options]\n"
-    "\n"
-    "Robot simulé d'Ormel sur un pseudo-terminal. Le programme écrit sur sa sortie\n"
-    "standard, sur une seule ligne, le chemin du périphérique à ouvrir (avec Ormel ou\n"
-    "tout autre terminal série), puis répond jusqu'à Ctrl+C (SIGINT) ou SIGTERM.\n"
-    "Les réponses du robot sont décrites dans PROTOCOLE.md.\n"
-    "\n"
-    "Options :\n"
-    "  -h, --help               affiche cette aide\n"
-    "  --port L=HH              valeur (deux chiffres hexadécimaux) du port L (A, B ou C)\n"
-    "                           rendue par PRA, PRB, PRC ; répétable (--port A=3F --port B=01)\n"
-    "  --capteur HH             octet des capteurs au départ (envoie un rapport CAPTEUR)\n"
-    "  --graine N               graine du tirage des fautes (1 par défaut)\n"
-    "  --perte-ok P             probabilité (0 à 1, ou 20%) de ne pas envoyer un \"OK\"\n"
-    "  --perte-echo P           probabilité de perdre l'écho de AH, AL, WD (commande non exécutée)\n"
-    "  --corruption-echo P      probabilité d'altérer un chiffre de cet écho (commande non exécutée)\n"
-    "  --retard MS              chaque réponse part MS millisecondes après sa ligne\n"
-    "  --muet                   le robot n'exécute et ne répond plus rien\n"
-    "  --vitesse-reelle         le robot répond à la vitesse que le programme a donnée au port\n"
-    "                           (bits de départ et d'arrêt compris : 4800 bauds 8N1 font 480\n"
-    "                           caractères par seconde), et met 5 ms à écrire un octet de son\n"
-    "                           EEPROM ; sans elle, il répond aussitôt\n"
-    "  --ecriture MS            temps d'écriture d'un octet de l'EEPROM (0 à 1000 ms, décimales\n"
-    "                           permises ; 5 avec --vitesse-reelle, 0 sans)\n"
-    "  --journal                écrit chaque ligne reçue sur la sortie d'erreur\n"
-    "  --arene                  montre l'arène du robot dans une fenêtre (le robot, ses\n"
-    "                           capteurs, son programme) ; fermer la fenêtre arrête ormel-sim\n"
-    "\n"
-    "Commandes lues sur l'entrée standard, une par ligne :\n"
-    "  capteur HH               change l'octet des capteurs (rapport CAPTEUR s'il change)\n"
-    "  port L HH                change la valeur du port L\n"
-    "  muet on|off              le robot se tait ou reprend\n"
-    "  retard MS                change le retard des réponses\n"
-    "  raccrocher               ferme la ligne (le programme voit une coupure)\n"
-    "  revenir                  la ligne revient au même chemin (nouvel avis RESET)\n"
-    "  envoyer TEXTE            envoie TEXTE suivi de CR LF (\\r \\n \\t \\\\ \\xHH reconnus)\n"
-    "  envoyer-brut TEXTE       envoie TEXTE tel quel, sans fin de ligne\n"
-    "  etat                     affiche l'adresse courante, l'état de marche et les fautes\n"
-    "\n"
-    "Exécution sans ligne ni pseudo-terminal :\n"
-    "  ormel-sim --executer FICHIER [--start HHHH] [--duree S] [--trace]\n"
-    "  --executer FICHIER       le robot exécute FICHIER dans son arène et écrit son état\n"
-    "                           final ; FICHIER est un programme du robot (compilé comme\n"
-    "                           par ormel --compile) ou le texte de la fenêtre de code (que\n"
-    "                           des paires hexadécimales ou XX, séparées par des blancs)\n"
-    "  --start HHHH             adresse de chargement et de départ (0100 par défaut)\n"
-    "  --duree S                secondes de temps du robot (10 par défaut, 86400 au plus) ;\n"
-    "                           l'exécution s'arrête plus tôt si le programme s'arrête\n"
-    "  --trace                  écrit chaque instruction (temps, adresse, code, instruction,\n"
-    "                           octet des capteurs, x, y, cap) et chaque ligne envoyée\n"
-    "  Code de sortie : 0 terminé sur END, 1 fichier illisible ou code trop long pour\n"
-    "  l'EEPROM, 2 arguments invalides, 3 arrêté sur une faute, 4 toujours en marche\n"
-    "  à la fin de la durée.\n";
 
 int TubeSignal[2] = {-1, -1};
 
@@ -237,93 +181,66 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Only the arena needs a display: without it the robot runs anywhere, a server included.
-    bool fenetre = false, executer = false;
-    for (int i = 1; i < argc; ++i) {
-        fenetre = fenetre || std::strcmp(argv[i], "--arene") == 0;
-        executer = executer || std::strcmp(argv[i], "--executer") == 0;
-    }
+    // The command line is read before any application object: only the arena needs a display,
+    // and a refused line never does.
+    const Arguments::Appel appel =
+        Arguments::Appel::lire(Arguments::Executable::OrmelSim, Arguments::argumentsDuProcessus(argc, argv));
+    if (appel.issue() != Arguments::Appel::Issue::Mode) return appel.conclure(stdout, stderr);
     std::unique_ptr<QCoreApplication> application;
-    if (fenetre && !executer)
+    if (appel.mode() == Arguments::Mode::Arene)
         application = std::make_unique<QApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("ormel-sim"));
-    if (executer) return executerEnLigneDeCommande(QCoreApplication::arguments(), stdout, stderr);
+    if (appel.mode() == Arguments::Mode::Execution) return executerEnLigneDeCommande(appel, stdout, stderr);
 
-    QCommandLineParser parseur;
-    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("L=HH"));
-    const QCommandLineOption capteur(QStringLiteral("capteur"), QString(), QStringLiteral("HH"));
-    const QCommandLineOption graine(QStringLiteral("graine"), QString(), QStringLiteral("N"));
-    const QCommandLineOption perteOk(QStringLiteral("perte-ok"), QString(), QStringLiteral("P"));
-    const QCommandLineOption perteEcho(QStringLiteral("perte-echo"), QString(), QStringLiteral("P"));
-    const QCommandLineOption corruption(QStringLiteral("corruption-echo"), QString(), QStringLiteral("P"));
-    const QCommandLineOption retard(QStringLiteral("retard"), QString(), QStringLiteral("MS"));
-    const QCommandLineOption muet(QStringLiteral("muet"), QString());
-    const QCommandLineOption journal(QStringLiteral("journal"), QString());
-    const QCommandLineOption arene(QStringLiteral("arene"), QString());
-    const QCommandLineOption vitesseReelle(QStringLiteral("vitesse-reelle"), QString());
-    const QCommandLineOption ecriture(QStringLiteral("ecriture"), QString(), QStringLiteral("MS"));
-    parseur.addOptions({aide, port, capteur, graine, perteOk, perteEcho, corruption, retard, muet, journal,
-                        arene, vitesseReelle, ecriture});
-    if (!parseur.parse(QCoreApplication::arguments())) {
-        if (!parseur.unknownOptionNames().isEmpty())
-            erreur(QStringLiteral("option inconnue : %1 (voir --help)")
-                       .arg(parseur.unknownOptionNames().join(u", ")));
-        else
-            erreur(QStringLiteral("ligne de commande invalide : %1 (voir --help)").arg(parseur.errorText()));
-        return 2;
-    }
-    if (parseur.isSet(aide)) {
-        std::fputs(Aide, stdout);
-        return 0;
-    }
-    if (!parseur.positionalArguments().isEmpty()) {
-        erreur(QStringLiteral("argument inattendu : %1 (voir --help)")
-                   .arg(parseur.positionalArguments().join(u" ")));
-        return 2;
-    }
-
+    // The robot's own values; the parser has checked the rest.
     RobotSimule::Fautes fautes;
     auto invalide = [](const QString& option, const QString& valeur) {
-        erreur(QStringLiteral("valeur invalide pour --%1 : « %2 »").arg(option, valeur));
-        return 2;
+        return Arguments::refuser(Arguments::Executable::OrmelSim, stderr,
+                                  QStringLiteral("valeur invalide pour --%1 : « %2 »").arg(option, valeur));
     };
-    if (parseur.isSet(graine)) {
+    const QString graine = QStringLiteral("graine");
+    if (appel.donnee(graine)) {
         bool ok = false;
-        fautes.graine = parseur.value(graine).toUInt(&ok);
-        if (!ok) return invalide(graine.names().constFirst(), parseur.value(graine));
+        fautes.graine = appel.valeur(graine).toUInt(&ok);
+        if (!ok) return invalide(graine, appel.valeur(graine));
     }
-    const std::pair<const QCommandLineOption*, double*> probabilites[] = {
-        {&perteOk, &fautes.perteOk}, {&perteEcho, &fautes.perteEcho}, {&corruption, &fautes.corruptionEcho}};
+    const std::pair<QString, double*> probabilites[] = {
+        {QStringLiteral("perte-ok"), &fautes.perteOk},
+        {QStringLiteral("perte-echo"), &fautes.perteEcho},
+        {QStringLiteral("corruption-echo"), &fautes.corruptionEcho}};
     for (const auto& [option, champ] : probabilites)
-        if (parseur.isSet(*option) && !lireProbabilite(parseur.value(*option), champ))
-            return invalide(option->names().constFirst(), parseur.value(*option));
-    if (parseur.isSet(retard) && !lireRetard(parseur.value(retard), &fautes.retardMs))
-        return invalide(retard.names().constFirst(), parseur.value(retard));
-    fautes.muet = parseur.isSet(muet);
+        if (appel.donnee(option) && !lireProbabilite(appel.valeur(option), champ))
+            return invalide(option, appel.valeur(option));
+    const QString retard = QStringLiteral("retard");
+    if (appel.donnee(retard) && !lireRetard(appel.valeur(retard), &fautes.retardMs))
+        return invalide(retard, appel.valeur(retard));
+    fautes.muet = appel.donnee(u"muet");
+    const bool vitesseReelle = appel.donnee(u"vitesse-reelle");
     // A 24C256 stores a byte in 5 ms: what a robot on a real line takes.
-    double ecritureMs = parseur.isSet(vitesseReelle) ? 5 : 0;
-    if (parseur.isSet(ecriture)) {
+    double ecritureMs = vitesseReelle ? 5 : 0;
+    const QString ecriture = QStringLiteral("ecriture");
+    if (appel.donnee(ecriture)) {
         bool ok = false;
-        ecritureMs = parseur.value(ecriture).toDouble(&ok);
+        ecritureMs = appel.valeur(ecriture).toDouble(&ok);
         if (!ok || !(ecritureMs >= 0 && ecritureMs <= 1000))
-            return invalide(ecriture.names().constFirst(), parseur.value(ecriture));
+            return invalide(ecriture, appel.valeur(ecriture));
     }
 
     QList<std::pair<char, int>> ports;
-    for (const QString& p : parseur.values(port)) {
+    for (const QString& p : appel.valeurs(u"port")) {
         char l = 0;
         int v = 0;
         if (!lirePort(p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1), &l, &v))
-            return invalide(port.names().constFirst(), p);
+            return invalide(QStringLiteral("port"), p);
         ports.append({l, v});
     }
     int octetCapteur = -1;
-    if (parseur.isSet(capteur) && !lireOctet(parseur.value(capteur), &octetCapteur))
-        return invalide(capteur.names().constFirst(), parseur.value(capteur));
+    const QString capteur = QStringLiteral("capteur");
+    if (appel.donnee(capteur) && !lireOctet(appel.valeur(capteur), &octetCapteur))
+        return invalide(capteur, appel.valeur(capteur));
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TubeSignal) != 0) {
         erreur(QStringLiteral("socketpair impossible"));
@@ -341,11 +258,11 @@ int main(int argc, char* argv[]) {
 
     RobotSimule robot;
     robot.definirFautes(fautes);
-    robot.suivreReglagesLigne(parseur.isSet(vitesseReelle));
+    robot.suivreReglagesLigne(vitesseReelle);
     robot.definirTempsEcriture(std::chrono::microseconds(qint64(ecritureMs * 1000 + 0.5)));
     for (const auto& [l, v] : ports)
         robot.definirPort(l, v);
-    if (parseur.isSet(journal))
+    if (appel.donnee(u"journal"))
         robot.definirJournal([](const QByteArray& ligne) {
             const QByteArray texte = "<- " + Texte::visible(Texte::depuisOctets(ligne)).toLocal8Bit() + '\n';
             std::fputs(texte.constData(), stderr);
@@ -362,7 +279,7 @@ int main(int argc, char* argv[]) {
 
     Commandes commandes(robot);
     std::unique_ptr<FenetreArene> vue;
-    if (parseur.isSet(arene)) {
+    if (appel.mode() == Arguments::Mode::Arene) {
         vue = std::make_unique<FenetreArene>(robot);
         vue->show();
     }

@@ -53,7 +53,7 @@ QString virgule(double v, int decimales) {
     return QString::number(v, 'f', decimales).replace(u'.', u',');
 }
 
-QString texteEtat(const RobotSimule::Instantane& i) {
+QString texteEtat(const RobotArene::Instantane& i) {
     QString t;
     switch (i.etat) {
     case Etat::Arrete:
@@ -135,7 +135,7 @@ private:
 
 } // namespace
 
-FenetreArene::FenetreArene(RobotSimule& robot, SourceProgramme source, QWidget* parent)
+FenetreArene::FenetreArene(RobotArene& robot, SourceProgramme source, QWidget* parent)
     : QWidget(parent), Robot(robot), Source(std::move(source)) {
     setObjectName(QStringLiteral("FenetreArene"));
     setWindowTitle(QStringLiteral("Arène du robot simulé"));
@@ -317,7 +317,7 @@ int FenetreArene::imagesPeintes() const {
     return vue->imagesPeintes();
 }
 
-const RobotSimule::Instantane& FenetreArene::instantane() const {
+const RobotArene::Instantane& FenetreArene::instantane() const {
     return vue->instantane();
 }
 
@@ -389,7 +389,7 @@ void FenetreArene::rafraichir(bool panneau) {
     }
 }
 
-void FenetreArene::montrer(const RobotSimule::Instantane& i, bool panneau) {
+void FenetreArene::montrer(const RobotArene::Instantane& i, bool panneau) {
     Revision = i.revision;
     vue->montrer(i);
     if (panneau)
@@ -398,7 +398,7 @@ void FenetreArene::montrer(const RobotSimule::Instantane& i, bool panneau) {
         PanneauEnRetard = true;
 }
 
-void FenetreArene::montrerPanneau(const RobotSimule::Instantane& i) {
+void FenetreArene::montrerPanneau(const RobotArene::Instantane& i) {
     DernierPanneau.start();
     PanneauEnRetard = false;
     // A label lays the window out again at each new text: only what changed is set.
@@ -440,18 +440,22 @@ void FenetreArene::montrerPanneau(const RobotSimule::Instantane& i) {
     montrerListing(i, false);
 }
 
-QList<Listing::Etiquette> FenetreArene::etiquettes(const RobotSimule::Instantane& i) const {
+QList<Listing::Etiquette> FenetreArene::etiquettes(const RobotArene::Instantane& i) const {
     if (!Source) return {};
     const ProgrammeCompile p = Source();
     // The labels name these bytes only when the robot holds the program compiled.
     const qsizetype debut = qsizetype(p.depart) - i.debutOctets;
-    if (p.depart < 0 || p.octets.isEmpty() || debut < 0 || debut + p.octets.size() > i.octets.size() ||
+    if (p.octets.isEmpty() || debut < 0 || debut + p.octets.size() > i.octets.size() ||
         i.octets.mid(debut, p.octets.size()) != p.octets)
         return {};
-    return p.etiquettes;
+    QList<Listing::Etiquette> l;
+    l.reserve(p.etiquettes.size());
+    for (const ProgrammeCompile::Etiquette& e : p.etiquettes)
+        l.append({e.nom, ProgrammeCompile::adresse(e, quint64(p.depart))});
+    return l;
 }
 
-void FenetreArene::montrerListing(const RobotSimule::Instantane& i, bool relire) {
+void FenetreArene::montrerListing(const RobotArene::Instantane& i, bool relire) {
     if (relire || i.debutOctets != DebutListing || i.octets != OctetsListing) {
         DebutListing = i.debutOctets;
         OctetsListing = i.octets;

@@ -7,7 +7,8 @@
 
 #include "arene/Afficheur.h"
 #include "arene/Listing.h"
-#include "sim/RobotSimule.h"
+#include "compiler/ProgrammeCompile.h"
+#include "sim/RobotArene.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,28 +26,22 @@
 class ModeleListing;
 class VueArene;
 
-// The program last compiled in this session, as the listing names it: its start address, its
-// bytes (to check the robot holds them) and its labels. depart is -1 when nothing was compiled.
-struct ProgrammeCompile {
-    int depart = -1;
-    QByteArray octets;
-    QList<Listing::Etiquette> etiquettes;
-};
-
 class FenetreArene : public QWidget {
     Q_OBJECT
 public:
+    // The program compiled in this session, placed at its depart, when there is one: the
+    // listing names the robot's bytes with its labels while the robot holds its bytes there.
     using SourceProgramme = std::function<ProgrammeCompile()>;
 
     // The robot must outlive the window. source gives the compiled program, when there is one.
-    explicit FenetreArene(RobotSimule& robot, SourceProgramme source = {}, QWidget* parent = nullptr);
+    explicit FenetreArene(RobotArene& robot, SourceProgramme source = {}, QWidget* parent = nullptr);
     ~FenetreArene() override;
 
     // Takes a snapshot now and shows what changed.
     void rafraichir();
     bool anime() const { return Cadence.isActive(); }
     int imagesPeintes() const;
-    const RobotSimule::Instantane& instantane() const;
+    const RobotArene::Instantane& instantane() const;
 
     static constexpr int Intervalle_Image_Ms = 16; // 60 frames a second, a little over
     // The figures and the listing beside the arena change at most this often while the robot
@@ -85,12 +80,12 @@ private:
     void image();
     void rafraichir(bool panneau);
     void glisser();
-    void montrer(const RobotSimule::Instantane& i, bool panneau);
-    void montrerPanneau(const RobotSimule::Instantane& i);
-    void montrerListing(const RobotSimule::Instantane& i, bool relire);
-    QList<Listing::Etiquette> etiquettes(const RobotSimule::Instantane& i) const;
+    void montrer(const RobotArene::Instantane& i, bool panneau);
+    void montrerPanneau(const RobotArene::Instantane& i);
+    void montrerListing(const RobotArene::Instantane& i, bool relire);
+    QList<Listing::Etiquette> etiquettes(const RobotArene::Instantane& i) const;
 
-    RobotSimule& Robot;
+    RobotArene& Robot;
     SourceProgramme Source;
     ModeleListing* Modele;
     QTimer Cadence;

@@ -182,11 +182,11 @@ void VueArene::calculerTrainee(qsizetype depuis) {
         Trainee[i] = versEcran(Courant.trainee[i]);
 }
 
-bool VueArene::baliseVue(const RobotSimule::Instantane& i, int b) const {
+bool VueArene::baliseVue(const RobotArene::Instantane& i, int b) const {
     return (i.capteursMonde >> (Monde::BA1 + b)) & 1;
 }
 
-QRect VueArene::zoneRobot(const RobotSimule::Instantane& i) const {
+QRect VueArene::zoneRobot(const RobotArene::Instantane& i) const {
     const QPointF c = versEcran({i.pose.x, i.pose.y});
     // The body, its wheels and its whiskers stand within the whiskers' reach; pens add 2 px.
     const double r = std::max(Monde::Rayon_Robot, Monde::Longueur_Moustache) * Echelle + 3;
@@ -228,8 +228,8 @@ QRect VueArene::zoneTrainee() const {
     return Trainee.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
-void VueArene::montrer(const RobotSimule::Instantane& n) {
-    const RobotSimule::Instantane ancien = std::exchange(Courant, n);
+void VueArene::montrer(const RobotArene::Instantane& n) {
+    const RobotArene::Instantane ancien = std::exchange(Courant, n);
     const bool premier = !Montre;
     Montre = true;
     const bool disposition = premier || n.largeur != ancien.largeur || n.hauteur != ancien.hauteur ||

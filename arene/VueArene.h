@@ -4,7 +4,7 @@
 // window turns a drag into an edit of the robot's world).
 #pragma once
 
-#include "sim/RobotSimule.h"
+#include "sim/RobotArene.h"
 
 #include <QPixmap>
 #include <QPolygonF>
@@ -19,8 +19,8 @@ public:
     explicit VueArene(QWidget* parent = nullptr);
 
     // Shows this snapshot: what moved is repainted, nothing else.
-    void montrer(const RobotSimule::Instantane& instantane);
-    const RobotSimule::Instantane& instantane() const { return Courant; }
+    void montrer(const RobotArene::Instantane& instantane);
+    const RobotArene::Instantane& instantane() const { return Courant; }
     // Paint events served so far, for the benchmark.
     int imagesPeintes() const { return Images; }
 
@@ -63,14 +63,14 @@ private:
     Prise chercher(QPointF pixel) const;
     // Every pixel the robot's drawing may touch: its body with its whiskers, and each radar beam
     // as far as it goes.
-    QRect zoneRobot(const RobotSimule::Instantane& i) const;
+    QRect zoneRobot(const RobotArene::Instantane& i) const;
     QRect zoneBalise(int i) const;
     void preparerImages(); // the body and the beacons at the current scale
     QRect zoneTrainee() const;
-    bool baliseVue(const RobotSimule::Instantane& i, int b) const;
+    bool baliseVue(const RobotArene::Instantane& i, int b) const;
     void dessinerRobot(class QPainter& p) const;
 
-    RobotSimule::Instantane Courant;
+    RobotArene::Instantane Courant;
     bool Montre = false;
     double Echelle = 1; // pixels per millimetre
     QPointF Origine;    // the arena's bottom-left corner, in pixels

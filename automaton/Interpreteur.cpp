@@ -131,8 +131,7 @@ void Interpreteur::Command8_Click() {
     while (p <= L) {
         if (!moi) return;
         if (Run_Flag == 0 || numero != Numero_Run || S.Fin_Programme) {
-            // No other wait is pending when the flag is set: only then is the timer free to stop.
-            if (S.Fin_Attente) S.Timer3.stop();
+            S.arreterMinuteurSleep();
             return;
         }
         // The editor is not locked: the character is read from its text as it is now.

@@ -5,11 +5,14 @@
 #include "texte/Raisons.h"
 #include "texte/Texte.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
@@ -42,6 +45,13 @@ bool echec(QString* erreur, const QString& chemin, const QString& raison, bool a
                            ancienGarde ? QStringLiteral("l'ancien est conservé tel quel.")
                                        : QStringLiteral("rien n'a été écrit."));
     return false;
+}
+
+// A store the user may not write is kept as it is; droits: its permissions, when the system has them.
+QString raisonLectureSeule(const QString& droits) {
+    return QStringLiteral("le fichier est en lecture seule%1 : rendez-le modifiable pour y enregistrer les "
+                          "programmes, ou nommez-en un autre avec --magasin")
+        .arg(droits.isEmpty() ? QString() : QStringLiteral(" (droits %1)").arg(droits));
 }
 
 QString lignes(qsizetype n) {
@@ -89,6 +99,35 @@ bool suivreLiens(QByteArray& nom, int* numero) {
     }
     *numero = ELOOP;
     return false;
+}
+
+// Whether the file's permission bits keep this user from writing it, read as a program that
+// honours them reads them. The save replaces the file by a rename, which only the folder's
+// rights govern: without this, a file made read-only would be replaced, and stay read-only.
+// Root may write anything, but a file no one may write was marked so on purpose.
+bool lectureSeule(const struct stat& st) {
+    const uid_t uid = ::geteuid();
+    if (uid == 0) return (st.st_mode & 0222) == 0;
+    if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
+    bool membre = st.st_gid == ::getegid();
+    if (!membre) {
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            std::vector<gid_t> groupes(static_cast<size_t>(n));
+            const int m = ::getgroups(n, groupes.data());
+            membre =
+                m > 0 && std::find(groupes.begin(), groupes.begin() + m, st.st_gid) != groupes.begin() + m;
+        }
+    }
+    return (st.st_mode & (membre ? S_IWGRP : S_IWOTH)) == 0;
+}
+
+// The nine permission bits as "ls -l" shows them: "r--r--r--".
+QString droits(mode_t mode) {
+    QString t;
+    for (int i = 8; i >= 0; --i)
+        t += (mode & (1u << i)) ? QLatin1Char("rwx"[(8 - i) % 3]) : QLatin1Char('-');
+    return t;
 }
 
 // The folder and the folders above it, as QDir::mkpath, on the exact bytes of the name.
@@ -189,8 +228,105 @@ bool preparer(int dossier, const QByteArray& base, const QByteArray& octets, con
 
 } // namespace
 
+QByteArray Empreinte(const QByteArray& octets) {
+    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256);
+}
+
+QByteArray EmpreinteAbsent() {
+    return QByteArrayLiteral("absent");
+}
+
+QByteArray Empreinte(const std::array<QString, 7>& programmes) {
+    return Empreinte(Composer(programmes));
+}
+
+namespace {
+
+// A file not read is compared by what kept it from being read.
+QByteArray empreinteDe(const FichierTexte::Lecture& lecture) {
+    switch (lecture.etat) {
+    case FichierTexte::Etat::Lu:
+        return Empreinte(lecture.octets);
+    case FichierTexte::Etat::Absent:
+        return EmpreinteAbsent();
+    case FichierTexte::Etat::PasUnFichier:
+    case FichierTexte::Etat::TropGrand:
+    case FichierTexte::Etat::Illisible:
+        break;
+    }
+    return QByteArrayLiteral("illisible : ") + lecture.raison.toUtf8();
+}
+
+// A slot as "Sauve" writes it.
+QByteArray ecrit(const QString& texte) {
+    QByteArray o = Texte::versOctets(texte);
+    if (!texte.isEmpty() && !texte.endsWith(u'\n')) o += finDeLigne;
+    return o;
+}
+
+// "prog1, prog3", or "aucun".
+QString noms(const std::array<bool, 7>& lesquels) {
+    QStringList l;
+    for (int i = 0; i < 7; ++i)
+        if (lesquels[i]) l << QStringLiteral("prog%1").arg(i + 1);
+    return l.isEmpty() ? QStringLiteral("aucun") : l.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Releve Relire(const QString& chemin, const QByteArray& empreinteLue) {
+    const FichierTexte::Lecture lecture = FichierTexte::Lire(chemin, Taille_Max);
+    Releve r;
+    r.lisible = lecture.lu();
+    if (r.lisible) r.contenu = Analyser(lecture.octets);
+    r.contenu.empreinte = empreinteDe(lecture);
+    r.change = r.contenu.empreinte != empreinteLue;
+    return r;
+}
+
+EcartsMagasin Comparer(const std::array<QString, 7>& lu, const std::array<QString, 7>& ici,
+                       const std::array<QString, 7>& fichier) {
+    EcartsMagasin e;
+    for (size_t i = 0; i < 7; ++i) {
+        const QByteArray avant = ecrit(lu[i]);
+        e.ici[i] = ecrit(ici[i]) != avant;
+        e.fichier[i] = ecrit(fichier[i]) != avant;
+    }
+    return e;
+}
+
+std::array<QString, 7> Fusionner(const std::array<QString, 7>& lu, const std::array<QString, 7>& ici,
+                                 const std::array<QString, 7>& fichier) {
+    const EcartsMagasin e = Comparer(lu, ici, fichier);
+    std::array<QString, 7> r;
+    for (size_t i = 0; i < 7; ++i)
+        r[i] = e.ici[i] ? ici[i] : fichier[i];
+    return r;
+}
+
+QString QuestionChangement(const QString& chemin, const EcartsMagasin& ecarts) {
+    std::array<bool, 7> lesDeux{};
+    for (size_t i = 0; i < 7; ++i)
+        lesDeux[i] = ecarts.ici[i] && ecarts.fichier[i];
+    QString q = QStringLiteral("Le fichier des programmes « %1 » a changé depuis qu'il a été lu : une autre "
+                               "fenêtre d'Ormel, ou un autre programme, l'a enregistré entre-temps.\n\n"
+                               "Modifiés ici : %2.\nModifiés dans le fichier : %3.")
+                    .arg(nomAffiche(chemin), noms(ecarts.ici), noms(ecarts.fichier));
+    if (std::find(lesDeux.begin(), lesDeux.end(), true) != lesDeux.end())
+        q += QStringLiteral("\nModifiés des deux côtés : %1 ; « Enregistrer mes modifications » y "
+                            "écrirait la version d'ici.")
+                 .arg(noms(lesDeux));
+    return q + QStringLiteral(
+                   "\n\n« Enregistrer mes modifications » écrit les programmes modifiés ici et garde les "
+                   "autres tels que le fichier les contient maintenant.\n« Recharger le fichier » reprend "
+                   "les sept programmes du fichier : les modifications faites ici sont perdues.\n"
+                   "« Remplacer le fichier » écrit les sept programmes tels qu'ils sont ici : les "
+                   "modifications du fichier sont perdues.");
+}
+
 ContenuMagasin Analyser(const QByteArray& octets) {
     ContenuMagasin contenu;
+    contenu.empreinte = Empreinte(octets);
     qint64 courant = 0;
     qsizetype debut = 0, horsEmplacements = 0;
     const qsizetype taille = octets.size();
@@ -242,19 +378,21 @@ QByteArray Composer(const std::array<QString, 7>& programmes) {
 ContenuMagasin Lire(const QString& chemin, QString* erreur) {
     if (erreur) erreur->clear();
     const FichierTexte::Lecture lecture = FichierTexte::Lire(chemin, Taille_Max);
+    ContenuMagasin vide;
+    vide.empreinte = empreinteDe(lecture);
     if (lecture.etat == FichierTexte::Etat::Absent) {
         if (erreur)
             *erreur = QStringLiteral("Le fichier des programmes « %1 » n'existe pas : les sept programmes "
                                      "sont vides.")
                           .arg(nomAffiche(chemin));
-        return {};
+        return vide;
     }
     if (!lecture.lu()) {
         if (erreur)
             *erreur = QStringLiteral("Impossible de lire le fichier des programmes : %1 Fichier « %2 » : les "
                                      "sept programmes sont vides.")
                           .arg(Texte::clore(lecture.raison), nomAffiche(chemin));
-        return {};
+        return vide;
     }
     ContenuMagasin contenu = Analyser(lecture.octets);
     if (contenu.sansProgramme && erreur)
@@ -315,6 +453,8 @@ bool Ecrire(const QString& chemin, const std::array<QString, 7>& programmes, QSt
     // block, and a folder cannot be replaced.
     if (existe && !S_ISREG(ancien.st_mode))
         return echec(erreur, chemin, FichierTexte::raisonNature(ancien.st_mode), false);
+    if (existe && lectureSeule(ancien))
+        return echec(erreur, chemin, raisonLectureSeule(droits(ancien.st_mode & 0777)), true);
 
     const QByteArray dossier = dossierDe(nom), base = baseDe(nom);
     if (!creerDossiers(dossier, &numero))
@@ -360,6 +500,8 @@ bool Ecrire(const QString& chemin, const std::array<QString, 7>& programmes, QSt
                      info.isDir() ? Raisons::systeme(EISDIR)
                                   : QStringLiteral("ce n'est pas un fichier ordinaire"),
                      false);
+    // The read-only attribute: QSaveFile's rename would replace the file all the same.
+    if (existe && !info.isWritable()) return echec(erreur, chemin, raisonLectureSeule(QString()), true);
     if (!QDir().mkpath(info.absolutePath()))
         return echec(
             erreur, chemin,

@@ -15,6 +15,16 @@ struct ContenuMagasin {
     // "#PROG 7" with lines under it. "Sauve" would replace them all by seven headers.
     bool sansProgramme = false;
     qsizetype lignes = 0; // lines in the file, headers included
+    // What the file held when it was read (Magasin::Empreinte), to tell at "Sauve" whether
+    // someone wrote it since.
+    QByteArray empreinte;
+};
+
+// Which slots differ, between the store as this window read it and now: changed here (by "MEM")
+// and changed in the file (another window's "Sauve", an editor). Slot n at index n - 1.
+struct EcartsMagasin {
+    std::array<bool, 7> ici{};
+    std::array<bool, 7> fichier{};
 };
 
 namespace Magasin {
@@ -42,6 +52,33 @@ QString AvantDeRemplacer(const QString& chemin);
 // (a folder, a named pipe, a device) is refused before anything is written. Through a symbolic
 // link, the file it names is replaced and the link kept.
 bool Ecrire(const QString& chemin, const std::array<QString, 7>& programmes, QString* erreur = nullptr);
+
+// What a store file holds, in a few bytes: equal for equal contents. A missing file has its own,
+// and so has a file that cannot be read.
+QByteArray Empreinte(const QByteArray& octets);
+QByteArray EmpreinteAbsent();
+// The file that "Sauve" would write for these slots.
+QByteArray Empreinte(const std::array<QString, 7>& programmes);
+
+// The store file read again before "Sauve" replaces it: what it holds now, and whether it changed
+// since the reading that gave empreinteLue. lisible: it was read (a file that cannot be read, or
+// that filled no slot, is AvantDeRemplacer's to ask about).
+struct Releve {
+    ContenuMagasin contenu;
+    bool change = false;
+    bool lisible = false;
+};
+Releve Relire(const QString& chemin, const QByteArray& empreinteLue);
+
+// The slots as read (lu), as they are here (ici) and as the file holds them now (fichier). Two
+// texts that "Sauve" writes the same (a last line end added) count as the same.
+EcartsMagasin Comparer(const std::array<QString, 7>& lu, const std::array<QString, 7>& ici,
+                       const std::array<QString, 7>& fichier);
+// What to write to keep the other's work: each slot changed here, the file's for the others.
+std::array<QString, 7> Fusionner(const std::array<QString, 7>& lu, const std::array<QString, 7>& ici,
+                                 const std::array<QString, 7>& fichier);
+// The question "Sauve" asks when the file changed since it was read, in French.
+QString QuestionChangement(const QString& chemin, const EcartsMagasin& ecarts);
 
 // The two halves of the file format, without the file: the bytes of a file understood by the
 // reading rules, and the bytes that "Sauve" writes for seven slots.

@@ -1,8 +1,9 @@
 // Cost of the arena window over a simulated robot on its pseudo-terminal: 10 s with the robot
 // still (the window should ask nothing), and 10 s with the robot driving round the arena (frames
 // painted, CPU of the whole process and of the window's thread), at the robot's own pace and ten
-// times as fast (a trail ten times as long, cut every few seconds). Run it on a real display (Xvfb
-// will do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
+// times as fast (a trail ten times as long, cut every few seconds). The same over the built-in
+// robot of --simulateur, which runs on the window's thread. Run it on a real display (Xvfb will
+// do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
 //
 // With --avant=DOSSIER (the bin/ folder of another build, today's for instance) it also runs the
 // two programs that show the arena, `ormel-sim --arene` and `ormel --simulateur`, of that build
@@ -12,11 +13,13 @@
 //   xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_arene
 //       --avant=/chemin/vers/autre/build/bin [--echelles=1,1.5] [--duree=10]
 //
-// Each program is driven as a user would: its robot gets the program over its own line (the
-// pseudo-terminal ormel-sim prints, the one the built-in robot holds in ormel), the speed is set
-// with the keyboard in the arena window (xdotool), and --echelles gives the screen scalings to
-// measure at (QT_SCALE_FACTOR). Linux with X11 only.
+// Each program is driven as a user would, with xdotool: ormel-sim's robot gets the program over
+// the pseudo-terminal it prints; in ormel the program is typed in the editor, compiled, loaded
+// ("Load rapide") and started with RUN_IN by clicks on the main window; the speed is set with the
+// keyboard in the arena window. --echelles gives the screen scalings to measure at
+// (QT_SCALE_FACTOR). Linux with X11 only.
 #include "arene/FenetreArene.h"
+#include "sim/LigneSimulee.h"
 #include "sim/RobotSimule.h"
 
 #include <QApplication>
@@ -65,10 +68,24 @@ void patienter(int ms) {
     boucle.exec();
 }
 
-void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
+// The robot on its pseudo-terminal, in a thread of its own.
+struct SurPty {
+    RobotSimule robot;
+    bool demarrer() { return robot.demarrer(); }
+    void charger(const QByteArray& octets) { robot.ecrireEeprom(0x100, octets); }
+};
+// The built-in robot, on the event loop's thread.
+struct Integre {
+    LigneSimulee robot;
+    bool demarrer() { return robot.ouvrir(ReglagesLiaison()); }
+    void charger(const QByteArray& octets) { robot.robot().ecrireEeprom(0x100, octets); }
+};
+
+template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
     for (auto _ : etat) {
-        RobotSimule robot;
-        if (!robot.demarrer()) {
+        Banc banc;
+        auto& robot = banc.robot;
+        if (!banc.demarrer()) {
             etat.SkipWithError("robot simulé");
             return;
         }
@@ -76,7 +93,7 @@ void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
         fenetre.show();
         robot.definirFacteurTemps(facteur);
         if (enMouvement) {
-            robot.ecrireEeprom(0x100, Demi_Tour);
+            banc.charger(Demi_Tour);
             robot.lancer(0x100);
         }
         patienter(1500); // shown, laid out, first frames
@@ -96,19 +113,34 @@ void mesurer(benchmark::State& etat, bool enMouvement, int facteur = 1) {
 }
 
 void Arene_Repos(benchmark::State& etat) {
-    mesurer(etat, false);
+    mesurer<SurPty>(etat, false);
 }
 BENCHMARK(Arene_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Arene_Animation(benchmark::State& etat) {
-    mesurer(etat, true);
+    mesurer<SurPty>(etat, true);
 }
 BENCHMARK(Arene_Animation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Arene_Animation_x10(benchmark::State& etat) {
-    mesurer(etat, true, 10);
+    mesurer<SurPty>(etat, true, 10);
 }
 BENCHMARK(Arene_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Repos(benchmark::State& etat) {
+    mesurer<Integre>(etat, false);
+}
+BENCHMARK(Arene_Integre_Repos)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Animation(benchmark::State& etat) {
+    mesurer<Integre>(etat, true);
+}
+BENCHMARK(Arene_Integre_Animation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Animation_x10(benchmark::State& etat) {
+    mesurer<Integre>(etat, true, 10);
+}
+BENCHMARK(Arene_Integre_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- two builds side by side
 
@@ -151,38 +183,65 @@ QString xdotool(const QStringList& arguments) {
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-// The arena window of that process, once it is shown; 0 if it is not within the ceiling.
-QString fenetreArene(qint64 pid) {
+// The first visible window of that process with that title, once it is shown; empty if it is not
+// within the ceiling.
+QString fenetre(qint64 pid, const QString& titre) {
     QElapsedTimer h;
     h.start();
     while (h.elapsed() < 30000) {
-        const QString w =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                     QString::number(pid), QStringLiteral("--name"), QStringLiteral("Arène du robot simulé")})
-                .section(u'\n', 0, 0);
+        const QString w = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"),
+                                   QString::number(pid), QStringLiteral("--name"), titre})
+                              .section(u'\n', 0, 0);
         if (!w.isEmpty()) return w;
         patienter(200);
     }
     return {};
 }
 
-// The robot's pseudo-terminal: ormel-sim prints it; the program's built-in robot holds its
-// slave side open, the only terminal among the process's descriptors (its output goes to files).
-QString pseudoTerminal(QProcess& p, bool imprime) {
+// The pseudo-terminal ormel-sim prints.
+QString pseudoTerminal(QProcess& p) {
     QElapsedTimer h;
     h.start();
     while (h.elapsed() < 30000) {
-        if (imprime) {
-            if (p.canReadLine()) return QString::fromLocal8Bit(p.readLine()).trimmed();
-            p.waitForReadyRead(200);
-            continue;
-        }
-        const QDir fd(QStringLiteral("/proc/%1/fd").arg(p.processId()));
-        for (const QFileInfo& i : fd.entryInfoList(QDir::System | QDir::Files))
-            if (i.symLinkTarget().startsWith(QStringLiteral("/dev/pts/"))) return i.symLinkTarget();
-        patienter(200);
+        if (p.canReadLine()) return QString::fromLocal8Bit(p.readLine()).trimmed();
+        p.waitForReadyRead(200);
     }
     return {};
+}
+
+// The main window of ormel, clicked where its controls stand: their places in twips (the same in
+// every build), a frame's children from the frame's corner, at the screen's scaling.
+struct Principale {
+    QString w;
+    double echelle;
+    void cliquer(int x, int y, int l, int h) const {
+        const auto px = [this](int twips) { return QString::number(qRound(twips / 15.0 * echelle)); };
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), w, px(x + l / 2), px(y + h / 2)});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        patienter(300);
+    }
+};
+
+// The program typed in the editor, compiled, loaded fast and started, as a user does it.
+void lancerParLaFenetre(const QString& w, double echelle) {
+    const Principale f{w, echelle};
+    constexpr int Envoi_X = 5280, Envoi_Y = 480;        // the frame "Zone d'envoi"
+    constexpr int Automate_X = 5160, Automate_Y = 4320; // the frame "Automate"
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), w});
+    f.cliquer(5280, 4560, 615, 375); // COM: the "Automate" frame
+    f.cliquer(Automate_X + 2880, Automate_Y + 240, 2535, 2295); // the editor Text3
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    for (const char* ligne : {"V1 150", "V2 150", "BOUCLE:", "MF 0", "R 1", "IF CD GOTO TOURNE", "GOTO BOUCLE",
+                              "TOURNE:", "MB 0", "R 2", "MR 2", "R 5", "GOTO BOUCLE"}) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QString::fromLatin1(ligne)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1200, 855, 255); // Compile
+    f.cliquer(Envoi_X + 1800, Envoi_Y + 2640, 1215, 255); // Load rapide
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1560, 855, 255); // Load
+    patienter(5000);                                      // 30 bytes at the robot's pace
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1920, 855, 255); // RUN_IN
 }
 
 // The robot's program written at 0100 and started, over its own line, answers drained as they come.
@@ -236,11 +295,13 @@ Mesure mesurerProgramme(const QString& dossier, bool ormel, double echelle, QStr
         *erreur = QStringLiteral("ne démarre pas : ") + p.errorString();
         return m;
     }
-    const QString pty = pseudoTerminal(p, !ormel);
-    const QString fenetre = fenetreArene(p.processId());
-    if (pty.isEmpty() || fenetre.isEmpty()) {
-        *erreur = pty.isEmpty() ? QStringLiteral("pas de pseudo-terminal du robot")
-                                : QStringLiteral("pas de fenêtre de l'arène");
+    const QString pty = ormel ? QString() : pseudoTerminal(p);
+    const QString arene = fenetre(p.processId(), QStringLiteral("Arène du robot simulé"));
+    const QString principale = ormel ? fenetre(p.processId(), QStringLiteral("Kelvo Robot Commander")) : QString();
+    if ((!ormel && pty.isEmpty()) || arene.isEmpty() || (ormel && principale.isEmpty())) {
+        *erreur = !ormel && pty.isEmpty() ? QStringLiteral("pas de pseudo-terminal du robot")
+                  : arene.isEmpty()       ? QStringLiteral("pas de fenêtre de l'arène")
+                                          : QStringLiteral("pas de fenêtre principale");
         p.kill();
         p.waitForFinished();
         return m;
@@ -248,25 +309,30 @@ Mesure mesurerProgramme(const QString& dossier, bool ormel, double echelle, QStr
     patienter(2000); // laid out, shown, settled
     m.repos = pourcentSur(p.processId(), Cote.dureeMs);
 
-    Ligne ligne(pty);
-    ligne.envoyer("ADR H0100");
-    for (const char o : Demi_Tour)
-        ligne.envoyer("WD " + QByteArray::number(quint8(o), 16).rightJustified(2, '0').toUpper());
-    ligne.envoyer("ADR H0100");
-    ligne.envoyer("RU");
+    std::unique_ptr<Ligne> ligne;
+    if (ormel) {
+        lancerParLaFenetre(principale, echelle);
+    } else {
+        ligne = std::make_unique<Ligne>(pty);
+        ligne->envoyer("ADR H0100");
+        for (const char o : Demi_Tour)
+            ligne->envoyer("WD " + QByteArray::number(quint8(o), 16).rightJustified(2, '0').toUpper());
+        ligne->envoyer("ADR H0100");
+        ligne->envoyer("RU");
+    }
     patienter(1500);
     m.x1 = pourcentSur(p.processId(), Cote.dureeMs);
 
     // The speed box is the last control of the window's focus chain, Pause the first that can
     // take the focus while the robot runs: the same keys reach them in every build.
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), fenetre});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), arene});
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
              QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a"), QStringLiteral("1"), QStringLiteral("0"),
              QStringLiteral("Return")});
     patienter(1500);
     m.x10 = pourcentSur(p.processId(), Cote.dureeMs);
 
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), fenetre});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), arene});
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
              QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
              QStringLiteral("space")});

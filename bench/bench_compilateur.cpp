@@ -75,18 +75,19 @@ void BM_Compiler(benchmark::State& etat) {
     const QString depart = u"0100"_s;
     Compilateur compilateur;
     // Check once that the program is what it claims: all its code, every jump resolved.
-    compilateur.Compiler(texte, depart);
-    if (compilateur.Adr != octets - octets % 2 || !compilateur.Diagnostics.isEmpty()) {
+    const ProgrammeCompile p = compilateur.Compiler(texte, depart);
+    if (compilateur.Adr != octets - octets % 2 || !p.diagnostics.isEmpty()) {
         etat.SkipWithError("programme de test mal formé");
         return;
     }
+    // What "Compile" does: the program, then the code window's text.
     for (auto _ : etat) {
-        QString code = compilateur.Compiler(texte, depart);
+        QString code = compilateur.Compiler(texte, depart).texte();
         benchmark::DoNotOptimize(code);
     }
     etat.SetComplexityN(octets);
     etat.counters["octets"] = octets;
-    etat.counters["labels"] = compilateur.NbLabs;
+    etat.counters["labels"] = double(p.etiquettes.size());
     etat.counters["sauts"] = compilateur.NbRefs;
 }
 

@@ -51,10 +51,21 @@ template <class Operation> void frm_ICMD::operationPanneau(const QString& nom, O
     else if (accepte)
         m = u"« %1 » : le robot a confirmé, il est à l'adresse %2."_s.arg(
             nom, adresse.isEmpty() ? Text3->text() : adresse);
-    else if (!adresse.isEmpty())
-        m = u"« %1 » : le robot est à l'adresse %2, pas à %3."_s.arg(nom, adresse, Text3->text());
-    else
-        m = u"« %1 » : le robot n'a pas confirmé l'adresse %2."_s.arg(nom, Text3->text());
+    else {
+        // Which line the robot did not confirm, then where it says its pointer stands after the
+        // operation's last answer: AdrH is checked against the low byte, so the robot may well
+        // stand at the box's address although AdrH was not confirmed.
+        const QString etape = S.panneau().Etape_Refusee;
+        m = etape.isEmpty() ? u"« %1 » : le robot n'a pas confirmé l'adresse %2"_s.arg(nom, Text3->text())
+                            : u"« %1 » : le robot n'a pas confirmé « %2 » après %3 essais"_s.arg(nom, etape)
+                                  .arg(PanneauEeprom::Essais_Adresse);
+        if (adresse.isEmpty())
+            m += u" ; il n'a pas dit où est son adresse."_s;
+        else if (adresse == Text3->text().toUpper())
+            m += u", mais il est bien à l'adresse %1."_s.arg(adresse);
+        else
+            m += u" ; il est à l'adresse %1, pas à %2."_s.arg(adresse, Text3->text());
+    }
     S.signaler(m, false);
 }
 

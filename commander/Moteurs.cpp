@@ -18,8 +18,6 @@ using namespace Interface;
 
 namespace {
 
-constexpr int Pas_Stop = 10;         // "S" is sent this many times
-constexpr int Pause_Stop_ms = 100;   // between two stop lines
 constexpr int Pause_Vitesse_ms = 50; // between "V1" and "V2"
 constexpr int Vitesse_Depart = 128;  // both speeds and the direction at Load
 // A move this far above the top (or left of) a bar still counts, as it did on the old panel.
@@ -97,19 +95,11 @@ void frm_ICMD::Command7_Click() {
     Envoyer(QStringLiteral("R ") + Text1->text());
 }
 
+// The robot's stop is never refused: a sequence that holds the robot's pointer ends first, and the
+// lines of a running script wait while the stop's go out.
 void frm_ICMD::Command8_Click() {
-    // A sequence holding the robot's pointer refuses every line: the stop is refused once, not
-    // ten times.
-    if (S.occupee()) {
-        S.signaler(S.messageOccupee(QStringLiteral("« Stop »")), false);
-        return;
-    }
     Occupation s(this); // a close during the waits only hides the window until the last line
-    QPointer<Session> session(&S);
-    for (int n = 0; n < Pas_Stop && session && !session->Fin_Programme; ++n) {
-        session->envoyer(QStringLiteral("S") + Texte::CR);
-        session->Delay(Pause_Stop_ms);
-    }
+    S.arreterRobot(QStringLiteral("Stop"));
 }
 
 void frm_ICMD::Command27_Click() {

@@ -26,6 +26,13 @@ public:
         std::function<QString(const QString&)> GetAdr;
     };
     frm_ICMD(Session& session, Liens liens);
+    // The window's size, in twips.
+    static constexpr int Largeur_Twips = 6180;
+    static constexpr int Hauteur_Twips = 5070;
+    // The "reception" frame's two "gauche" indicators, in twips, and the face of the four sensor
+    // indicators.
+    static constexpr int Largeur_Gauche_Twips = 465;
+    inline static const QString Police_Etroite = QStringLiteral("Arial Narrow");
     // The one Instant Commander. Asking for it creates it hidden and runs its Load steps first.
     static frm_ICMD* Instance(bool creer = true);
     ~frm_ICMD() override;
@@ -131,9 +138,6 @@ public:
     QGroupBox* Frame3;                // "reception"
     QLabel *Label10, *Label4, *Label3, *Label11, *Label5, *Label9, *Label6, *Label7, *Label8;
     QPushButton *Command25, *Command26; // Debug, Auto Run
-
-    // --- waits: the session's Delay timer
-    QTimer* Timer1;
 
 signals:
     // The user asked to close the window while an operation holds it: the operation stops.

@@ -11,11 +11,6 @@ using Instructions::Operande;
 
 namespace {
 
-constexpr char16_t chiffresHex[] = u"0123456789ABCDEF";
-
-// The code window text holds each byte as "HH ", 3 characters, and a CR LF every 16 bytes.
-constexpr qsizetype caracteresParOctet = 3;
-
 QChar colonne(QStringView ligne, qsizetype col) {
     return col >= 1 && col <= ligne.size() ? ligne[col - 1] : QChar();
 }
@@ -29,8 +24,12 @@ QStringView nettoyerLabel(QStringView texte) {
     return texte;
 }
 
+// A text the program holds, quoted in a message: cut to what a reader takes in, so that an
+// operand of 900 KB does not make a diagnostic of 900 KB.
+constexpr int Longueur_Citee = 60;
+
 QString cite(QStringView texte) {
-    return u"« "_s + Texte::visible(texte.toString()) + u" »"_s;
+    return u"« "_s + Texte::extrait(texte.toString(), Longueur_Citee) + u" »"_s;
 }
 
 bool estChiffreHex(QChar c) {
@@ -56,40 +55,40 @@ constexpr qint64 instructionsMax = Compilateur::CapaciteCode / 2 + 1;
 
 } // namespace
 
-void Compilateur::diagnostic(const QString& message, bool capacite) {
-    Diagnostics.append(Diagnostic{m_numero, message, capacite});
-}
-
-bool Compilateur::capaciteDepassee() const {
-    return std::any_of(Diagnostics.cbegin(), Diagnostics.cend(),
-                       [](const Diagnostic& d) { return d.capacite; });
+void Compilateur::diagnostic(const QString& message, Genre genre) {
+    m_programme.diagnostics.append(ProgrammeCompile::Diagnostic{m_numero, message, genre});
 }
 
 void Compilateur::ajouterOctet(qint64 valeur) {
-    const auto octet = quint8(valeur & 0xFF);
-    m_code.append(QChar(chiffresHex[octet >> 4]));
-    m_code.append(QChar(chiffresHex[octet & 0x0F]));
-    m_code.append(u' ');
+    m_programme.octets.append(char(quint8(valeur & 0xFF)));
+    m_programme.lignes.append(m_numero);
+    m_programme.indetermines.append(false);
+}
+
+// A byte that cannot be determined: the text shows "XX", the robot is sent 00.
+void Compilateur::ajouterIndetermine() {
+    ajouterOctet(0);
+    m_programme.indetermines.last() = true;
 }
 
 void Compilateur::finDeLigneSiBloc() {
-    if (Adr % 16 == 0) m_code.append(u"\r\n");
+    if (Adr % 16 == 0) m_programme.finsDeLigne.append(int(m_programme.octets.size()));
 }
 
-QString Compilateur::Compiler(const QString& Text3, const QString& Text7) {
-    NbLabs = 0;
+ProgrammeCompile Compilateur::Compiler(const QString& Text3, const QString& Text7) {
     NbRefs = 0;
     Adr = 0;
-    Labs.fill(QString());
-    LabAdr.fill(0);
     Refs.fill(QString());
-    RefPos.fill(0);
-    Diagnostics.clear();
+    RefOctet.fill(0);
     m_premiere.clear();
     m_ignorees.clear();
     m_arret = false;
-    m_code = QString();
-    m_code.reserve(Text3.size() * 2 + 64);
+    m_programme = ProgrammeCompile();
+    m_programme.depart = int(Texte::valHex(Text7) & 0xFFFF);
+    const qsizetype prevus = Text3.size() / 2 + 16;
+    m_programme.octets.reserve(prevus);
+    m_programme.lignes.reserve(prevus);
+    m_programme.indetermines.reserve(prevus);
 
     // A line is taken at its LF; what follows the last LF is not part of the program.
     const QStringView texte(Text3);
@@ -106,19 +105,23 @@ QString Compilateur::Compiler(const QString& Text3, const QString& Text7) {
     }
     if (!m_arret && debut < longueur && !seulementDesBlancs(texte.mid(debut))) {
         ++m_numero;
-        diagnostic(u"dernière ligne sans fin de ligne, ignorée : "_s + cite(texte.mid(debut)));
+        diagnostic(u"dernière ligne sans fin de ligne, ignorée : "_s + cite(texte.mid(debut)),
+                   Genre::LigneIgnoree);
     }
 
     resoudre(Text7);
-    std::stable_sort(Diagnostics.begin(), Diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.ligne < b.ligne; });
+    QList<ProgrammeCompile::Diagnostic>& d = m_programme.diagnostics;
+    std::stable_sort(d.begin(), d.end(),
+                     [](const ProgrammeCompile::Diagnostic& a, const ProgrammeCompile::Diagnostic& b) {
+                         return a.ligne < b.ligne;
+                     });
     m_ligne = QStringView();
-    return std::exchange(m_code, QString());
+    return std::exchange(m_programme, ProgrammeCompile());
 }
 
 void Compilateur::traiterLigne() {
     const QStringView ligne = m_ligne;
-    const qsizetype avant = m_code.size();
+    const qsizetype avant = m_programme.octets.size();
     const Instructions::Instruction* ins = Instructions::parMotCle(ligne);
     const bool deuxPoints = ligne.contains(u':');
 
@@ -142,7 +145,7 @@ void Compilateur::traiterLigne() {
                                   "s'arrête avant cette ligne (%2 octets écrits)")
                        .arg(CapaciteCode)
                        .arg(Adr),
-                   true);
+                   Genre::CapaciteDepassee);
         m_arret = true;
         return;
     }
@@ -162,8 +165,7 @@ void Compilateur::traiterLigne() {
             qint16 pos = ins->colonneOperande;
             qint16 nb = 2;
             GetNum(pos, nb);
-            // No line end is written inside a run, so every 3 characters are one byte.
-            Adr = qint16(Adr + (m_code.size() - avant) / caracteresParOctet);
+            Adr = qint16(Adr + (m_programme.octets.size() - avant));
             break;
         }
         case Operande::Fixe:
@@ -182,8 +184,9 @@ void Compilateur::traiterLigne() {
     }
 
     const bool sansCoupure = ligne.startsWith(u"CLS") || ligne.startsWith(u'\'');
-    if (m_code.size() == avant && !deuxPoints) {
-        m_code.append(u"XX XX ");
+    if (m_programme.octets.size() == avant && !deuxPoints) {
+        ajouterIndetermine();
+        ajouterIndetermine();
         Adr = qint16(Adr + 2);
         if (!sansCoupure && !seulementDesBlancs(ligne)) {
             QString conseil;
@@ -193,7 +196,8 @@ void Compilateur::traiterLigne() {
             else if (ligne.startsWith(u' '))
                 conseil = u" (une instruction commence à la première colonne)"_s;
             diagnostic(u"ligne non reconnue : "_s + cite(ligne.chopped(ligne.endsWith(u'\r') ? 1 : 0)) +
-                       u", écrite XX XX"_s + conseil);
+                           u", écrite XX XX"_s + conseil,
+                       Genre::OctetIndetermine);
         }
     }
 
@@ -206,61 +210,67 @@ void Compilateur::traiterLigne() {
 
 void Compilateur::ligneSi() {
     const QStringView ligne = m_ligne;
-    m_code.append(u"0B ");
+    ajouterOctet(Instructions::parMotCle(u"IF ")->opcode);
     const QStringView capteur = ligne.mid(3, colonne(ligne, 6) == u' ' ? 2 : 3);
     const int code = Instructions::codeCapteur(capteur);
     if (code < 0) {
-        m_code.append(u"XX ");
-        diagnostic(u"capteur inconnu : "_s + cite(capteur) + u", octet écrit XX"_s);
+        ajouterIndetermine();
+        diagnostic(u"capteur inconnu : "_s + cite(capteur) + u", octet écrit XX"_s, Genre::OctetIndetermine);
     } else
         ajouterOctet(code);
     Adr = qint16(Adr + 2);
     finDeLigneSiBloc();
-    m_code.append(u"0E 00 ");
+    ajouterOctet(Instructions::OpcodeAdresseHaute);
+    ajouterOctet(0);
     Adr = qint16(Adr + 2);
     finDeLigneSiBloc();
 
-    const auto position = qint32(m_code.size() + 3);
+    const auto octetBas = qint32(m_programme.octets.size() + 1); // the operand of the 0D or 0C to come
     const qsizetype colonneMotCle = capteur.startsWith(u"BA") ? 8 : 7;
     bool saut = false;
     if (ligne.size() > 12) {
         const QStringView suite = ligne.mid(colonneMotCle - 1);
         qsizetype separateur = 0; // column of the character between keyword and label
         if (suite.startsWith(u"GOSUB")) {
-            m_code.append(u"0C 00 ");
+            ajouterOctet(Instructions::parMotCle(u"GOSUB")->opcode);
+            ajouterOctet(0);
             separateur = colonneMotCle + 5;
         } else if (suite.startsWith(u"GOTO")) {
-            m_code.append(u"0D 00 ");
+            ajouterOctet(Instructions::parMotCle(u"GOTO")->opcode);
+            ajouterOctet(0);
             separateur = colonneMotCle + 4;
         }
         if (separateur) {
             saut = true;
             const bool sansNom = separateur >= ligne.size();
             const QStringView label = sansNom ? QStringView(u"XXXX") : ligne.mid(separateur);
-            enregistrerReference(nettoyerLabel(label), position, sansNom);
+            enregistrerReference(nettoyerLabel(label), octetBas, sansNom);
         }
     }
     if (!saut) {
         // Without its jump part an IF still counts three instructions, so it writes three: the
         // placeholder pair stands for the missing one and every later label stays in step with
         // the bytes actually loaded.
-        m_code.append(u"XX XX ");
+        ajouterIndetermine();
+        ajouterIndetermine();
         diagnostic(QStringLiteral("IF sans GOTO ni GOSUB à la colonne %1 : pas de saut, XX XX écrit "
                                   "à sa place")
-                       .arg(colonneMotCle));
+                       .arg(colonneMotCle),
+                   Genre::OctetIndetermine);
     }
     Adr = qint16(Adr + 2);
 }
 
 void Compilateur::ligneSaut(bool appel) {
-    m_code.append(u"0E 00 ");
+    ajouterOctet(Instructions::OpcodeAdresseHaute);
+    ajouterOctet(0);
     Adr = qint16(Adr + 2);
     finDeLigneSiBloc();
-    m_code.append(appel ? u"0C " : u"0D ");
-    const auto position = qint32(m_code.size());
-    m_code.append(u"00 ");
+    ajouterOctet(Instructions::parMotCle(appel ? u"GOSUB" : u"GOTO")->opcode);
+    const auto octetBas = qint32(m_programme.octets.size());
+    ajouterOctet(0);
     Adr = qint16(Adr + 2);
-    enregistrerReference(nettoyerLabel(m_ligne.mid(appel ? 5 : 4)), position, false);
+    enregistrerReference(nettoyerLabel(m_ligne.mid(appel ? 5 : 4)), octetBas, false);
 }
 
 Compilateur::Valeur Compilateur::lireOperande(qint16 pos) const {
@@ -307,8 +317,8 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
     if (v.horsLimites) {
         diagnostic(u"capacité dépassée : le nombre "_s + cite(texte) +
                        u" dépasse 32 bits ou n'est pas fini ; octet écrit XX"_s,
-                   true);
-        m_code.append(u"XX ");
+                   Genre::CapaciteDepassee);
+        ajouterIndetermine();
         nb = 1;
         return;
     }
@@ -318,50 +328,50 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
         ajouterOctet(qint64(Texte::arrondiPair(valeur)));
         return;
     }
-    const QString opcode = m_code.right(3);
+    // The opcode the caller has just written starts every instruction of the run.
+    const auto opcode = quint8(m_programme.octets.back());
     // Bounded by the caller: a run longer than the code capacity never gets here.
     while (valeur > 254) {
-        m_code.append(u"FE ");
+        ajouterOctet(0xFE);
         valeur -= 254;
-        if (valeur > 254) m_code.append(opcode);
+        if (valeur > 254) ajouterOctet(opcode);
     }
     if (valeur > 0) {
-        m_code.append(opcode);
+        ajouterOctet(opcode);
         ajouterOctet(qint64(Texte::arrondiPair(valeur)));
     }
 }
 
 void Compilateur::ajouterEtiquette(QStringView nom) {
+    QList<ProgrammeCompile::Etiquette>& etiquettes = m_programme.etiquettes;
     const QString texte = nom.toString();
     const auto premiere = m_premiere.constFind(texte);
     if (premiere != m_premiere.cend())
         diagnostic(u"étiquette "_s + cite(texte) +
-                   QStringLiteral(" déjà définie ligne %1 : les sauts compilés vont à la première")
-                       .arg(m_ligneEtiquette[*premiere]));
-    if (NbLabs >= CapaciteTables) {
+                       QStringLiteral(" déjà définie ligne %1 : les sauts compilés vont à la première")
+                           .arg(etiquettes[*premiere].ligne),
+                   Genre::EtiquetteEnDouble);
+    if (etiquettes.size() >= CapaciteTables) {
         diagnostic(QStringLiteral("capacité dépassée : plus de %1 étiquettes, ").arg(CapaciteTables) +
                        cite(texte) + u" n'est pas retenue"_s,
-                   true);
+                   Genre::CapaciteDepassee);
         if (premiere == m_premiere.cend()) m_ignorees.insert(texte);
         return;
     }
-    Labs[NbLabs] = texte;
-    LabAdr[NbLabs] = Adr;
-    m_ligneEtiquette[NbLabs] = m_numero;
-    if (premiere == m_premiere.cend()) m_premiere.insert(texte, NbLabs);
-    ++NbLabs;
+    if (premiere == m_premiere.cend()) m_premiere.insert(texte, int(etiquettes.size()));
+    etiquettes.append({texte, Adr, m_numero});
 }
 
-void Compilateur::enregistrerReference(QStringView label, qint32 position, bool sansNom) {
+void Compilateur::enregistrerReference(QStringView label, qint32 octetBas, bool sansNom) {
     if (NbRefs >= CapaciteTables) {
         diagnostic(QStringLiteral("capacité dépassée : plus de %1 sauts, l'adresse de ce saut vers ")
                            .arg(CapaciteTables) +
                        cite(label) + u" reste 00 00"_s,
-                   true);
+                   Genre::CapaciteDepassee);
         return;
     }
     Refs[NbRefs] = label.toString();
-    RefPos[NbRefs] = position;
+    RefOctet[NbRefs] = octetBas;
     m_ligneReference[NbRefs] = m_numero;
     m_sansNom[NbRefs] = sansNom;
     ++NbRefs;
@@ -369,7 +379,7 @@ void Compilateur::enregistrerReference(QStringView label, qint32 position, bool 
 
 void Compilateur::resoudre(const QString& Text7) {
     const quint64 depart = Texte::valHex(Text7);
-    QChar* code = m_code.data();
+    QByteArray& octets = m_programme.octets;
     for (int k = 0; k < NbRefs; ++k) {
         const auto i = m_premiere.constFind(Refs[k]);
         if (i == m_premiere.cend()) {
@@ -377,35 +387,23 @@ void Compilateur::resoudre(const QString& Text7) {
             if (m_ignorees.contains(Refs[k]))
                 diagnostic(u"capacité dépassée : l'étiquette "_s + cite(Refs[k]) +
                                u" n'a pas été retenue, le saut garde l'adresse 00 00"_s,
-                           true);
+                           Genre::CapaciteDepassee);
             else if (m_sansNom[k])
-                diagnostic(u"saut sans nom d'étiquette, l'adresse reste 00 00"_s);
+                diagnostic(u"saut sans nom d'étiquette, l'adresse reste 00 00"_s, Genre::EtiquetteInconnue);
             else {
                 QString conseil;
                 if (m_premiere.contains(Refs[k].trimmed()))
                     conseil = u" (les blancs autour du nom comptent)"_s;
                 diagnostic(u"étiquette inconnue : "_s + cite(Refs[k]) + u", l'adresse reste 00 00"_s +
-                           conseil);
+                               conseil,
+                           Genre::EtiquetteInconnue);
             }
             continue;
         }
-        const QString a = Texte::adresseHex(quint64(qint64(LabAdr[*i]) + qint64(depart)));
-        const qint32 p = RefPos[k]; // from 1: the blank after the low-byte opcode
-        code[p] = a[2];
-        code[p + 1] = a[3];
-        // A line end may stand between the two instructions of the jump.
-        const qsizetype haut = code[p - 5] != u'\r' ? p - 6 : p - 8;
-        code[haut] = a[0];
-        code[haut + 1] = a[1];
+        const int a = ProgrammeCompile::adresse(m_programme.etiquettes[*i], depart);
+        octets[RefOctet[k]] = char(a & 0xFF);
+        octets[RefOctet[k] - 2] = char(a >> 8);
     }
-}
-
-QString Compilateur::GetAdr(const QString& label, const QString& Text7) const {
-    QString reponse = u"XXXX"_s;
-    const quint64 depart = Texte::valHex(Text7);
-    for (int i = 0; i < NbLabs; ++i)
-        if (Labs[i] == label) reponse = Texte::adresseHex(quint64(qint64(LabAdr[i]) + qint64(depart)));
-    return reponse;
 }
 
 void EtiquettesAutomate::GetLabs(const QString& Text3) {

@@ -1,10 +1,16 @@
 // The command-line compile: ormel --compile FILE [--start HHHH] [--labels], without a display.
 #pragma once
 
+#include "compiler/ProgrammeCompile.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+
+namespace Arguments {
+class Appel;
+}
 
 // Codes de sortie.
 namespace SortieCompilation {
@@ -14,10 +20,14 @@ inline constexpr int ArgumentsInvalides = 2;
 inline constexpr int FichierIllisible = 3; // the program cannot be read, or the code not written
 } // namespace SortieCompilation
 
-// arguments is the whole command line, the program's name first. The code window text goes to
-// sortie byte for byte (Windows-1252, CR LF) and nothing else; diagnostics, the label list and
-// messages go to erreurs, one per line. Returns the exit status.
-int compilerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs);
+// appel: ormel's command line, read in the mode --compile. The code window text goes to sortie
+// byte for byte (Windows-1252, CR LF) and nothing else; diagnostics, the label list and messages
+// go to erreurs, one per line. Returns the exit status.
+int compilerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
+
+// A compile's diagnostics as the command line shows them, one a line: "ligne N : message", a
+// message repeated on many lines given three times and then counted (ListeDiagnostics).
+void ecrireDiagnostics(FILE* erreurs, const ProgrammeCompile& programme);
 
 // The largest program file read. The robot's EEPROM holds 32 KiB of byte code, two bytes per
 // instruction, and a line of text makes at most a few dozen bytes: a whole EEPROM of code is a

@@ -221,10 +221,16 @@ private slots:
         }
         QVERIFY(!b.session().Fin_Programme);
         if (cible == Fenetre::Principale) {
-            // Closing the main window ends the program: its windows go with it, the port closes.
-            QCOMPARE(fenetresVisibles(), QStringList());
-            QTRY_VERIFY(!frm_ICMD::Instance(false));
+            // Closing the main window ends the session with the robot: the port closes and
+            // nothing more is sent. The windows left open stay (the Instant Commander a load
+            // shows), and keep the program running.
+            QVERIFY(!F->isVisible());
+            QCOMPARE(fenetresVisibles(), operation == Operation::ChargementPrincipal
+                                             ? QStringList{u"frm_ICMD"_s}
+                                             : QStringList());
             QVERIFY(!F->MSComm1->PortOpen());
+            Banc::patienter(100);
+            QCOMPARE(b.robot.lignesRecues().size(), lignesAuMoment);
             return;
         }
         // The other windows: the program goes on, and the window opens and works again.

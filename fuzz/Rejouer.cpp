@@ -29,6 +29,12 @@ std::vector<fs::path> fichiersDe(const fs::path& chemin) {
     return fichiers;
 }
 
+// A path for a message, as UTF-8: a path holds wchar_t on Windows, char elsewhere.
+std::string nom(const fs::path& chemin) {
+    const std::u8string u = chemin.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,13 +48,13 @@ int main(int argc, char** argv) {
         for (const fs::path& fichier : fichiersDe(chemin)) {
             std::ifstream flux(fichier, std::ios::binary);
             if (!flux) {
-                std::fprintf(stderr, "illisible : %s\n", fichier.c_str());
+                std::fprintf(stderr, "illisible : %s\n", nom(fichier).c_str());
                 return 1;
             }
             const std::string octets((std::istreambuf_iterator<char>(flux)),
                                      std::istreambuf_iterator<char>());
             // Named before the run, so that a crash says which input caused it.
-            std::fprintf(stderr, "%s\n", fichier.c_str());
+            std::fprintf(stderr, "%s\n", nom(fichier).c_str());
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(octets.data()), octets.size());
             ++rejoues;
         }

@@ -1,6 +1,7 @@
 // The compiler on any text: the first two bytes give the start address, the rest is the editor
-// text. The code text must read back as bytes, as many as the address counter says, every jump
-// must carry the address of its label, and the label tables never pass their capacity.
+// text. The code text must read back as the program's bytes, as many as the address counter says,
+// each with its line; every jump must carry the address of its label, and the label tables never
+// pass their capacity.
 #include "Harnais.h"
 
 #include "compiler/Compilateur.h"
@@ -41,52 +42,70 @@ int compterOctets(const QString& code) {
 // GetAdr answers with.
 struct Index {
     QHash<QString, int> premiere, derniere;
-    explicit Index(const Compilateur& c) {
-        for (int i = 0; i < c.NbLabs; ++i) {
-            if (!premiere.contains(c.Labs[i])) premiere.insert(c.Labs[i], i);
-            derniere.insert(c.Labs[i], i);
+    explicit Index(const ProgrammeCompile& p) {
+        for (int i = 0; i < p.etiquettes.size(); ++i) {
+            if (!premiere.contains(p.etiquettes[i].nom)) premiere.insert(p.etiquettes[i].nom, i);
+            derniere.insert(p.etiquettes[i].nom, i);
         }
     }
 };
 
-void verifierSauts(const Compilateur& c, const Index& index, const QString& code, quint64 depart) {
+// The program read back from its own text: the same bytes, line ends where it says, and a line
+// for each byte that only ever goes forward.
+void verifierTexte(const ProgrammeCompile& p, const QString& code, int lignesDuTexte) {
+    const TexteCode lu = lireTexteCode(code);
+    EXIGER(lu.groupes == p.textesOctets(), "le chargement ne lit pas les octets du programme");
+    EXIGER(lu.estCode == !p.octets.isEmpty() && lu.octets == p.octets, "le texte ne se relit pas en octets");
+    EXIGER(p.lignes.size() == p.octets.size() && p.indetermines.size() == p.octets.size(),
+           "tables des octets de tailles différentes");
+    for (qsizetype i = 0; i < p.lignes.size(); ++i)
+        EXIGER(p.lignes[i] >= 1 && p.lignes[i] <= lignesDuTexte && (i == 0 || p.lignes[i - 1] <= p.lignes[i]),
+               "ligne d'octet hors du texte ou en arrière");
+    for (qsizetype i = 0; i < p.finsDeLigne.size(); ++i)
+        EXIGER(p.finsDeLigne[i] >= 0 && p.finsDeLigne[i] <= p.octets.size() &&
+                   (i == 0 || p.finsDeLigne[i - 1] <= p.finsDeLigne[i]),
+               "fin de ligne hors du code ou en arrière");
+    EXIGER(p.estMontrePar(code), "le programme ne se reconnaît pas dans son texte");
+}
+
+void verifierSauts(const Compilateur& c, const ProgrammeCompile& p, const Index& index, quint64 depart) {
     for (int k = 0; k < c.NbRefs; ++k) {
-        // From 1: the blank after the low-byte opcode, so from 0 the low byte itself.
-        const qsizetype p = c.RefPos[k];
-        EXIGER(p >= 9 && p + 2 < code.size(), "position de saut hors du code");
-        const QString bas = code.mid(p - 3, 3);
-        EXIGER(bas == u"0D " || bas == u"0C ", "le saut ne pointe pas derrière 0D ou 0C");
-        // The high-byte instruction stands just before, a line end possibly between them.
-        qsizetype debutBas = p - 3;
-        if (debutBas >= 2 && code[debutBas - 1] == u'\n' && code[debutBas - 2] == u'\r') debutBas -= 2;
-        const qsizetype haut = debutBas - 3;
-        EXIGER(haut >= 3 && code.mid(haut - 3, 3) == u"0E ", "pas de 0E devant le saut");
+        const qsizetype bas = c.RefOctet[k];
+        EXIGER(bas >= 3 && bas < p.octets.size(), "position de saut hors du code");
+        const auto opcode = quint8(p.octets[bas - 1]);
+        EXIGER(opcode == 0x0D || opcode == 0x0C, "le saut ne suit pas 0D ou 0C");
+        EXIGER(quint8(p.octets[bas - 3]) == 0x0E, "pas de 0E devant le saut");
+        EXIGER(!p.indetermines[bas] && !p.indetermines[bas - 2], "adresse de saut indéterminée");
         const int i = index.premiere.value(c.Refs[k], -1);
-        const QString attendu =
-            i < 0 ? QStringLiteral("0000") : Texte::adresseHex(quint64(qint64(c.LabAdr[i]) + qint64(depart)));
-        EXIGER(code.mid(haut, 2) == attendu.left(2), "octet haut du saut faux");
-        EXIGER(code.mid(p, 2) == attendu.mid(2), "octet bas du saut faux");
+        const int attendu = i < 0 ? 0 : ProgrammeCompile::adresse(p.etiquettes[i], depart);
+        EXIGER(quint8(p.octets[bas - 2]) == attendu >> 8, "octet haut du saut faux");
+        EXIGER(quint8(p.octets[bas]) == (attendu & 0xFF), "octet bas du saut faux");
+        EXIGER(p.lignes[bas] == p.lignes[bas - 3], "les deux moitiés du saut sur deux lignes");
     }
 }
 
-void verifierEtiquettes(const Compilateur& c, const Index& index, const QString& depart,
-                        quint64 valeurDepart) {
-    qint16 precedente = 0;
-    for (int i = 0; i < c.NbLabs; ++i) {
-        EXIGER(!c.Labs[i].contains(u':'), "nom d'étiquette avec ':'");
-        EXIGER(c.LabAdr[i] >= precedente && c.LabAdr[i] <= c.Adr, "adresse d'étiquette hors du code");
-        EXIGER(c.LabAdr[i] % 2 == 0, "étiquette au milieu d'une instruction");
-        precedente = c.LabAdr[i];
+void verifierEtiquettes(const Compilateur& c, const ProgrammeCompile& p, const Index& index,
+                        const QString& depart, quint64 valeurDepart) {
+    int precedente = 0;
+    const qsizetype n = p.etiquettes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const ProgrammeCompile::Etiquette& e = p.etiquettes[i];
+        EXIGER(!e.nom.contains(u':'), "nom d'étiquette avec ':'");
+        EXIGER(e.decalage >= precedente && e.decalage <= c.Adr, "adresse d'étiquette hors du code");
+        EXIGER(e.decalage % 2 == 0, "étiquette au milieu d'une instruction");
+        EXIGER(e.ligne >= 1 && (e.decalage == p.octets.size() || p.lignes[e.decalage] >= e.ligne),
+               "étiquette définie après son code");
+        precedente = e.decalage;
         // GetAdr reads the whole table: asked for every label of a full table, it would take
         // most of the run, so it is asked for the first and last labels and one in sixteen.
-        if (i >= 16 && i < c.NbLabs - 16 && i % 16 != 0) continue;
-        const int derniere = index.derniere.value(c.Labs[i]);
-        EXIGER(c.GetAdr(c.Labs[i], depart) ==
-                   Texte::adresseHex(quint64(qint64(c.LabAdr[derniere]) + qint64(valeurDepart))),
+        if (i >= 16 && i < n - 16 && i % 16 != 0) continue;
+        const int derniere = index.derniere.value(e.nom);
+        EXIGER(p.GetAdr(e.nom, depart) == Texte::adresseHex(quint64(ProgrammeCompile::adresse(
+                                              p.etiquettes[derniere], valeurDepart))),
                "GetAdr ne donne pas la dernière définition");
-        EXIGER(c.GetAdr(c.Labs[i] + u':', depart) == u"XXXX", "GetAdr trouve un nom impossible");
+        EXIGER(p.GetAdr(e.nom + u':', depart) == u"XXXX", "GetAdr trouve un nom impossible");
     }
-    EXIGER(c.GetAdr(QStringLiteral(":"), depart) == u"XXXX", "GetAdr trouve ':'");
+    EXIGER(p.GetAdr(QStringLiteral(":"), depart) == u"XXXX", "GetAdr trouve ':'");
 }
 
 void verifierGetLabs(const QString& texte) {
@@ -123,18 +142,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         Texte::depuisOctets(QByteArray(reinterpret_cast<const char*>(donnees) + 2, qsizetype(taille - 2)));
 
     Compilateur c;
-    const QString code = c.Compiler(texte, depart);
+    const ProgrammeCompile p = c.Compiler(texte, depart);
+    const QString code = p.texte();
 
     EXIGER(c.Adr >= 0 && c.Adr <= Compilateur::CapaciteCode, "compteur d'adresse hors limites");
-    EXIGER(compterOctets(code) == c.Adr, "le code n'a pas Adr octets");
-    EXIGER(c.NbLabs >= 0 && c.NbLabs <= Compilateur::CapaciteTables, "trop d'étiquettes");
+    EXIGER(compterOctets(code) == c.Adr && p.octets.size() == c.Adr, "le code n'a pas Adr octets");
+    EXIGER(p.etiquettes.size() <= Compilateur::CapaciteTables, "trop d'étiquettes");
     EXIGER(c.NbRefs >= 0 && c.NbRefs <= Compilateur::CapaciteTables, "trop de sauts");
-    const Index index(c);
-    verifierSauts(c, index, code, valeurDepart);
-    verifierEtiquettes(c, index, depart, valeurDepart);
+    EXIGER(p.depart == int(valeurDepart), "adresse de départ perdue");
+    verifierTexte(p, code, int(texte.count(u'\n')));
+    const Index index(p);
+    verifierSauts(c, p, index, valeurDepart);
+    verifierEtiquettes(c, p, index, depart, valeurDepart);
     // Every line without ':' produces two bytes at least (a statement, or the placeholder pair);
     // fewer means lines were skipped, which only a capacity reached may do.
-    if (!c.capaciteDepassee()) {
+    if (!p.capaciteDepassee()) {
         qsizetype sansDeuxPoints = 0, debut = 0;
         for (qsizetype lf = texte.indexOf(u'\n'); lf >= 0; lf = texte.indexOf(u'\n', debut)) {
             if (!QStringView(texte).mid(debut, lf - debut).contains(u':')) ++sansDeuxPoints;
@@ -145,8 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     // A compile stopped by the code capacity stops in front of a line that would not have fit:
     // the lines before it and that line alone, compiled on their own, must pass the capacity.
     int ligneCapacite = 0;
-    for (const Diagnostic& d : c.Diagnostics)
-        if (d.capacite) ligneCapacite = qMax(ligneCapacite, d.ligne);
+    for (const ProgrammeCompile::Diagnostic& d : p.diagnostics)
+        if (d.capacite()) ligneCapacite = qMax(ligneCapacite, d.ligne);
     if (ligneCapacite > 0) {
         qsizetype debut = 0, fin = -1;
         for (int n = 1; n <= ligneCapacite; ++n) {
@@ -163,17 +185,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
                        "la compilation s'arrête devant une ligne qui tenait");
         }
     }
-    for (qsizetype d = 1; d < c.Diagnostics.size(); ++d)
-        EXIGER(c.Diagnostics[d - 1].ligne <= c.Diagnostics[d].ligne, "diagnostics dans le désordre");
-    for (const Diagnostic& d : c.Diagnostics)
+    const QList<ProgrammeCompile::Diagnostic>& diagnostics = p.diagnostics;
+    for (qsizetype d = 1; d < diagnostics.size(); ++d)
+        EXIGER(diagnostics[d - 1].ligne <= diagnostics[d].ligne, "diagnostics dans le désordre");
+    for (const ProgrammeCompile::Diagnostic& d : diagnostics)
         EXIGER(d.ligne >= 1 && !d.message.isEmpty(), "diagnostic sans ligne ou sans texte");
 
     // A compile replaces everything: the same text on a used compiler gives the same result.
     Compilateur autre;
     autre.Compiler(QStringLiteral("A:\r\nGOTO A\r\nV1 600\r\nA:\r\n"), QStringLiteral("FFF0"));
-    EXIGER(autre.Compiler(texte, depart) == code, "une compilation dépend de la précédente");
-    EXIGER(autre.Adr == c.Adr && autre.NbLabs == c.NbLabs && autre.NbRefs == c.NbRefs &&
-               autre.Diagnostics.size() == c.Diagnostics.size(),
+    const ProgrammeCompile q = autre.Compiler(texte, depart);
+    EXIGER(q.texte() == code && q.lignes == p.lignes, "une compilation dépend de la précédente");
+    EXIGER(autre.Adr == c.Adr && q.etiquettes.size() == p.etiquettes.size() && autre.NbRefs == c.NbRefs &&
+               q.diagnostics.size() == diagnostics.size(),
            "tables différentes d'une compilation à l'autre");
 
     verifierGetLabs(texte);

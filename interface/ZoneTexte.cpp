@@ -68,11 +68,14 @@ public:
 
 // The layout of a box's text. Qt's own repaints the whole box for any change that adds a line, unless
 // the change ends inside the last line, which a line received with its line end never does: text
-// appended at the end now repaints only the lines it touched, and the box scrolls by copying
-// what it showed. Other changes are left to Qt as they were.
+// appended at the end now repaints only the lines it touched that the box shows, and the box
+// scrolls by copying what it showed. Lines appended below the view are laid out only when they
+// come into it: a robot sending fast adds many lines per refresh, and the box shows the last
+// few. Other changes are left to Qt as they were.
 class MiseEnPage : public QPlainTextDocumentLayout {
 public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    MiseEnPage(QTextDocument* document, ZoneTexte* boite)
+        : QPlainTextDocumentLayout(document), Boite(boite) {}
 
 protected:
     void documentChanged(int from, int removed, int added) override {
@@ -82,13 +85,23 @@ protected:
             return;
         }
         const QSizeF avant = documentSize();
+        // A block that is not the last one now was ended by the text: lines were added. A new
+        // block counts one line before it is laid out, so the size in lines may read the same as
+        // before; the scroll bars must be told all the same, or they stay where they were while
+        // the text grows below the view.
+        const bool nouvellesLignes = d->findBlock(from) != d->lastBlock();
         blockSignals(true); // the repaint of everything is not passed on
         QPlainTextDocumentLayout::documentChanged(from, removed, added);
         blockSignals(false);
-        if (documentSize() != avant) emit documentSizeChanged(documentSize());
-        for (QTextBlock b = d->findBlock(from); b.isValid(); b = b.next())
+        if (nouvellesLignes || documentSize() != avant) emit documentSizeChanged(documentSize());
+        // A hidden box paints everything when it is shown.
+        if (!Boite->isVisible()) return;
+        for (QTextBlock b = d->findBlock(from); b.isValid() && !Boite->sousLaVue(b); b = b.next())
             emit updateBlock(b);
     }
+
+private:
+    ZoneTexte* Boite;
 };
 
 QStyle* styleBarres() {
@@ -105,10 +118,9 @@ QStyle* styleBarres() {
 
 ZoneTexte::ZoneTexte(QWidget* parent) : QPlainTextEdit(parent) {
     auto* document = new QTextDocument(this);
-    document->setDocumentLayout(new MiseEnPage(document));
+    document->setDocumentLayout(new MiseEnPage(document, this));
     setDocument(document);
     Rafraichissement.setSingleShot(true);
-    Rafraichissement.setInterval(Delai_Rafraichissement_ms);
     connect(&Rafraichissement, &QTimer::timeout, this, &ZoneTexte::rafraichirPlusTard);
     connect(this, &QPlainTextEdit::textChanged, this, &ZoneTexte::surModificationBoite);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -267,7 +279,12 @@ int ZoneTexte::depuisPositionAffichage(int position) const {
 }
 
 void ZoneTexte::planifier() {
-    if (!Rafraichissement.isActive()) Rafraichissement.start();
+    // A hidden box catches up when it is shown, or when its caret or selection is asked for.
+    if (Rafraichissement.isActive() || !isVisible()) return;
+    int delai = Delai_Rafraichissement_ms;
+    if (Page_Tournee)
+        delai = std::max<qint64>(delai, Delai_Rafraichissement_Page_ms - Dernier_Rafraichissement.elapsed());
+    Rafraichissement.start(delai);
 }
 
 void ZoneTexte::surChangement(qsizetype debut) {
@@ -365,8 +382,26 @@ void ZoneTexte::mettreAJour() {
             c.movePosition(QTextCursor::End);
             setTextCursor(c);
         }
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        QScrollBar* barre = verticalScrollBar();
+        Page_Tournee = barre->maximum() - barre->value() > barre->pageStep();
+        Dernier_Rafraichissement.start();
+        if (Page_Tournee && viewport()->updatesEnabled()) {
+            // More lines came than the box shows: everything it showed goes, and the box is painted
+            // anew. Told nothing while it scrolls, it does not lay out every line it passes to find
+            // how far the picture moves.
+            viewport()->setUpdatesEnabled(false);
+            barre->setValue(barre->maximum());
+            viewport()->setUpdatesEnabled(true);
+        } else
+            barre->setValue(barre->maximum());
     }
+}
+
+bool ZoneTexte::sousLaVue(const QTextBlock& bloc) const {
+    // Counted in lines, as the scroll bar counts them: a block not laid out yet counts one line,
+    // never more than it will take, so a block found below the view is below it.
+    const QScrollBar* barre = verticalScrollBar();
+    return bloc.firstLineNumber() > barre->value() + barre->pageStep() + 1;
 }
 
 void ZoneTexte::rafraichir() {

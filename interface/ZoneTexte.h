@@ -6,6 +6,7 @@
 
 #include "session/Zone.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -60,7 +61,14 @@ public:
     int versPositionAffichage(int position, bool finDeSelection = false) const;
     int depuisPositionAffichage(int position) const;
 
+    // The block begins below what the box shows.
+    bool sousLaVue(const QTextBlock& bloc) const;
+
     static constexpr int Delai_Rafraichissement_ms = 50;
+    // A box that follows its end and whose last refresh replaced all it showed (the robot sends
+    // more than a page between two refreshes) waits this long before the next: nobody reads
+    // twenty pages a second, and each costs its layout and its paint.
+    static constexpr int Delai_Rafraichissement_Page_ms = 100;
     static constexpr int Largeur_Ligne_Codes = 400;
 
 signals:
@@ -104,4 +112,6 @@ private:
     bool Programme = false; // the box is being changed by the program, not typed in
     bool Pousse = false;    // the zone is being changed from the box
     QTimer Rafraichissement;
+    bool Page_Tournee = false; // the last refresh replaced all the box showed
+    QElapsedTimer Dernier_Rafraichissement;
 };

@@ -1,21 +1,13 @@
 #include "link/Liaison.h"
 
-#include "link/FluxCombine.h"
 #include "link/MessagesPort.h"
+#include "link/PortSysteme.h"
 #include "link/RaisonsPort.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/Texte.h"
 
-#include <QFileInfo>
 #include <QMap>
 #include <QSerialPortInfo>
-
-#ifndef Q_OS_WIN
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <termios.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,40 +47,25 @@ Liaison::~Liaison() {
 }
 
 QString Liaison::peripheriqueParDefaut(int numero) {
-#ifdef Q_OS_WIN
-    return u"COM%1"_s.arg(numero);
-#else
-    return u"/dev/ttyS%1"_s.arg(numero - 1);
-#endif
+    return PortSysteme::peripheriqueParDefaut(numero);
 }
 
 QStringList Liaison::portsExistants() {
     QStringList l;
     for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts())
-        l << i.systemLocation();
+        l << PortSysteme::nomListe(i);
     return l;
 }
 
 bool Liaison::estPseudoTerminal(const QString& peripherique) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(peripherique);
-    return false;
-#else
-    const QString reel = QFileInfo(peripherique).canonicalFilePath();
-    if (reel.startsWith(u"/dev/pts/"_s) || reel == u"/dev/ptmx"_s) return true;
-    struct stat s {};
-    if (reel.isEmpty() || ::stat(QFile::encodeName(reel).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
-        return false;
-    // Unix98 pseudo-terminal slaves have the major numbers 136 to 143.
-    return major(s.st_rdev) >= 136 && major(s.st_rdev) <= 143;
-#endif
+    return PortSysteme::estPseudoTerminal(peripherique);
 }
 
 QList<IdentitePort> Liaison::portsPresents() {
     QList<IdentitePort> l;
     for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) {
         IdentitePort p;
-        p.nom = i.systemLocation();
+        p.nom = PortSysteme::nomListe(i);
         p.usb = i.hasVendorIdentifier() && i.hasProductIdentifier();
         p.vendeur = i.vendorIdentifier();
         p.produit = i.productIdentifier();
@@ -99,10 +76,9 @@ QList<IdentitePort> Liaison::portsPresents() {
 }
 
 IdentitePort Liaison::identiteDe(const QString& peripherique, const QList<IdentitePort>& presents) {
-    const QString reel = QFileInfo(peripherique).canonicalFilePath();
+    const QString reel = PortSysteme::nomCanonique(peripherique);
     for (const IdentitePort& p : presents)
-        if (p.nom == peripherique || (!reel.isEmpty() && QFileInfo(p.nom).canonicalFilePath() == reel))
-            return p;
+        if (p.nom == peripherique || (!reel.isEmpty() && PortSysteme::nomCanonique(p.nom) == reel)) return p;
     IdentitePort inconnu;
     inconnu.nom = peripherique;
     return inconnu;
@@ -122,7 +98,8 @@ QString Liaison::retrouver(const IdentitePort& perdu, const QList<IdentitePort>&
     return candidats == 1 ? trouve : QString();
 }
 
-bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
+bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison, bool* occupe) {
+    if (occupe) *occupe = false;
     const QStringList r = Reglages.reglages.split(u',');
     if (r.size() != 4) {
         *raison = u"réglages « %1 » illisibles"_s.arg(Reglages.reglages);
@@ -151,20 +128,20 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
     if (r[3] == u"2"_s)
         arret = QSerialPort::TwoStop;
     else if (r[3] == u"1.5"_s) {
-#ifdef Q_OS_WIN
+        if (!PortSysteme::unBitEtDemiPermis()) {
+            *raison = u"1,5 bit d'arrêt n'existe que sous Windows"_s;
+            return false;
+        }
         arret = QSerialPort::OneAndHalfStop;
-#else
-        *raison = u"1,5 bit d'arrêt n'existe que sous Windows"_s;
-        return false;
-#endif
     } else if (r[3] != u"1"_s) {
         *raison = u"bits d'arrêt « %1 » refusés"_s.arg(r[3]);
         return false;
     }
     // Line settings go in before open(): a pseudo-terminal refuses 7 data bits or a parity
-    // once it is open, but takes them at open time. A name that is not UTF-8 is opened through
-    // a descriptor held on its exact bytes.
-    Port.setPortName(NomsDeFichiers::pourQt(peripherique));
+    // once it is open, but takes them at open time. Qt's lock file is named after the name it is
+    // given: the device's own name, its links followed, is the one every program shares.
+    const QString reel = PortSysteme::nomCanonique(peripherique);
+    Port.setPortName(PortSysteme::nomPourQt(reel.isEmpty() ? peripherique : reel));
     Port.setBaudRate(vitesse);
     Port.setParity(parites.value(r[1]));
     Port.setDataBits(QSerialPort::DataBits(donnees));
@@ -173,29 +150,33 @@ bool Liaison::appliquerEtOuvrir(const QString& peripherique, QString* raison) {
                         : Reglages.flux >= 2 ? QSerialPort::HardwareControl
                                              : QSerialPort::NoFlowControl);
     if (!Port.open(QIODevice::ReadWrite)) {
-        *raison = raisonPort(Port.error(), Port.errorString());
+        // Qt reports a device that another program holds (its lock file, an exclusive open) as a
+        // refused permission: only the user's rights on the device tell the two apart. Held, it
+        // is said as when the line's own lock is refused below, whatever name it was given by.
+        if (Port.error() == QSerialPort::PermissionError && !PortSysteme::permissionRefusee(peripherique)) {
+            *raison = Raison_Occupe;
+            if (occupe) *occupe = true;
+        } else
+            *raison = raisonPort(Port.error(), Port.errorString());
         return false;
     }
     // Code 3 is RTS/CTS and XON/XOFF together, which QSerialPort cannot set in one go: the
     // software half goes on the open handle.
     if (Reglages.flux == 3) {
         QString e;
-        if (!ajouterXonXoff(Port.handle(), &e)) {
+        if (!PortSysteme::ajouterXonXoff(Port.handle(), &e)) {
             Port.close();
             *raison = e;
             return false;
         }
     }
-#ifndef Q_OS_WIN
-    // Qt's lock file keeps out another program only when it names the device the same way, and
-    // the terminal's exclusive mode does not hold against root: a lock on the open line itself
-    // keeps a second Ormel (or any program that locks its line) off a line already in use.
-    if (::flock(int(Port.handle()), LOCK_EX | LOCK_NB) != 0) {
+    // A second Ormel, or any program that locks its line, is kept off a line already in use.
+    if (!PortSysteme::verrouiller(Port.handle())) {
         Port.close();
-        *raison = u"le port est déjà utilisé par un autre programme"_s;
+        *raison = Raison_Occupe;
+        if (occupe) *occupe = true;
         return false;
     }
-#endif
     return true;
 }
 
@@ -205,7 +186,8 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
     QString raison;
     Port.clearError(); // a refusal of the settings must not read an earlier open's error
     Ouvert = Reglages.peripherique;
-    if (!appliquerEtOuvrir(Reglages.peripherique, &raison)) {
+    bool occupe = false;
+    if (!appliquerEtOuvrir(Reglages.peripherique, &raison, &occupe)) {
         const QStringList presents = portsExistants();
         // The first line is what the status line shows: the port, its device and why.
         Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert : %3\nRéglages demandés : %4.\n"
@@ -213,7 +195,8 @@ bool Liaison::ouvrir(const ReglagesLiaison& reglages) {
                      .arg(NomsDeFichiers::affichable(Reglages.peripherique), Texte::clore(raison),
                           Reglages.reglages, presents.isEmpty() ? u"aucun"_s : presents.join(u", "_s));
         // What to do about a device the user may not have, or that another program holds.
-        const QString conseil = MessagesPort::conseil(Port.error(), Reglages.peripherique);
+        const QString conseil = occupe ? MessagesPort::occupe(Reglages.peripherique)
+                                       : MessagesPort::conseil(Port.error(), Reglages.peripherique);
         if (!conseil.isEmpty()) Erreur += u'\n' + conseil;
         emit probleme(Erreur);
         return false;
@@ -248,7 +231,8 @@ qint64 Liaison::InBufferCount() {
 
 QString Liaison::Input() {
     if (!Port.isOpen()) return {};
-    const QByteArray b = Port.read(Taille_Lecture_Max);
+    // Asked for what waits, not for a whole slice: the buffer is not made for bytes that are not there.
+    const QByteArray b = Port.read(std::min<qint64>(Port.bytesAvailable(), Taille_Lecture_Max));
     OctetsLus += b.size();
     const QString t = Texte::depuisOctets(b);
     if (LeJournal && !t.isEmpty()) LeJournal->recu(t);
@@ -297,14 +281,8 @@ void Liaison::perdue(const QString& raison) {
 }
 
 void Liaison::verifierVie() {
-#ifndef Q_OS_WIN
-    // After a hang-up newer Qt may report nothing at all: the terminal attributes can no longer
-    // be read from a line whose other end went away.
-    if (Port.isOpen()) {
-        termios t;
-        if (::tcgetattr(int(Port.handle()), &t) != 0) perdue(u"la ligne a été raccrochée"_s);
-    }
-#endif
+    // After a hang-up newer Qt may report nothing at all.
+    if (Port.isOpen() && !PortSysteme::vivant(Port.handle())) perdue(u"la ligne a été raccrochée"_s);
 }
 
 void Liaison::essayerReconnexion() {

@@ -11,7 +11,7 @@
 // What tells a USB serial adapter from any other once it is unplugged and plugged back, maybe
 // under another name: the identity its USB descriptors give.
 struct IdentitePort {
-    QString nom;      // the device as the system lists it (/dev/ttyUSB0)
+    QString nom;      // the device as the system lists it (/dev/ttyUSB0, COM3)
     bool usb = false; // vendor and product are known
     quint16 vendeur = 0;
     quint16 produit = 0;
@@ -41,7 +41,7 @@ public:
 
     // A pseudo-terminal (a virtual cable, a simulated robot) never comes back: the kernel hands
     // its number to the next program that opens one, and reopening that path would take another
-    // program's line. Links are followed.
+    // program's line. Links are followed. Windows has none.
     static bool estPseudoTerminal(const QString& peripherique);
     // The identity of a device among the ports the system lists; not USB when it has none.
     static IdentitePort identiteDe(const QString& peripherique, const QList<IdentitePort>& presents);
@@ -56,12 +56,16 @@ public:
     static constexpr int Intervalle_Vie_ms = 250;
     // What the port keeps for the program beyond one read; the rest waits in the line.
     static constexpr int Tampon_Lecture = 64 * 1024;
+    // Why a device another program holds will not open, however it was named.
+    inline static const QString Raison_Occupe =
+        QStringLiteral("le port est déjà utilisé par un autre programme");
 
 private:
     void perdue(const QString& raison);
     void verifierVie();
     void essayerReconnexion();
-    bool appliquerEtOuvrir(const QString& peripherique, QString* raison);
+    // *occupe: the device is held by another program.
+    bool appliquerEtOuvrir(const QString& peripherique, QString* raison, bool* occupe = nullptr);
 
     QSerialPort Port;
     ReglagesLiaison Reglages;

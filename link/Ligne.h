@@ -48,7 +48,7 @@ public:
     // change knows its lines may have gone nowhere, or to a robot that restarted.
     int pertes() const { return Pertes; }
     qint64 octetsLus() const { return OctetsLus; } // since the line was made, for measurements
-    void definirJournal(Journal* journal) { LeJournal = journal; }
+    virtual void definirJournal(Journal* journal) { LeJournal = journal; }
 
     // One read takes at most this much. A real line brings a few dozen bytes per tick; a flood
     // (a virtual cable, a tick held up) is taken in slices, so no zone grows past its limit by

@@ -1,11 +1,6 @@
 #include "link/MessagesPort.h"
 
-#include <QFile>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <unistd.h>
-#endif
+#include "link/PortSysteme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,14 +20,8 @@ QString occupe(const QString& peripherique) {
 
 QString conseil(QSerialPort::SerialPortError erreur, const QString& peripherique) {
     if (erreur != QSerialPort::PermissionError) return {};
-#ifdef Q_OS_UNIX
-    // Qt says "permission" for EACCES and EBUSY alike, and for a lock file another program
-    // holds; only the first is a matter of groups.
-    const QByteArray chemin = QFile::encodeName(peripherique);
-    if (::access(chemin.constData(), R_OK | W_OK) != 0 && errno == EACCES)
-        return permissionRefusee(peripherique);
-#endif
-    return occupe(peripherique);
+    return PortSysteme::permissionRefusee(peripherique) ? permissionRefusee(peripherique)
+                                                        : occupe(peripherique);
 }
 
 } // namespace MessagesPort

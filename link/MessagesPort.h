@@ -16,7 +16,8 @@ QString occupe(const QString& peripherique);
 // The advice to add to the message of a port that would not open, from the error the port
 // reported: one of the texts above for a refused access, empty for any other error. Qt reports
 // a device held by someone else as a permission error too; they are told apart by asking the
-// system whether this user may read and write the device at all.
+// system whether this user may read and write the device at all (on Windows a COM port has no
+// such rights: a refusal means another program has it).
 QString conseil(QSerialPort::SerialPortError erreur, const QString& peripherique);
 
 } // namespace MessagesPort

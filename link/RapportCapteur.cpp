@@ -4,9 +4,9 @@
 
 namespace RapportCapteur {
 
-Analyse Chercher(const QString& zone) {
+Analyse Chercher(const QString& zone, qsizetype depuis) {
     Analyse a;
-    const qsizetype i = zone.indexOf(QLatin1String("CAPTEUR"));
+    const qsizetype i = zone.indexOf(QLatin1String("CAPTEUR"), depuis);
     if (i < 0) return a;
     a.p = i + 1;
     // Four characters that are not read, the two digits of the byte, then at least one more.

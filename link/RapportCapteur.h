@@ -11,7 +11,8 @@ struct Analyse {
     int octet = 0;        // the sensor byte, when complete
 };
 
-Analyse Chercher(const QString& zone);
+// The first report of the zone, looked for from position depuis (counted from 0) on.
+Analyse Chercher(const QString& zone, qsizetype depuis = 0);
 // The zone with the seven letters at p and the character after them replaced by "Capteur",
 // so the same report is not found again.
 QString Reecrire(const QString& zone, qsizetype p);

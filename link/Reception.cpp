@@ -4,20 +4,24 @@
 
 namespace Reception {
 
-bool Ajouter(QString& zone, QString& cachee, QString& sauvegarde, const QString& entree) {
-    if (cachee.size() > Limite_Cachee) cachee.clear();
-    if (zone.size() > Limite_Zone) zone.clear();
-    bool reset = false;
+Effet Decider(qsizetype tailleZone, qsizetype tailleCachee, const QString& entree) {
+    Effet e;
+    // "More than": a zone of exactly its limit keeps its text.
+    e.zonePleine = tailleZone > Limite_Zone;
+    e.cacheePleine = tailleCachee > Limite_Cachee;
     // The robot announces a restart with "RESET"; it counts only when the five letters come in one read.
-    if (entree.contains(QLatin1String("RESET"))) {
-        sauvegarde = zone;
-        zone.clear();
-        cachee.clear();
-        reset = true;
-    }
+    e.reset = entree.contains(QLatin1String("RESET"));
+    return e;
+}
+
+bool Ajouter(QString& zone, QString& cachee, QString& sauvegarde, const QString& entree) {
+    const Effet e = Decider(zone.size(), cachee.size(), entree);
+    if (e.reset) sauvegarde = e.zonePleine ? QString() : zone;
+    if (e.zoneRepart()) zone.clear();
+    if (e.cacheeRepart()) cachee.clear();
     zone += entree;
     cachee += entree;
-    return reset;
+    return e.reset;
 }
 
 static int codeDe(QChar c) {

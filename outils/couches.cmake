@@ -4,21 +4,22 @@
 # A folder missing from the table below is a new layer: add it with what it may include. The
 # loader, compiler/chargeur/, is a layer of its own above the session, so the compiler below it
 # stays free of the line.
-set(COUCHES texte link session compiler chargeur automaton sim interface help commander options terminal arene app)
+set(COUCHES texte arguments link session compiler chargeur automaton sim interface help commander options terminal arene app)
 set(PERMIS_texte "")
+set(PERMIS_arguments texte)
 set(PERMIS_link texte)
 set(PERMIS_session link texte)
-set(PERMIS_compiler texte)
+set(PERMIS_compiler arguments texte)
 set(PERMIS_chargeur compiler session link texte)
 set(PERMIS_automaton compiler session link texte)
-set(PERMIS_sim compiler link texte)
+set(PERMIS_sim compiler arguments link texte)
 set(PERMIS_interface session link texte)
 set(PERMIS_help interface texte)
 set(PERMIS_commander interface session link texte compiler)
 set(PERMIS_options interface session link texte)
 set(PERMIS_terminal interface session link texte compiler chargeur automaton commander options help)
 set(PERMIS_arene sim interface session link texte compiler)
-set(PERMIS_app terminal arene sim interface session link texte compiler chargeur automaton commander options help)
+set(PERMIS_app terminal arene sim interface session link arguments texte compiler chargeur automaton commander options help)
 
 set(fautes "")
 foreach(couche IN LISTS COUCHES)

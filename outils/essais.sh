@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (headless, several at a time), then
-# builds and checks the Debian package (outils/paquet.sh); then a short fuzzing of every parser
-# and the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# compiles the Windows build, syntax only (outils/verif-windows.sh), builds and checks the Debian
+# package (outils/paquet.sh); then a short fuzzing of every parser and the same suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # ORMEL_ESSAIS=rapide stops after the package.
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,9 @@ coeurs=$(nproc)
 echo "== construction et essais"
 "$racine/outils/construire.sh" "$racine/build"
 (cd "$racine/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$coeurs" --timeout 300)
+
+echo "== construction Windows (syntaxe)"
+"$racine/outils/verif-windows.sh" "$racine/build-windows"
 
 echo "== paquet Debian"
 ORMEL_DEJA_CONSTRUIT=1 "$racine/outils/paquet.sh" "$racine/build"

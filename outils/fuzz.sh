@@ -15,7 +15,7 @@ case "$duree" in '' | *[!0-9]*) echo "Usage : $0 [SECONDES]" >&2; exit 2 ;; esac
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source_cmake=${ORMEL_FUZZ_SOURCE:-$racine}
 construction=${ORMEL_FUZZ_BUILD:-$racine/build-fuzz}
-harnais=(fuzz_compilateur fuzz_magasin fuzz_reception fuzz_nombres)
+harnais=(fuzz_compilateur fuzz_magasin fuzz_reception fuzz_nombres fuzz_arguments)
 
 # clang 14 and its runtime (libFuzzer, the sanitizers).
 "$racine/outils/installer.sh" clang-14 libclang-rt-14-dev

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ormel needs to build, run and be tested, when they are missing:
 # directly as root, through sudo otherwise, or by printing the exact command to run.
-#   outils/installer.sh            the packages of the build, the program, its tests and its
+#   outils/installer.sh            the packages of the build, the program, its tests, its
 #                                  Debian package (cpack, dpkg-shlibdeps, lintian, the validators)
+#                                  and the Windows check (the mingw-w64 cross compiler)
 #   outils/installer.sh PAQUET...  these packages instead (the fuzzers' clang, for instance)
 set -euo pipefail
 
 paquets=(build-essential cmake pkg-config
          qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins
          libbenchmark-dev fonts-liberation fonts-dejavu-core
-         desktop-file-utils appstream lintian dpkg-dev file man-db)
+         desktop-file-utils appstream lintian dpkg-dev file man-db
+         g++-mingw-w64-x86-64-posix)
 [ $# -gt 0 ] && paquets=("$@")
 # Optional, for looking at the program without a screen: xvfb imagemagick xdotool.
 

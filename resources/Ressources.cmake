@@ -1,5 +1,5 @@
 # The files the program reads at run time: the help text and the four sounds, found beside the
-# program (or in share/ormel once installed), and the picture of the speed bars.
+# program (or in share/ormel once installed on Linux), and the picture of the speed bars.
 #   include(${CMAKE_SOURCE_DIR}/resources/Ressources.cmake)
 #   ormel_ressources(ormel)     copies them beside the program at each build and installs them
 include(GNUInstallDirs)
@@ -17,5 +17,10 @@ function(ormel_ressources cible)
   add_custom_command(TARGET ${cible} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORMEL_FICHIERS_RESSOURCES} $<TARGET_FILE_DIR:${cible}>
     VERBATIM)
-  install(FILES ${ORMEL_FICHIERS_RESSOURCES} DESTINATION ${CMAKE_INSTALL_DATADIR}/ormel)
+  # On Windows they stand beside the program, as in the build folder.
+  if(ORMEL_WINDOWS)
+    install(FILES ${ORMEL_FICHIERS_RESSOURCES} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  else()
+    install(FILES ${ORMEL_FICHIERS_RESSOURCES} DESTINATION ${CMAKE_INSTALL_DATADIR}/ormel)
+  endif()
 endfunction()

@@ -3,6 +3,8 @@
 #include "link/RapportCapteur.h"
 #include "session/Session.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 EtapeCapteurs::EtapeCapteurs(Session& session) : S(session) {
@@ -10,6 +12,7 @@ EtapeCapteurs::EtapeCapteurs(Session& session) : S(session) {
     Pause.setInterval(Pause_Choc_ms);
     Pause.setTimerType(Qt::PreciseTimer);
     connect(&Pause, &QTimer::timeout, this, &EtapeCapteurs::finPause);
+    connect(&S.Text5, &Zone::remplace, this, [this] { Sans_Rapport = 0; });
 }
 
 void EtapeCapteurs::Etape() {
@@ -17,10 +20,14 @@ void EtapeCapteurs::Etape() {
     // alone, or it would be shown again and again.
     if (Pause.isActive()) return;
     if (Vue && Revision_Vue == S.Text5.revision()) return;
-    const RapportCapteur::Analyse a = RapportCapteur::Chercher(S.Text5.texte());
+    const QString& zone = S.Text5.texte();
+    const qsizetype mot = 7; // "CAPTEUR"
+    const RapportCapteur::Analyse a =
+        RapportCapteur::Chercher(zone, std::clamp(Sans_Rapport - (mot - 1), qsizetype(0), zone.size()));
     if (a.p < 0) {
         Vue = true;
         Revision_Vue = S.Text5.revision();
+        Sans_Rapport = zone.size();
         Incomplet = false;
         return;
     }

@@ -36,5 +36,8 @@ private:
     // A zone searched in vain and not changed since holds no report: the tick has nothing to do.
     bool Vue = false;
     quint64 Revision_Vue = 0;
+    // The zone's first characters hold no report, as long as it is only appended to: the search
+    // takes up where the last one ended in vain, the word's length before it.
+    qsizetype Sans_Rapport = 0;
     bool Incomplet = false;
 };

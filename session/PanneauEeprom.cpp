@@ -32,6 +32,10 @@ QString PanneauEeprom::adresseEchoee(const QString& reception) {
     return quatreChiffres.match(a).hasMatch() ? a.toUpper() : QString();
 }
 
+bool PanneauEeprom::memeAdresse(const QString& a, const QString& b) {
+    return (Texte::valHexBrut(a) & Masque_Adresse) == (Texte::valHexBrut(b) & Masque_Adresse);
+}
+
 int PanneauEeprom::delaiAdresse() const {
     return S.delaiReponse(Caracteres_Ligne + Caracteres_Reponse);
 }
@@ -74,21 +78,30 @@ bool PanneauEeprom::octetAdresse(const QString& commande, const QString& champ, 
         if (allure == Allure::Cadencee || ack != 1) S.Delay(Pause_Echec_ms);
     }
     ++Adresses_Refusees;
+    if (Etape_Refusee.isEmpty())
+        Etape_Refusee = commande + texteOctet(haut ? gauche2(champ) : droite2(champ));
     return false;
 }
 
 bool PanneauEeprom::AdrH(const QString& champ, Exclusivite& e, Allure allure) {
+    Etape_Refusee.clear();
     return octetAdresse(u"AH "_s, champ, true, e, allure);
 }
 
 bool PanneauEeprom::AdrL(const QString& champ, Exclusivite& e, Allure allure) {
+    Etape_Refusee.clear();
     return octetAdresse(u"AL "_s, champ, false, e, allure);
 }
 
-// The robot stores the byte, moves its address on and echoes "WD hh(aaaa)"; the "OK" that follows
-// is waited for but not required: the echo alone shows the byte went in.
-bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure) {
+// The robot stores the byte, moves its address on and echoes "WD hh(aaaa)" with the address it
+// wrote; the "OK" that follows is waited for but not required: the echo alone shows the byte went
+// in. An echo that names another address than the one meant shows the byte went in elsewhere, and
+// the robot's pointer has moved on from there: another attempt would put it in yet another place.
+bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure, const QString& adresse) {
     Reponse_Vide = true;
+    Ecrit_Ailleurs.clear();
+    Echo_Ailleurs.clear();
+    Etape_Refusee.clear();
     const QString ligne = u"WD "_s + texteOctet(droite2(donnee));
     const QString echo = ligne + u'(';
     for (int essai = 1; essai <= Essais_Ecriture; ++essai) {
@@ -117,25 +130,35 @@ bool PanneauEeprom::Write(const QString& donnee, Exclusivite& e, Allure allure) 
         }
         if (e.doitArreter()) return false;
         if (!S.Text5.isEmpty()) Reponse_Vide = false;
-        if (S.Text5.texte().contains(echo)) return true;
+        const QString& recu = S.Text5.texte();
+        if (const qsizetype p = recu.indexOf(echo); p >= 0) {
+            const QString nommee = adresseEchoee(recu.mid(p));
+            if (adresse.isEmpty() || nommee.isEmpty() || memeAdresse(nommee, adresse)) return true;
+            Ecrit_Ailleurs = nommee;
+            const qsizetype fin = recu.indexOf(u')', p);
+            Echo_Ailleurs = recu.mid(p, fin < 0 ? echo.size() + 4 : fin + 1 - p);
+            return false;
+        }
         if (allure == Allure::Cadencee || !termine) S.Delay(Pause_Echec_ms);
     }
+    Etape_Refusee = ligne;
     return false;
 }
 
 bool PanneauEeprom::pas(QString& champ, int sens, Exclusivite& e, Allure allure) {
     const QString avant = gauche2(champ);
+    Etape_Refusee.clear();
     S.Text5.vider();
     champ = Texte::adresseHex(Texte::valHexBrut(champ) + quint64(qint64(sens)));
     emit champAdresse(champ);
     bool hautAccepte = true;
     bool vide = true;
     if (gauche2(champ) != avant) {
-        hautAccepte = AdrH(champ, e, allure);
+        hautAccepte = octetAdresse(u"AH "_s, champ, true, e, allure);
         vide = Reponse_Vide;
         if (e.doitArreter()) return false;
     }
-    const bool basAccepte = AdrL(champ, e, allure);
+    const bool basAccepte = octetAdresse(u"AL "_s, champ, false, e, allure);
     Reponse_Vide = vide && Reponse_Vide;
     return hautAccepte && basAccepte;
 }
@@ -152,11 +175,12 @@ bool PanneauEeprom::Moins(QString& champ, Exclusivite& e) {
 // the robot did take the high byte: the outcome is AdrL's, which sees the whole new address.
 bool PanneauEeprom::AllerA(const QString& adresse, Exclusivite& e) {
     emit champAdresse(adresse);
-    AdrH(adresse, e);
+    Etape_Refusee.clear();
+    octetAdresse(u"AH "_s, adresse, true, e, Allure::Cadencee);
     if (e.doitArreter()) return false;
     S.Delay(Pause_Echec_ms);
     if (e.doitArreter()) return false;
-    return AdrL(adresse, e);
+    return octetAdresse(u"AL "_s, adresse, false, e, Allure::Cadencee);
 }
 
 // The robot shows the byte in its answer; the receive zone is where the user reads it.

@@ -27,8 +27,11 @@ public:
     bool AdrH(const QString& champ, Exclusivite& e, Allure allure = Allure::Cadencee);
     bool AdrL(const QString& champ, Exclusivite& e, Allure allure = Allure::Cadencee);
     // "WD hh", hh from the last two characters of the data field, up to five attempts. True when
-    // the robot echoed the line followed by "(".
-    bool Write(const QString& donnee, Exclusivite& e, Allure allure = Allure::Cadencee);
+    // the robot echoed the line followed by "(". Given the address the byte belongs at, an echo
+    // that names another one ("WD hh(aaaa)") fails the write at once, Ecrit_Ailleurs saying
+    // where the robot put it; an echo that names none is taken as before.
+    bool Write(const QString& donnee, Exclusivite& e, Allure allure = Allure::Cadencee,
+               const QString& adresse = QString());
     // "+" and "-": the field becomes the next (previous) address in four capital digits,
     // wrapping within 0000-FFFF, and the robot is sent the new low byte, and first the new high
     // byte when it changed. True when every half sent was confirmed.
@@ -44,12 +47,23 @@ public:
     int Adresses_Refusees = 0;
     // Nothing at all came back from the robot during every attempt of the last operation.
     bool Reponse_Vide = false;
+    // The last Write's echo named this address instead of the one given (four capital digits);
+    // empty otherwise. Its echo, as received, in Echo_Ailleurs.
+    QString Ecrit_Ailleurs;
+    QString Echo_Ailleurs;
+    // The first line of the last operation that the robot did not confirm after all its attempts
+    // ("AH 01"), empty when every line it sent was confirmed.
+    QString Etape_Refusee;
 
     // A field's characters as the byte the robot is sent: "1f" -> "1F", "XX" or "" -> "00".
     static QString texteOctet(const QString& caracteres);
     // Where the robot says its pointer stands in an answer ("AH hh(aaaa)", "WD hh(aaaa)"): the
     // four hexadecimal digits in capitals, empty when the answer shows none there.
     static QString adresseEchoee(const QString& reception);
+    // Whether two addresses name the same EEPROM byte: a 24C256 has fifteen address bits, and a
+    // robot may answer 8113 for 0113.
+    static bool memeAdresse(const QString& a, const QString& b);
+    static constexpr quint64 Masque_Adresse = 0x7FFF;
 
     static constexpr int Essais_Adresse = 3;
     static constexpr int Essais_Ecriture = 5;

@@ -7,6 +7,7 @@
 #include "texte/Texte.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,8 +20,14 @@ Exclusivite::~Exclusivite() {
     if (LaSession) LaSession->liberer(this);
 }
 
-void Exclusivite::demanderArret(Arret raison) {
-    if (Demande == Arret::Aucun) Demande = raison;
+void Exclusivite::demanderArret(Arret raison, const QString& par) {
+    if (Demande != Arret::Aucun) return;
+    Demande = raison;
+    Arrete_Par = par;
+}
+
+void Exclusivite::reprendreApresReset() {
+    if (LaSession) Resets = LaSession->resets();
 }
 
 Exclusivite::Arret Exclusivite::arret() const {
@@ -68,7 +75,8 @@ Session::Session(QObject* parent)
 Session::~Session() {
     Fin_Programme = true;
     Capteurs.reset();
-    if (Detenteur) Detenteur->LaSession = nullptr;
+    for (Exclusivite* e = Detenteur; e; e = e->Precedent)
+        e->LaSession = nullptr;
 }
 
 void Session::definirLigne(Ligne* ligne) {
@@ -81,7 +89,7 @@ void Session::definirLigne(Ligne* ligne) {
     MSComm1->setParent(this);
     MSComm1->setObjectName(u"MSComm1"_s);
     MSComm1->definirJournal(LeJournal);
-    connect(MSComm1, &Ligne::donneesPretes, this, &Session::reveiller);
+    connect(MSComm1, &Ligne::donneesPretes, this, &Session::entreeArrivee);
     connect(MSComm1, &Ligne::probleme, this, [this](const QString& m) {
         signaler(m, true);
         emit etatPort(MSComm1->PortOpen());
@@ -113,6 +121,8 @@ void Session::terminer() {
 // ---------------------------------------------------------------- port and receive path
 
 bool Session::ouvrirPort() {
+    // Nothing the line brings while it opens is read: what waits there is dropped below.
+    Reception_Active = false;
     Text1.vider();
     Text2.vider();
     Text5.vider();
@@ -137,32 +147,41 @@ void Session::Ferme_Port() {
 }
 
 void Session::reveiller() {
-    if (Reception_Active && !Timer1.isActive()) Timer1.start();
+    if (Reception_Active && !Reception_Suspendue && !Timer1.isActive()) Timer1.start();
+}
+
+void Session::entreeArrivee() {
+    if (!Reception_Active || Reception_Suspendue) return;
+    // What the line says has arrived is read at once, as the tick a millisecond later read it,
+    // without waking the program a second time for each line the robot sends. Inside a tick (a
+    // sender the sensor-report step woke), the tick's timer takes it.
+    if (Dans_Tick)
+        reveiller();
+    else
+        Timer1_Timer();
 }
 
 void Session::Timer1_Timer() {
+    const bool dejaDansTick = Dans_Tick;
+    Dans_Tick = true;
     bool recu = false;
     if (MSComm1 && MSComm1->InBufferCount() > 0) {
         const QString entree = MSComm1->Input();
         if (!entree.isEmpty()) {
             recu = true;
-            // The zones change as the receive path has always changed them (Reception::Ajouter);
-            // what is only appended reaches the views as an append.
-            const bool coupeZone = Text5.size() > Reception::Limite_Zone;
-            const bool coupeCachee = Text9.size() > Reception::Limite_Cachee;
-            // The robot announces a restart with "RESET"; it counts only when the five letters
-            // come in one read.
-            const bool reset = entree.contains(u"RESET"_s);
-            if (reset) {
-                Text8.definir(coupeZone ? QString() : Text5.texte());
+            // The zones change by the receive rule; what is only appended reaches the views as
+            // an append.
+            const Reception::Effet e = Reception::Decider(Text5.size(), Text9.size(), entree);
+            if (e.reset) {
+                Text8.definir(e.zonePleine ? QString() : Text5.texte());
                 ++Resets;
             }
-            if (coupeCachee || reset)
+            if (e.cacheeRepart())
                 Text9.definir(entree);
             else
                 Text9.ajouter(entree);
             const bool codesSuivent = Codes_A_Jour && Text5.revision() == Revision_Apres_Entree;
-            if (coupeZone || reset) {
+            if (e.zoneRepart()) {
                 Text5.definir(entree);
                 Text2.definir(Reception::CodesAscii(entree));
             } else {
@@ -183,13 +202,20 @@ void Session::Timer1_Timer() {
     // nothing a thousand times a second costs a few per cent of a core, and one more empty tick
     // after each line was a third of the wake-ups.
     const bool aRevoir = Capteurs->aTravail() || Text5.revision() != avantRapport;
-    if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0)) Timer1.stop();
+    if (!aRevoir && (!recu || MSComm1->InBufferCount() == 0))
+        Timer1.stop();
+    else
+        reveiller();
+    Dans_Tick = dejaDansTick;
 }
 
 // ---------------------------------------------------------------- sending and waiting
 
 QString Session::messageOccupee(const QString& quoi) const {
-    if (!Detenteur) return {};
+    if (!Detenteur) {
+        if (Arret_En_Attente.isEmpty()) return {};
+        return u"%1 refusé : l'arrêt du robot (« %2 ») part ; attendez sa fin."_s.arg(quoi, Arret_En_Attente);
+    }
     QString m = u"%1 refusé : « %2 » est en cours ; attendez sa fin"_s.arg(quoi, Detenteur->operation());
     if (Detenteur->operation() == u"Load"_s)
         m += u" ou interrompez-le (bouton « Annuler » ou touche Échap)"_s;
@@ -197,7 +223,7 @@ QString Session::messageOccupee(const QString& quoi) const {
 }
 
 std::unique_ptr<Exclusivite> Session::reserver(const QString& operation) {
-    if (Detenteur) {
+    if (occupee()) {
         signaler(messageOccupee(u"« %1 »"_s.arg(operation)), false);
         return nullptr;
     }
@@ -212,12 +238,68 @@ std::unique_ptr<Exclusivite> Session::reserver(const QString& operation) {
 }
 
 void Session::liberer(Exclusivite* e) {
-    if (Detenteur == e) Detenteur = nullptr;
+    if (Detenteur != e) return;
+    Detenteur = e->Precedent;
+    // The stop goes once the sequence has unwound and said how it ended: from the event loop,
+    // not from inside the sequence's last steps.
+    if (!Detenteur && !Arret_En_Attente.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QString operation = std::exchange(Arret_En_Attente, QString());
+                if (!operation.isEmpty() && !Fin_Programme) envoyerArret(operation);
+            },
+            Qt::QueuedConnection);
+}
+
+Session::DepartArret Session::arreterRobot(const QString& operation) {
+    if (!Arret_En_Attente.isEmpty()) return DepartArret::DejaDemande;
+    if (Detenteur && !Detenteur->Arret_Robot) {
+        // The sequence is below this call, in one of its waits: it can only stop once this
+        // returns. It is told to, sends nothing more, and the stop follows it.
+        Arret_En_Attente = operation;
+        Detenteur->demanderArret(Exclusivite::Arret::ArretRobot, operation);
+        signaler(u"« %1 » : « %2 » s'arrête à sa prochaine étape, puis « S » part %3 fois."_s
+                     .arg(operation, Detenteur->operation())
+                     .arg(Lignes_Arret),
+                 false);
+        return DepartArret::ApresSequence;
+    }
+    envoyerArret(operation);
+    return DepartArret::Immediat;
+}
+
+void Session::interrompre(const QString& fenetre) {
+    Arret_En_Attente.clear();
+    if (Detenteur) Detenteur->demanderArret(Exclusivite::Arret::Fermeture, fenetre);
+}
+
+void Session::envoyerArret(const QString& operation) {
+    // Its own exclusivity keeps every other sender off the line while the stop lines go; a
+    // script that runs waits below, between two of its lines.
+    std::unique_ptr<Exclusivite> jeton(new Exclusivite(this, operation));
+    jeton->Arret_Robot = true;
+    jeton->Precedent = Detenteur;
+    Detenteur = jeton.get();
+    QPointer<Session> moi(this);
+    // The lines all go out, even when a window closes meanwhile.
+    for (int i = 0; i < Lignes_Arret && !Fin_Programme; ++i) {
+        envoyer(u"S"_s + Texte::CR, jeton.get());
+        Delay(Pause_Arret_ms);
+        if (!moi) return;
+    }
+    jeton.reset();
+    // The old stop switched the sleep timer off as well.
+    arreterMinuteurSleep();
+    if (!Fin_Programme) signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
 }
 
 bool Session::Command2_Click(const Exclusivite* detenteur) {
     const QString t = Text1.texte();
-    if (Detenteur && detenteur != Detenteur) {
+    // A sequence told to stop for the robot's stop sends nothing more: not even the attempt it
+    // was about to make when the stop came.
+    if (detenteur && detenteur == Detenteur && !Arret_En_Attente.isEmpty()) return false;
+    if (refuse(detenteur)) {
         // The text stays in the send zone: nothing the user typed is lost.
         signaler(messageOccupee(u"L'envoi de « %1 »"_s.arg(Texte::extrait(t))), false);
         return false;
@@ -231,6 +313,11 @@ bool Session::Command2_Click(const Exclusivite* detenteur) {
     if (Effacer_Apres_Envoi) Text1.vider();
     Compteur_Ack = 0;
     return ecrit;
+}
+
+bool Session::refuse(const Exclusivite* detenteur) const {
+    if (Detenteur) return detenteur != Detenteur || !Arret_En_Attente.isEmpty();
+    return false;
 }
 
 bool Session::envoyer(const QString& ligne, const Exclusivite* detenteur) {
@@ -258,7 +345,7 @@ int Session::GetAck() {
 int Session::EnvoyerConfirme(const QString& ligne, const Exclusivite* detenteur) {
     Text1.definir(ligne);
     Text5.vider();
-    if (!Command2_Click(detenteur) && Detenteur && detenteur != Detenteur) return 3;
+    if (!Command2_Click(detenteur) && refuse(detenteur)) return 3;
     return GetAck();
 }
 
@@ -292,15 +379,8 @@ bool Session::attendreReception(const std::function<bool(const QString&)>& vu, i
     connect(&minuterie, &QTimer::timeout, &minuterie, [&] { expire = true; });
     connect(&Text5, &Zone::remplace, &minuterie, [&] { change = true; });
     connect(&Text5, &Zone::ajoute, &minuterie, [&] { change = true; });
-    // The answer is read as soon as the line has it, not at the receive tick's next turn, a
-    // millisecond or two later: at 115200 baud that is as long as the answer itself.
-    if (MSComm1) {
-        connect(MSComm1, &Ligne::donneesPretes, &minuterie, [this] {
-            if (Reception_Active) Timer1_Timer();
-        });
-        // A lost line is looked at at once too: a condition may end on it.
-        connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
-    }
+    // A lost line is looked at at once: a condition may end on it.
+    if (MSComm1) connect(MSComm1, &Ligne::probleme, &minuterie, [&] { change = true; });
     minuterie.start(qMax(0, delai_ms));
     QPointer<Session> moi(this);
     attendre([&] {

@@ -22,9 +22,10 @@ class EtapeCapteurs;
 class PanneauEeprom;
 class OptionsRobot;
 
-// Held by a sequence that moves the robot's EEPROM pointer (a load, RUN_IN, END, the options'
-// reads and writes, an EEPROM panel operation, the address line): while it is held, every other
-// line to the robot is refused, so no other sender can move the pointer under it.
+// Held by a sequence that moves the robot's EEPROM pointer (a load, RUN_IN, the options' reads
+// and writes, an EEPROM panel operation, the address line), or by the robot's stop while its
+// lines go out: while it is held, every other line to the robot is refused, so no other sender
+// can move the pointer under it.
 class Exclusivite {
 public:
     ~Exclusivite();
@@ -34,19 +35,32 @@ public:
     const QString& operation() const { return Operation; }
 
     // Why a sequence stops before its end, besides its own reasons.
-    enum class Arret { Aucun, Annulation, Fermeture, FinProgramme, LiaisonPerdue, Reset };
-    // The user asked to stop (Escape, "Annuler"), or closed the window the sequence shows.
-    void demanderArret(Arret raison);
+    // ArretRobot: the user stopped the robot ("END", the Instant Commander's "Stop"); the stop's
+    // lines go once the sequence has let go.
+    enum class Arret { Aucun, Annulation, Fermeture, FinProgramme, LiaisonPerdue, Reset, ArretRobot };
+    // The user asked to stop (Escape, "Annuler"), or closed the window the sequence shows. par:
+    // who asked ("END", the window closed), kept with the first request.
+    void demanderArret(Arret raison, const QString& par = QString());
     // Why the sequence must stop now, Aucun while it may go on. A line lost, or a "RESET" notice
     // (the robot restarted, its pointer back at 0000), since the sequence began stops it too.
     Arret arret() const;
     bool doitArreter() const { return arret() != Arret::Aucun; }
+    // The sequence takes the "RESET" notices so far as known and goes on (it starts again from
+    // its first step): only a later one stops it.
+    void reprendreApresReset();
+    // Who asked the sequence to stop ("END", "Stop", the window closed), empty when not said.
+    const QString& arretePar() const { return Arrete_Par; }
 
 private:
     friend class Session;
     Exclusivite(Session* s, const QString& operation);
     QPointer<Session> LaSession;
     QString Operation;
+    QString Arrete_Par;
+    // A stop taken while another stop's lines go out runs inside it; the outer one holds again
+    // once it is done.
+    Exclusivite* Precedent = nullptr;
+    bool Arret_Robot = false;
     int Pertes = 0;
     int Resets = 0;
     Arret Demande = Arret::Aucun;
@@ -85,6 +99,16 @@ public:
     // True while the port is open and the receive path runs (its 1 ms timer sleeps while the
     // line is quiet and wakes when bytes arrive).
     bool receptionActive() const { return Reception_Active; }
+    // The receive tick held still around work it must not run inside ("Sauve" writes the store
+    // so), then started again while the receive path runs.
+    void suspendreReception() {
+        Reception_Suspendue = true;
+        Timer1.stop();
+    }
+    void reprendreReception() {
+        Reception_Suspendue = false;
+        if (Reception_Active) Timer1.start();
+    }
     QTimer Timer1; // the 1 ms receive tick
 
     // --- sending and waiting
@@ -103,6 +127,11 @@ public:
     void viderReception();
     void sleep(int Temps);
     void Delay(int Count);
+    // The compile and the end of a script have always switched the sleep timer off. A sleep in
+    // progress would then never end: the timer is only stopped when no sleep waits on it.
+    void arreterMinuteurSleep() {
+        if (Fin_Attente) Timer3.stop();
+    }
     qint16 Compteur_Ack = 0;
     bool Fin_Attente = false;
     bool Attente_Delay = false;
@@ -139,11 +168,28 @@ public:
     static constexpr int Vitesse_Minimale = 110;
 
     // --- one owner of the robot's pointer
-    // Null, with the refusal said on the status line, while another sequence holds the pointer
-    // or a script runs.
+    // Null, with the refusal said on the status line, while another sequence holds the pointer,
+    // a stop of the robot waits for it to let go, or a script runs.
     std::unique_ptr<Exclusivite> reserver(const QString& operation);
     const Exclusivite* detenteur() const { return Detenteur; }
-    bool occupee() const { return Detenteur != nullptr; }
+    bool occupee() const { return Detenteur != nullptr || !Arret_En_Attente.isEmpty(); }
+
+    // The robot's stop, "END" and the Instant Commander's "Stop": Lignes_Arret lines "S", each
+    // followed by Pause_Arret_ms with Delay. It is never refused. While a sequence holds the
+    // robot's pointer, that sequence is asked to stop, sends nothing more, ends with its own
+    // outcome, and the stop's lines go once it has let go (ApresSequence). Otherwise they go at once
+    // (Immediat), between two lines of a script that runs: the script waits meanwhile. A stop
+    // asked for while one already waits adds nothing (DejaDemande).
+    enum class DepartArret { Immediat, ApresSequence, DejaDemande };
+    DepartArret arreterRobot(const QString& operation);
+    // The stop waiting for a sequence to let go, empty when none waits.
+    const QString& arretEnAttente() const { return Arret_En_Attente; }
+    // The window the user drives the robot from goes, and the port with it: the sequence that
+    // holds the pointer stops at its next step (Fermeture, par fenetre), and a stop waiting for
+    // it is dropped, since its lines would find the port closed.
+    void interrompre(const QString& fenetre);
+    static constexpr int Lignes_Arret = 10;
+    static constexpr int Pause_Arret_ms = 100;
     // A script runs on the PC: its lines may mix with other senders' as they always did, but no
     // sequence that moves the robot's pointer may start meanwhile, nor a script during one.
     void definirScriptEnCours(bool enCours) { Script_En_Cours = enCours; }
@@ -187,15 +233,23 @@ signals:
 private:
     friend class Exclusivite;
     void liberer(Exclusivite* e);
+    void envoyerArret(const QString& operation);
+    // The send of this sender is refused: another sequence holds the pointer, or this one was
+    // told to stop for the robot's stop.
+    bool refuse(const Exclusivite* detenteur) const;
     void reveiller();
+    void entreeArrivee();
     void receptionCalme();
 
     Ligne* MSComm1 = nullptr;
     ReglagesLiaison Reglages;
     QPointer<Journal> LeJournal;
     Exclusivite* Detenteur = nullptr;
+    QString Arret_En_Attente;
     bool Script_En_Cours = false;
     bool Reception_Active = false;
+    bool Dans_Tick = false;
+    bool Reception_Suspendue = false; // what arrives waits for reprendreReception
     int Resets = 0;
     // The receive zone's revision right after the last input: unchanged since, the ASCII-code
     // zone only needs the new input's codes added.

@@ -36,6 +36,14 @@ void BoutRobot::couper() {
     FinReceptionPc = FinEmission = FinReponses = Libre = Instant{};
 }
 
+void BoutRobot::redemarrer(Instant t, microseconds demarrage, bool jusquALaLigne) {
+    couper();
+    Logique.redemarrer();
+    DemarreALaLigne = jusquALaLigne;
+    Demarre = jusquALaLigne ? Instant::max() : t + demarrage;
+    if (!jusquALaLigne) planifier(QByteArrayLiteral("RESET\r\n"), Demarre, true);
+}
+
 void BoutRobot::avancerRobot(Instant t) {
     if (!HorlogeRobotPartie) {
         HorlogeRobotPartie = true;
@@ -96,6 +104,14 @@ void BoutRobot::recevoir(const char* octets, qsizetype n, Instant t) {
 void BoutRobot::traiter(const QByteArray& ligne, Instant t) {
     Lignes.append({ligne, t});
     if (Lignes.size() > Lignes_Gardees) Lignes.remove(0, Lignes.size() - Lignes_Gardees / 2);
+    if (t < Demarre) {
+        if (DemarreALaLigne) {
+            DemarreALaLigne = false;
+            Demarre = t;
+            planifier(QByteArrayLiteral("RESET\r\n"), t, true);
+        }
+        return;
+    }
     // A line that came while the robot was still storing a byte waits for the chip.
     const Instant prise = std::max(t, Libre);
     avancerRobot(prise);

@@ -37,6 +37,11 @@ public:
     std::optional<Instant> prochaineEcheance() const;
     // A line cut: what was waiting to leave is lost, a half-received line too.
     void couper();
+    // The robot restarts at instant t: what it was about to answer is lost, a half-received line
+    // too; for `demarrage` it takes no line (the lines that come are recorded, and lost), then it
+    // says "RESET". jusquALaLigne: it is still starting when the next line comes, which it loses,
+    // and says "RESET" then.
+    void redemarrer(Instant t, std::chrono::microseconds demarrage = {}, bool jusquALaLigne = false);
 
     // The line's speed: each character takes bitsParCaractere / bauds seconds each way (start
     // bit, data bits, parity, stop bits: 4800 8N1 is 480 characters a second). A line reaches the
@@ -94,6 +99,8 @@ private:
     Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
     Instant FinReponses{};      // when the last answer to a line is due to leave
     Instant Libre{};            // when the robot is done with the last line it took (its write)
+    Instant Demarre{};          // a line that comes before this finds the robot still starting
+    bool DemarreALaLigne = false; // the robot is starting until a line comes
     std::deque<Depart> Departs; // answers waiting for their time, in order
     QList<LigneRecue> Lignes;
     QByteArray Octets;

@@ -1,115 +1,48 @@
 #include "sim/ExecutionLigneDeCommande.h"
 
+#include "arguments/Arguments.h"
 #include "compiler/Compilateur.h"
 #include "compiler/LigneDeCommande.h"
 #include "sim/ExecutionAutonome.h"
 #include "texte/Texte.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-
-QString usage() {
-    return u"usage : ormel-sim --executer FICHIER [--start HHHH] [--duree S] [--trace]\n"
-           u"  Le robot simulé exécute FICHIER dans son arène, sans ligne ni fenêtre, pendant S\n"
-           u"  secondes de son temps (10 par défaut), puis écrit son état final.\n"
-           u"  FICHIER est un programme du robot (compilé comme « ormel --compile »), ou le texte\n"
-           u"  de la fenêtre de code : des paires hexadécimales ou XX séparées par des blancs.\n"
-           u"  --start HHHH  adresse de chargement et de départ, 1 à 4 chiffres (0100 par défaut)\n"
-           u"  --duree S     secondes de temps du robot, jusqu'à 86400\n"
-           u"  --trace       chaque instruction (temps, adresse, code, instruction, octet des\n"
-           u"                capteurs, x, y, cap) et chaque ligne que le robot envoie\n"
-           u"  Sortie : 0 terminé sur END, 1 fichier illisible ou trop long, 2 arguments\n"
-           u"  invalides, 3 arrêté sur une faute, 4 toujours en marche à la fin du temps."_s;
-}
-
-int refuser(FILE* erreurs, const QString& message) {
-    Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + message);
-    Texte::ecrireLigne(erreurs, usage());
-    return SortieExecution::ArgumentsInvalides;
-}
-
-} // namespace
-
-bool lireCodeOctet(const QString& texte, QByteArray* octets) {
-    static const QRegularExpression blancs(u"\\s+"_s);
-    const QStringList mots = texte.split(blancs, Qt::SkipEmptyParts);
-    if (mots.isEmpty()) return false;
-    QByteArray lus;
-    lus.reserve(mots.size());
-    for (const QString& mot : mots) {
-        if (mot.size() != 2) return false;
-        if (mot.compare(u"XX"_s, Qt::CaseInsensitive) == 0) {
-            lus += char(0);
-            continue;
-        }
-        bool ok = false;
-        const uint v = mot.toUInt(&ok, 16);
-        if (!ok) return false;
-        lus += char(v);
-    }
-    *octets = lus;
-    return true;
-}
-
-int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs) {
-    QString fichier;
-    int depart = 0x0100;
+int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs) {
+    const QString fichier = appel.valeur(u"executer");
+    // The robot's EEPROM ends at 7FFF: a program cannot start past it.
+    const int depart = int(Texte::valHexBrut(appel.valeur(u"start")));
+    if (depart > LogiqueRobot::Taille_Eeprom - 1)
+        return Arguments::refuser(
+            Arguments::Executable::OrmelSim, erreurs,
+            u"adresse de départ invalide : « %1 » (7FFF au plus)"_s.arg(appel.valeur(u"start")));
     double duree = Duree_Execution_Defaut;
-    bool trace = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == u"--executer" || a == u"--start" || a == u"--duree") {
-            if (i + 1 >= arguments.size()) return refuser(erreurs, a + u" attend une valeur"_s);
-            const QString& valeur = arguments[++i];
-            if (a == u"--start") {
-                static const QRegularExpression hex(u"^[0-9A-Fa-f]{1,4}$"_s);
-                bool ok = hex.match(valeur).hasMatch();
-                depart = int(valeur.toUInt(nullptr, 16));
-                if (!ok || depart > 0x7FFF)
-                    return refuser(erreurs, u"adresse de départ invalide : « "_s + valeur +
-                                                u" » (1 à 4 chiffres hexadécimaux, 7FFF au plus)"_s);
-            } else if (a == u"--duree") {
-                bool ok = false;
-                duree = valeur.toDouble(&ok);
-                if (!ok || !(duree > 0 && duree <= 86400))
-                    return refuser(erreurs,
-                                   u"durée invalide : « "_s + valeur + u" » (secondes, 86400 au plus)"_s);
-            } else if (!fichier.isEmpty()) {
-                return refuser(erreurs, u"un seul fichier à la fois"_s);
-            } else {
-                fichier = valeur;
-            }
-        } else if (a == u"--trace") {
-            trace = true;
-        } else if (a == u"--help" || a == u"-h") {
-            Texte::ecrireLigne(sortie, usage());
-            return SortieExecution::Terminee;
-        } else {
-            return refuser(erreurs, u"argument inconnu : « "_s + a + u" »"_s);
-        }
+    if (appel.donnee(u"duree")) {
+        bool ok = false;
+        duree = appel.valeur(u"duree").toDouble(&ok);
+        if (!ok || !(duree > 0 && duree <= 86400))
+            return Arguments::refuser(
+                Arguments::Executable::OrmelSim, erreurs,
+                u"durée invalide : « %1 » (secondes, 86400 au plus)"_s.arg(appel.valeur(u"duree")));
     }
-    if (fichier.isEmpty()) return refuser(erreurs, u"aucun fichier à exécuter"_s);
+    const bool trace = appel.donnee(u"trace");
 
     QString texte, raison;
     if (!lireProgramme(fichier, &texte, &raison)) {
         Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + raison);
         return SortieExecution::FichierIllisible;
     }
-    QByteArray octets;
-    const bool codeOctet = lireCodeOctet(texte, &octets);
+    // The file is the code window's text, or a program to compile.
+    const TexteCode lu = lireTexteCode(texte);
+    const bool codeOctet = lu.estCode;
+    QByteArray octets = lu.octets;
     if (!codeOctet) {
-        Compilateur compilateur;
-        const QString code = compilateur.Compiler(texte, Texte::adresseHex(quint64(depart)));
-        for (const Diagnostic& d : compilateur.Diagnostics)
-            Texte::ecrireLigne(erreurs, QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message);
-        octets.clear();
-        lireCodeOctet(code, &octets); // an empty program gives no code at all
+        const ProgrammeCompile programme = Compilateur().Compiler(texte, Texte::adresseHex(quint64(depart)));
+        ecrireDiagnostics(erreurs, programme);
+        octets = programme.octets;
     }
     if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {
         Texte::ecrireLigne(erreurs, QStringLiteral("ormel-sim : %1 à partir de %2 %3 la fin de l'EEPROM (7FFF)")

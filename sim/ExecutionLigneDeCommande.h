@@ -2,11 +2,14 @@
 // program in its world, with no line and no display, and says how it ended.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+
+namespace Arguments {
+class Appel;
+}
 
 // Codes de sortie.
 namespace SortieExecution {
@@ -19,11 +22,7 @@ inline constexpr int EnMarche = 4; // the program still ran when the time was up
 
 inline constexpr double Duree_Execution_Defaut = 10; // seconds of the robot's time
 
-// arguments is the whole command line, the program's name first. The trace and the end state go
+// appel: ormel-sim's command line, read in the mode --executer. The trace and the end state go
 // to sortie; diagnostics and messages to erreurs. Returns the exit status.
-int executerEnLigneDeCommande(const QStringList& arguments, FILE* sortie, FILE* erreurs);
+int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
 
-// The code window's text: every word, between blanks and line ends, two hexadecimal digits or
-// "XX" (loaded as 00, as the loader does). False when a word is anything else, or there is none:
-// the text is then a program to compile.
-bool lireCodeOctet(const QString& texte, QByteArray* octets);

@@ -15,6 +15,10 @@ LigneSimulee::LigneSimulee(QObject* parent) : Ligne(parent) {
     Bout.envoyer(QByteArrayLiteral("RESET\r\n"), BoutRobot::Horloge::now());
 }
 
+LigneSimulee::~LigneSimulee() {
+    Avis = nullptr;
+}
+
 bool LigneSimulee::ouvrir(const ReglagesLiaison& reglages) {
     if (Absente) {
         Erreur = u"Le port Com %1 (%2) ne peut pas être ouvert : robot simulé absent."_s.arg(reglages.numero)
@@ -22,8 +26,14 @@ bool LigneSimulee::ouvrir(const ReglagesLiaison& reglages) {
         emit probleme(Erreur);
         return false;
     }
+    // The robot's end of the line runs at the speed the PC's end was set to.
+    if (SuivreReglages) Bout.definirVitesse(reglages.vitesse(), reglages.bitsParCaractere());
     Ouverte = true;
     Erreur.clear();
+    if (Logique.fautes().redemarrageOuverture)
+        Bout.redemarrer(BoutRobot::Horloge::now(),
+                        std::chrono::milliseconds(std::max(Logique.fautes().demarrageMs, 0)),
+                        Logique.fautes().demarrageLigne);
     pomper();
     return true;
 }
@@ -69,9 +79,13 @@ void LigneSimulee::envoyerDuRobot(const QByteArray& octets) {
 
 void LigneSimulee::redemarrerRobot() {
     // A robot that restarts forgets what it was about to answer, and a line half received.
-    Bout.couper();
-    Logique.redemarrer();
-    envoyerDuRobot(QByteArrayLiteral("RESET\r\n"));
+    Bout.redemarrer(BoutRobot::Horloge::now());
+    Reveil.start(0);
+}
+
+void LigneSimulee::lancer(int adresse) {
+    Logique.lancer(adresse);
+    changer();
 }
 
 void LigneSimulee::raccrocher() {
@@ -87,12 +101,63 @@ void LigneSimulee::raccrocher() {
 void LigneSimulee::pomper() {
     const auto maintenant = BoutRobot::Horloge::now();
     const QByteArray arrive = Bout.aEmettre(maintenant);
+    // Whatever woke the robot (a line, its own time) may have changed it.
+    ++Revision;
+    if (Avis) Avis();
     if (Ouverte && !arrive.isEmpty()) {
         Entree += arrive;
         emit donneesPretes();
     }
     if (const auto echeance = Bout.prochaineEcheance()) {
+        // What was due by now has left: only the robot's own time can be due already, and it is
+        // caught up a millisecond later rather than in a spin.
         const auto reste = std::chrono::ceil<std::chrono::milliseconds>(*echeance - maintenant).count();
-        Reveil.start(int(std::clamp<qint64>(reste, 0, 60000)));
-    }
+        Reveil.start(int(std::clamp<qint64>(reste, 1, 60000)));
+    } else
+        Reveil.stop();
+}
+
+void LigneSimulee::changer() {
+    pomper();
+}
+
+LigneSimulee::Instantane LigneSimulee::instantane() const {
+    return prendre(Logique, Bout, Revision);
+}
+
+void LigneSimulee::deplacerObstacle(int i, const QRectF& rectangle) {
+    Logique.monde().deplacerObstacle(i, rectangle);
+    changer();
+}
+
+void LigneSimulee::deplacerBalise(int i, const QPointF& position) {
+    Logique.monde().deplacerBalise(i, position);
+    changer();
+}
+
+void LigneSimulee::placerRobot(const Pose& pose) {
+    Logique.monde().placerRobot(pose);
+    changer();
+}
+
+void LigneSimulee::reinitialiserArene() {
+    Logique.arreter();
+    Logique.monde().reinitialiser();
+    changer();
+}
+
+void LigneSimulee::suspendre(bool suspendu) {
+    Bout.suspendre(suspendu, BoutRobot::Horloge::now());
+    changer();
+}
+
+void LigneSimulee::definirFacteurTemps(int facteur) {
+    Bout.definirFacteurTemps(facteur, BoutRobot::Horloge::now());
+    changer();
+}
+
+bool LigneSimulee::unPas() {
+    const bool fait = Bout.unPas(BoutRobot::Horloge::now());
+    changer();
+    return fait;
 }

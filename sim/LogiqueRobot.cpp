@@ -560,11 +560,12 @@ QByteArray LogiqueRobot::commandeAvecEcho(const QByteArray& ligne) {
     else if (nom == "AL")
         nouvelle = (Adresse & 0x7F00) | valeur;
     else
-        ecrite = Adresse;
+        ecrite = (Adresse + Fautes.decalageEcriture) & Masque_Adresse;
 
     // "AH hh(aaaa)": the program reads the third and fourth characters after "(", the low byte.
-    // "WD hh(aaaa)": the program looks for "WD hh(".
-    QByteArray echo = nom + ' ' + octet2(valeur) + '(' + adresse4(ecrite >= 0 ? ecrite : nouvelle) + ')';
+    // "WD hh(aaaa)": the program looks for "WD hh(", and checks the address when there is one.
+    QByteArray echo = nom + ' ' + octet2(valeur) + '(';
+    if (ecrite < 0 || !Fautes.echoSansAdresse) echo += adresse4(ecrite >= 0 ? ecrite : nouvelle) + ')';
     if (corrompu) {
         ++EchosCorrompus;
         // Alter one of the digits the program checks, so that the echo is sure to be refused.
@@ -578,6 +579,7 @@ QByteArray LogiqueRobot::commandeAvecEcho(const QByteArray& ligne) {
     if (ecrite >= 0) {
         Eeprom[ecrite] = char(valeur);
         noterEcriture(ecrite, 1);
+        Adresse = ecrite;
         avancerAdresse();
     } else {
         Adresse = nouvelle;

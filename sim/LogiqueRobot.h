@@ -21,6 +21,19 @@ struct FautesRobot {
     double corruptionEcho = 0; // probability that the echo comes back with a digit altered (not executed)
     int retardMs = 0;          // every answer leaves this long after its line arrived
     bool muet = false;         // the robot neither executes nor answers anything
+    // The robot restarts each time the program opens its line, as a board that the port's DTR
+    // line resets: for demarrageMs it takes no line (those that come are lost), then it says
+    // "RESET"; with demarrageLigne, it is still starting when the first line comes, which it
+    // loses, and says "RESET" just after it. Done by the robot's end of the line, which sees the
+    // opening.
+    bool redemarrageOuverture = false;
+    int demarrageMs = 0;
+    bool demarrageLigne = false;
+    // Every WD stores its byte this far past the robot's address, and echoes where it went: a
+    // robot whose pointer is not where it said.
+    int decalageEcriture = 0;
+    // The echo of WD is "WD hh(" alone, as firmware that does not name the address says it.
+    bool echoSansAdresse = false;
 };
 
 // One thing the robot did, for a trace: an instruction carried out, a line it sent on its own,

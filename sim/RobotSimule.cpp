@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ RobotSimule::~RobotSimule() {
     fermerPty();
     fermerFd(Tube[0]);
     fermerFd(Tube[1]);
+    fermerFd(Veilleur);
 }
 
 bool RobotSimule::ouvrirPty(QString* erreur) {
@@ -91,6 +93,11 @@ bool RobotSimule::ouvrirPty(QString* erreur) {
     if (::rename(provisoire.constData(), lien.constData()) != 0) {
         ::unlink(provisoire.constData());
         return echec(raisonSysteme("rename"));
+    }
+    // Every opening of the device by a program is seen, for a robot that restarts then.
+    if (Veilleur >= 0) {
+        if (Veille >= 0) ::inotify_rm_watch(Veilleur, Veille);
+        Veille = ::inotify_add_watch(Veilleur, nom, IN_OPEN);
     }
     LigneMorte = false;
     Bout.couper();
@@ -123,9 +130,11 @@ bool RobotSimule::demarrer(QString* erreur) {
         if (erreur) *erreur = QStringLiteral("Robot simulé : %1").arg(raisonSysteme("pipe"));
         return false;
     }
+    Veilleur = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); // without it, no restart on opening
     if (!ouvrirPty(erreur)) {
         fermerFd(Tube[0]);
         fermerFd(Tube[1]);
+        fermerFd(Veilleur);
         return false;
     }
     // The notice of its start is on the line when this returns, not whenever the thread gets
@@ -326,35 +335,7 @@ quint64 RobotSimule::revision() const {
 
 RobotSimule::Instantane RobotSimule::instantane() const {
     std::lock_guard l(Verrou);
-    Instantane i;
-    const Monde& m = Logique.monde();
-    i.revision = Revision;
-    i.temps = Logique.temps();
-    i.largeur = m.largeur();
-    i.hauteur = m.hauteur();
-    i.pose = m.pose();
-    i.trainee = copieProfonde(m.trainee());
-    i.obstacles = copieProfonde(m.obstacles());
-    i.balises = m.balises();
-    i.capteursMonde = m.etatCapteurs();
-    i.fins = {m.finMoustache(Monde::CD), m.finMoustache(Monde::CG), m.finRadar(Monde::RD),
-              m.finRadar(Monde::RG)};
-    i.octetCapteurs = Logique.capteurs();
-    i.roueGauche = m.roueGauche();
-    i.roueDroite = m.roueDroite();
-    i.etat = Logique.etatProgramme();
-    i.compteur = Logique.compteurProgramme();
-    i.enCours = Logique.adresseEnCours();
-    i.instruction = copieProfonde(Logique.instructionEnCours());
-    i.haut = Logique.executeur().haut();
-    i.faute = copieProfonde(Logique.messageFaute());
-    i.instructions = Logique.instructionsExecutees();
-    const LogiqueRobot::Plage p = Logique.plageProgramme();
-    i.debutOctets = p.debut;
-    i.octets = copieProfonde(Logique.eeprom().mid(p.debut, p.fin - p.debut));
-    i.suspendu = Bout.suspendu();
-    i.facteur = Bout.facteurTemps();
-    return i;
+    return prendre(Logique, Bout, Revision);
 }
 
 void RobotSimule::definirFautes(const Fautes& f) {
@@ -416,6 +397,25 @@ bool RobotSimule::revenir(QString* erreur) {
     return true;
 }
 
+void RobotSimule::ouvertureVue() {
+    alignas(inotify_event) char tampon[4096];
+    bool ouvert = false;
+    for (;;) {
+        const ssize_t n = ::read(Veilleur, tampon, sizeof tampon);
+        if (n <= 0) break;
+        for (ssize_t p = 0; p + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(tampon + p);
+            if (e->wd == Veille && (e->mask & IN_OPEN)) ouvert = true;
+            p += ssize_t(sizeof(inotify_event)) + ssize_t(e->len);
+        }
+    }
+    const FautesRobot f = Logique.fautes();
+    if (!ouvert || !f.redemarrageOuverture || Maitre < 0) return;
+    // What it was about to send is lost with the rest.
+    Sortie.clear();
+    Bout.redemarrer(Horloge::now(), std::chrono::milliseconds(std::max(f.demarrageMs, 0)), f.demarrageLigne);
+}
+
 void RobotSimule::ecrireSortie() {
     while (!Sortie.isEmpty() && Maitre >= 0 && !LigneMorte) {
         const ssize_t n = ::write(Maitre, Sortie.constData(), size_t(Sortie.size()));
@@ -449,9 +449,10 @@ void RobotSimule::boucle() {
         ++Revision;
         if (Avis) Avis();
 
-        pollfd fds[2] = {{Tube[0], POLLIN, 0}, {-1, 0, 0}};
+        // A negative descriptor is left out by poll().
+        pollfd fds[3] = {{Tube[0], POLLIN, 0}, {Veilleur, POLLIN, 0}, {-1, 0, 0}};
         const int maitre = (Maitre >= 0 && !LigneMorte) ? Maitre : -1;
-        if (maitre >= 0) fds[1] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
+        if (maitre >= 0) fds[2] = {maitre, short(POLLIN | (Sortie.isEmpty() ? 0 : POLLOUT)), 0};
         // Asleep until a byte comes, or until the robot next has something to send or to do. The
         // wake-up is to the microsecond: at 115200 baud an answer takes a millisecond or two, and
         // a poll() rounded up to whole milliseconds would stretch every one of them.
@@ -469,7 +470,7 @@ void RobotSimule::boucle() {
         }
 
         l.unlock();
-        const int r = ::ppoll(fds, maitre >= 0 ? 2 : 1, delai, nullptr);
+        const int r = ::ppoll(fds, 3, delai, nullptr);
         const int erreurPoll = errno;
         l.lock();
         if (r < 0) {
@@ -485,10 +486,11 @@ void RobotSimule::boucle() {
             while (::read(Tube[0], vidange, sizeof vidange) > 0) {
             }
         }
+        if (fds[1].revents & POLLIN) ouvertureVue();
         if (maitre < 0 || maitre != Maitre) continue; // hung up meanwhile
         QList<QByteArray> pourJournal;
         bool lu = false;
-        if (fds[1].revents & POLLIN) {
+        if (fds[2].revents & POLLIN) {
             // The program may have changed the port's settings since the last bytes.
             lireReglagesLigne();
             char tampon[4096];
@@ -513,7 +515,7 @@ void RobotSimule::boucle() {
         }
         // We hold the slave open, so this should not happen; if it does, stop watching the
         // master rather than wake up on it forever.
-        if (!lu && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) LigneMorte = true;
+        if (!lu && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL))) LigneMorte = true;
         if (!pourJournal.isEmpty()) {
             const auto journal = Journal;
             l.unlock();

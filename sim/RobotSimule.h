@@ -4,6 +4,7 @@
 
 #include "sim/BoutRobot.h"
 #include "sim/LogiqueRobot.h"
+#include "sim/RobotArene.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,46 +18,16 @@
 #include <mutex>
 #include <thread>
 
-class RobotSimule {
+class RobotSimule : public RobotArene {
 public:
     using Fautes = FautesRobot;
 
-    // What a window shows of the robot, taken in one go under the lock: a copy that shares no
-    // data with the robot's thread.
-    struct Instantane {
-        quint64 revision = 0; // changes whenever the robot may have changed
-        qint64 temps = 0;     // the robot's own time, microseconds
-        double largeur = Monde::Largeur_Defaut;
-        double hauteur = Monde::Hauteur_Defaut;
-        Pose pose;
-        QList<QPointF> trainee;
-        QList<QRectF> obstacles;
-        std::array<QPointF, Monde::Nombre_Balises> balises{};
-        quint16 capteursMonde = 0; // bit c set while sensor c of the world is active (Monde::Capteur)
-        // Where the whiskers (CD, CG) and the radar beams (RD, RG) stop (Monde::finMoustache,
-        // Monde::finRadar), by sensor.
-        std::array<QPointF, 4> fins{};
-        int octetCapteurs = 0; // the byte the robot acts on and reports
-        double roueGauche = 0; // mm/s
-        double roueDroite = 0;
-        LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
-        int compteur = 0;
-        int enCours = 0;        // the instruction being carried out (LogiqueRobot::adresseEnCours)
-        QByteArray instruction; // its two bytes
-        int haut = 0;           // the high byte the next jump takes (Executeur::haut)
-        QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
-        qint64 instructions = 0;
-        int debutOctets = 0;
-        QByteArray octets; // the EEPROM from debutOctets: the program's bytes (plageProgramme)
-        bool suspendu = false;
-        int facteur = 1;
-    };
-    Instantane instantane() const;
-    // The snapshot's revision alone: a window asks it every frame, the snapshot only when it moved.
-    quint64 revision() const;
+    // Taken in one go under the lock.
+    Instantane instantane() const override;
+    quint64 revision() const override;
 
     RobotSimule();
-    ~RobotSimule(); // stops the thread, closes the pty, removes the link
+    ~RobotSimule() override; // stops the thread, closes the pty, removes the link
 
     RobotSimule(const RobotSimule&) = delete;
     RobotSimule& operator=(const RobotSimule&) = delete;
@@ -84,26 +55,18 @@ public:
     // Starts the program at an address, as "RU" there would.
     void lancer(int adresse);
 
-    // Edits of the world, at once for the sensors (a change is reported on the line).
-    void deplacerObstacle(int i, const QRectF& rectangle);
-    void deplacerBalise(int i, const QPointF& position);
-    void placerRobot(const Pose& pose);
-    // The world as at start (layout, robot, trail), the program and the motors stopped.
-    void reinitialiserArene();
-
-    // The robot's own time: suspended or running, its pace (1 to 10 times the wall clock), and a
-    // single step up to and through the program's next instruction (the time stays suspended).
-    void suspendre(bool suspendu);
-    bool suspendu() const;
-    void definirFacteurTemps(int facteur);
-    int facteurTemps() const;
-    bool unPas();
-
-    // Called, under the robot's lock, whenever the robot may have changed: a line came, its time
-    // moved on, something outside changed it. It must only take note (post an event, set a flag):
-    // it may come from any thread, and must call nothing of this robot. One watcher at a time (the
-    // arena window); an empty function removes it, and once that call returns it is called no more.
-    void definirAvis(std::function<void()> avis);
+    // What the arena window changes; the watcher is called under the robot's lock, from any
+    // thread.
+    void deplacerObstacle(int i, const QRectF& rectangle) override;
+    void deplacerBalise(int i, const QPointF& position) override;
+    void placerRobot(const Pose& pose) override;
+    void reinitialiserArene() override;
+    void suspendre(bool suspendu) override;
+    bool suspendu() const override;
+    void definirFacteurTemps(int facteur) override;
+    int facteurTemps() const override;
+    bool unPas() override;
+    void definirAvis(std::function<void()> avis) override;
 
     // The line's own speed and the EEPROM's write time, so that what a user with a robot would
     // see can be measured (both off by default: the tests run at full speed).
@@ -142,6 +105,7 @@ private:
     void changer(); // under the lock: a new revision, the watcher told, the thread woken
     void boucle();
     void ecrireSortie();      // under the lock
+    void ouvertureVue();      // under the lock: the device was opened
     void lireReglagesLigne(); // under the lock
 
     mutable std::mutex Verrou;
@@ -150,6 +114,8 @@ private:
     int Tube[2] = {-1, -1}; // wakes the thread up
     int Maitre = -1;
     int Esclave = -1; // held open so the master never sees a hang-up while the program is away
+    int Veilleur = -1; // inotify: sees the program open the device (a board reset on opening)
+    int Veille = -1;   // the watch on the current /dev/pts/N
     bool LigneMorte = false;
     bool Arret = false;
     bool DemandeRaccrocher = false;

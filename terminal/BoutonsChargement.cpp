@@ -115,19 +115,23 @@ BilanChargement BoutonsChargement::Charger(bool montrer) {
 
 void BoutonsChargement::Command13_Click() {
     // RUN_IN waits with the Instant Commander's Delay: the window exists while it runs and is
-    // only hidden if closed meanwhile.
+    // only hidden if closed meanwhile. Its address box shows the start address, as for a load.
     QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
     frm_ICMD::Occupation garde(icmd);
     if (icmd)
         connect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre,
                 Qt::UniqueConnection);
+    // A load that runs keeps the window it shows (RUN_IN is then refused).
+    const QPointer<frm_ICMD> avant = Icmd;
+    Icmd = icmd;
     Le_Chargement.Lancer(F->Text7->text(), nullptr);
+    Icmd = avant;
     if (icmd) disconnect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre);
 }
 
 void BoutonsChargement::Command12_Click() {
     // The stop lines all go out even when the Instant Commander is closed meanwhile: it is only
-    // hidden until they are sent.
+    // hidden until they are sent. During a load, the load ends first and says where.
     frm_ICMD::Occupation garde(frm_ICMD::Instance());
     Le_Chargement.Arreter();
 }

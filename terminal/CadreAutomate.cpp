@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -41,6 +42,8 @@ CadreAutomate::CadreAutomate(frm_Analyse_Bas_Niveau* fenetre)
 void CadreAutomate::Charger() {
     for (QString& t : Prog_Text)
         t.clear();
+    Prog_Lu = Prog_Text;
+    Empreinte_Lue = Magasin::EmpreinteAbsent();
     const QString chemin = Chemin_Magasin;
     // No file yet is the ordinary first start: the slots are simply empty.
     if (Magasin::Existe(chemin)) {
@@ -49,15 +52,42 @@ void CadreAutomate::Charger() {
         // The port steps that follow the load write the status line too: the file's problem is
         // shown after them, so it stays in sight.
         if (!erreur.isEmpty()) QTimer::singleShot(0, F, [f = F, erreur] { f->Signaler(erreur, false); });
-        for (int i = 0; i < 7; ++i) {
-            Prog_Text[i] = c.Prog_Text[i];
-            if (c.recu[i]) {
-                definirFond(F->Lab_Voyant[i], Vert);
-                F->Lab_Voyant[i]->repaint();
-            }
-        }
+        prendreDuFichier(c);
     }
     afficherBoutons(F->Command7->text() == QLatin1String("CMD"));
+}
+
+void CadreAutomate::prendreDuFichier(const ContenuMagasin& c) {
+    for (int i = 0; i < 7; ++i) {
+        Prog_Text[i] = c.Prog_Text[i];
+        if (c.recu[i]) {
+            definirFond(F->Lab_Voyant[i], Vert);
+            F->Lab_Voyant[i]->repaint();
+        }
+    }
+    Prog_Lu = Prog_Text;
+    Empreinte_Lue = c.empreinte;
+}
+
+bool CadreAutomate::ecrireMagasin(const std::array<QString, 7>& programmes) {
+    F->session().suspendreReception();
+    F->Timer2->stop();
+    QString erreur;
+    const bool ecrit = Magasin::Ecrire(Chemin_Magasin, programmes, &erreur);
+    if (ecrit) {
+        Prog_Text = programmes;
+        Prog_Lu = programmes;
+        Empreinte_Lue = Magasin::Empreinte(programmes);
+        definirFond(F->Label10, Vert);
+    }
+    // The receive tick goes on (it sleeps again by itself when the line is quiet).
+    F->session().reprendreReception();
+    if (!ecrit) {
+        // The old file is still there as it was, and the save light stays red: nothing is saved.
+        F->Signaler(erreur, false);
+        QMessageBox::warning(F, QStringLiteral("Sauvegarde des programmes"), erreur);
+    }
+    return ecrit;
 }
 
 void CadreAutomate::afficherBoutons(bool visibles) {
@@ -94,32 +124,67 @@ void CadreAutomate::Timer2_Timer() {
 
 void CadreAutomate::Command10_Click() {
     Arret();
+    QPointer<CadreAutomate> moi(this);
+    const QString titre = QStringLiteral("Sauvegarde des programmes");
+    // Another window on the same file may have saved since this one read it: its work is never
+    // written over in silence. The receive path goes on while the question is open.
+    const Magasin::Releve releve = Magasin::Relire(Chemin_Magasin, Empreinte_Lue);
+    if (releve.change && releve.lisible && !releve.contenu.sansProgramme) {
+        const EcartsMagasin ecarts = Magasin::Comparer(Prog_Lu, Prog_Text, releve.contenu.Prog_Text);
+        QMessageBox boite(QMessageBox::Warning, titre, Magasin::QuestionChangement(Chemin_Magasin, ecarts),
+                          QMessageBox::NoButton, F);
+        boite.setObjectName(QStringLiteral("changementMagasin"));
+        boite.setStandardButtons(QMessageBox::Save | QMessageBox::Reset | QMessageBox::SaveAll |
+                                 QMessageBox::Cancel);
+        boite.button(QMessageBox::Save)->setText(QStringLiteral("Enregistrer mes modifications"));
+        boite.button(QMessageBox::Reset)->setText(QStringLiteral("Recharger le fichier"));
+        boite.button(QMessageBox::SaveAll)->setText(QStringLiteral("Remplacer le fichier"));
+        boite.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+        boite.setDefaultButton(QMessageBox::Save);
+        boite.setEscapeButton(QMessageBox::Cancel);
+        boite.exec();
+        if (!moi) return; // the window went while the question was open
+        const QMessageBox::StandardButton choix = boite.standardButton(boite.clickedButton());
+        if (choix == QMessageBox::Save) {
+            const std::array<QString, 7> fusion =
+                Magasin::Fusionner(Prog_Lu, Prog_Text, releve.contenu.Prog_Text);
+            if (!ecrireMagasin(fusion)) return;
+            // What came from the other window is this window's now.
+            for (int i = 0; i < 7; ++i)
+                if (!ecarts.ici[i] && releve.contenu.recu[i]) {
+                    definirFond(F->Lab_Voyant[i], Vert);
+                    F->Lab_Voyant[i]->repaint();
+                }
+            F->Signaler(QStringLiteral("Programmes enregistrés : les modifications faites ici, et les autres "
+                                       "programmes tels que le fichier les contenait."),
+                        false);
+        } else if (choix == QMessageBox::Reset) {
+            prendreDuFichier(releve.contenu);
+            definirFond(F->Label10, Vert);
+            F->Signaler(QStringLiteral("Programmes rechargés du fichier : les modifications faites ici sont "
+                                       "abandonnées."),
+                        false);
+        } else if (choix == QMessageBox::SaveAll)
+            ecrireMagasin(Prog_Text);
+        else
+            F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
+                        false);
+        return;
+    }
     // A file whose lines filled no slot (or that could not be read) is replaced only once the
-    // user says so; the receive path goes on while the question is open.
+    // user says so.
     const QString question = Magasin::AvantDeRemplacer(Chemin_Magasin);
     if (!question.isEmpty()) {
-        QPointer<CadreAutomate> moi(this);
-        const auto reponse = QMessageBox::question(F, QStringLiteral("Sauvegarde des programmes"), question,
-                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (!moi) return; // the window went while the question was open
+        const auto reponse =
+            QMessageBox::question(F, titre, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (!moi) return;
         if (reponse != QMessageBox::Yes) {
             F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
                         false);
             return;
         }
     }
-    F->Timer1->stop();
-    F->Timer2->stop();
-    QString erreur;
-    const bool ecrit = Magasin::Ecrire(Chemin_Magasin, Prog_Text, &erreur);
-    if (ecrit) definirFond(F->Label10, Vert);
-    // The receive tick goes on (it sleeps again by itself when the line is quiet).
-    if (F->session().receptionActive()) F->Timer1->start();
-    if (!ecrit) {
-        // The old file is still there as it was, and the save light stays red: nothing is saved.
-        F->Signaler(erreur, false);
-        QMessageBox::warning(F, QStringLiteral("Sauvegarde des programmes"), erreur);
-    }
+    ecrireMagasin(Prog_Text);
 }
 
 void CadreAutomate::Command7_Click() {

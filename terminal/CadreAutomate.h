@@ -3,6 +3,7 @@
 #pragma once
 
 #include "automaton/Interpreteur.h"
+#include "automaton/Magasin.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,11 @@ public:
     const QString& cheminMagasin() const { return Chemin_Magasin; }
 
     std::array<QString, 7> Prog_Text; // slot n at index n - 1
+    // The slots as the store file held them when this window last read or wrote it, and what the
+    // file held then: "Sauve" tells by them whether another window wrote it since, and which
+    // slots each side changed.
+    std::array<QString, 7> Prog_Lu;
+    QByteArray Empreinte_Lue;
     Interpreteur* Execution = nullptr; // the run of the editor's script
 
     // VueAutomate
@@ -49,6 +55,10 @@ protected:
 private:
     void Text4_Change();
     void afficherBoutons(bool visibles);
+    // The slots become what the file holds now; each that received content turns green.
+    void prendreDuFichier(const ContenuMagasin& c);
+    // Writes these slots; on success they are this window's, and its last reading.
+    bool ecrireMagasin(const std::array<QString, 7>& programmes);
 
     frm_Analyse_Bas_Niveau* F;
     QObject* Editeur = nullptr; // Text3, whose typed keys the filter sees

@@ -1,8 +1,9 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include "commander/frm_ICMD.h"
+#include "compiler/Compilateur.h"
+#include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
-#include "help/Frm_Aide.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
@@ -132,6 +133,9 @@ void frm_Analyse_Bas_Niveau::construire() {
     };
     Controles::construire(w, table);
 
+    // The separator lies behind what it crosses: the "Automate" frame and the backup zone cover
+    // it when they are shown.
+    Line1->lower();
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(policeTimes(18, true, true));
     definirTexte(Label1, QColor(0x40, 0x00, 0x40));
@@ -189,8 +193,6 @@ void frm_Analyse_Bas_Niveau::construire() {
     Text9->hide();
 
     // The receive tick and the sleep timer are the session's; the light refresh is this window's.
-    Timer1 = &S.Timer1;
-    Timer3 = &S.Timer3;
     Timer2 = nomme(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(false);
@@ -373,18 +375,18 @@ void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Command4_Click() {
+    // The box of a port that would not open, or of a lost line, is the past once the user goes
+    // back to the settings: hidden with this window, it would come back behind it.
+    if (Boite && Boite_De_Ligne) Boite->close();
     automate->Arret();
     Timer2->stop();
-    S.Timer1.stop();
-    Ferme_Port();
+    Ferme_Port(); // the receive tick stops with the port
     hide();
     emit retourConfiguration();
 }
 
 void frm_Analyse_Bas_Niveau::Command5_Click() {
-    S.Timer3.stop();
     Timer2->stop();
-    S.Timer1.stop();
     // The run ends at once: the port is closed without waiting for what has not left yet, every
     // wait returns, a running script or load unwinds without touching the robot again, and no
     // window runs its own closing steps.
@@ -403,46 +405,55 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
         Com_mem[i]->hide();
     }
     if (!FermetureParProgramme) emit fermeture();
+    // The session with the robot goes with this window: a running script, the sequence that
+    // holds the robot's pointer (it stops at its next step and says where), the receive tick,
+    // the lights' timer and the port. The Instant Commander, the options, the help and the arena
+    // stay open: the program ends with the last window. What their buttons send is refused with
+    // the port closed, and said in the box, there being no status line to show it.
     automate->Arret();
+    S.interrompre(Nom_Fenetre);
+    Timer2->stop();
     Ferme_Port();
-    // Closing the main window ends the program: the Instant Commander, the options and the
-    // help window go with it, rather than living on hidden.
-    if (frm_ICMD* f = frm_ICMD::Instance(false)) f->close();
-    if (Frm_PicOptions* f = Frm_PicOptions::Instance(false)) f->close();
-    if (Frm_Aide* f = Frm_Aide::Instance(false)) f->close();
+    Fermee = true;
     e->accept();
 }
 
 // ---------------------------------------------------------------- compiler
 
 void frm_Analyse_Bas_Niveau::Command11_Click() {
-    const QString code = Compil.Compiler(Text3->texte(), Text7->text());
-    Text6->definirTexte(code, true);
+    Programme = Compilateur().Compiler(Text3->texte(), Text7->text());
+    Text6->definirTexte(Programme->texte(), true);
     // The outcome in one sentence; the tooltip lists the problems, the first ones at least.
-    const QString octets = Texte::nombre(Chargement::octetsDuCode(code).size(), u"octet"_s, u"octets"_s);
-    const qsizetype n = Compil.Diagnostics.size();
+    const QString octets = Texte::nombre(Programme->octets.size(), u"octet"_s, u"octets"_s);
+    const QList<ProgrammeCompile::Diagnostic>& d = Programme->diagnostics;
+    const qsizetype n = d.size();
     if (n == 0)
         Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
     else {
         QString m =
             (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
                     : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
-                .arg(Compil.Diagnostics.first().ligne);
+                .arg(d.first().ligne);
+        // A message repeated line after line is given a few times, then counted.
+        const QStringList lignes = ListeDiagnostics::lignesDe(d);
         constexpr qsizetype Montres = 15;
-        for (qsizetype i = 0; i < qMin(n, Montres); ++i)
-            m += u"\nligne %1 : %2"_s.arg(Compil.Diagnostics[i].ligne).arg(Compil.Diagnostics[i].message);
-        if (n > Montres) m += u"\n(et %1)"_s.arg(Texte::nombre(n - Montres, u"autre"_s, u"autres"_s));
+        for (qsizetype i = 0; i < qMin(lignes.size(), Montres); ++i)
+            m += u'\n' + lignes[i];
+        if (lignes.size() > Montres)
+            m += u"\n(et %1)"_s.arg(Texte::nombre(lignes.size() - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);
     Check4_Click();
-    // The old compile switched the wait timer off, which left a pending step wait of a running
-    // script asleep for ever. The timer is only stopped when no wait needs it.
-    if (S.Fin_Attente) S.Timer3.stop();
+    S.arreterMinuteurSleep();
 }
 
 QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
-    return Compil.GetAdr(label, Text7->text());
+    return Programme ? Programme->GetAdr(label, Text7->text()) : u"XXXX"_s;
+}
+
+const ProgrammeCompile* frm_Analyse_Bas_Niveau::programmeAffiche() const {
+    return Programme && Programme->estMontrePar(Text6->texte()) ? &*Programme : nullptr;
 }
 
 void frm_Analyse_Bas_Niveau::GetLabs() {
@@ -452,10 +463,16 @@ void frm_Analyse_Bas_Niveau::GetLabs() {
 void frm_Analyse_Bas_Niveau::Signaler(const QString& message, bool boite) {
     Etat->setText(ligneEtat(message));
     Etat->setToolTip(message);
-    if (!boite || QCoreApplication::closingDown()) return;
+    if (QCoreApplication::closingDown()) return;
     // The line's own problem (a port that will not open, a link lost) is stale once the port is
     // open again; a load's or a file's stays until the user closes it.
     const bool deLigne = MSComm1 && !message.isEmpty() && message == MSComm1->derniereErreur();
+    // Closed, the window shows no status line: what the windows left open do is said in the box.
+    if (Fermee && !isVisible()) {
+        montrerBoite(message, deLigne);
+        return;
+    }
+    if (!boite) return;
     if (!isVisible()) {
         // A port that fails at start-up or on "&Analyse du Port COM" fails before the window is
         // shown: the box comes once it is up, with everything said meanwhile.
@@ -484,6 +501,8 @@ void frm_Analyse_Bas_Niveau::montrerBoite(const QString& message, bool deLigne) 
     Boite->setText(message);
     Boite_De_Ligne = deLigne;
     Boite->show();
+    // A box already shown may stand behind the window: a new message brings it to the front.
+    Boite->raise();
 }
 
 void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {
@@ -494,6 +513,7 @@ void frm_Analyse_Bas_Niveau::portOuvert(bool ouvert) {
 
 void frm_Analyse_Bas_Niveau::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    Fermee = false;
     if (Attente_Boite.isEmpty()) return;
     // After the show, so that the box stands over the window and not under it.
     QMetaObject::invokeMethod(

@@ -3,7 +3,7 @@
 // texts and the waits are the session's.
 #pragma once
 
-#include "compiler/Compilateur.h"
+#include "compiler/ProgrammeCompile.h"
 #include "interface/Interface.h"
 #include "interface/ZoneTexte.h"
 
@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <optional>
 
 class Session;
 class Ligne;
@@ -32,10 +33,6 @@ public:
     ~frm_Analyse_Bas_Niveau() override;
     static frm_Analyse_Bas_Niveau* Instance(bool creer = true); // the one main window
     Session& session() { return S; }
-
-    // What the side views hold before anything is written to them: not code, not a backup.
-    inline static const QString Texte_Initial_Code = QStringLiteral("CODE WIN\r\n");
-    inline static const QString Texte_Initial_Sauvegarde = QStringLiteral("BACKUP WIN\r\n");
 
     // Port and receive path
     void Initialisation_Affichage_Page();
@@ -64,6 +61,11 @@ public:
     void Command11_Click();
     QString GetAdr(const QString& label) const;
     void GetLabs();
+    // The program of the last compile, whose labels GetAdr answers for; null before the first.
+    const ProgrammeCompile* programme() const { return Programme ? &*Programme : nullptr; }
+    // That program while the code window still shows it; null once the user has edited the
+    // window, or before the first compile.
+    const ProgrammeCompile* programmeAffiche() const;
 
     // The status line, and a box that never blocks for what needs the user's eye.
     void Signaler(const QString& message, bool boite = false);
@@ -98,9 +100,7 @@ public:
     ZoneTexte* Text8;
     ZoneTexte* Text6;
     ZoneTexte* Text9;
-    QTimer* Timer1; // the session's receive tick
     QTimer* Timer2;
-    QTimer* Timer3; // the session's sleep timer
     QLabel* Etat;   // the status line
 
     // The "Automate" frame
@@ -120,10 +120,13 @@ public:
 
     // State
     qint16 Garde_Saisie = 0;
-    Compilateur Compil; // the label table of the last compile, behind GetAdr
     CadreAutomate* automate = nullptr;
     BoutonsChargement* chargeur = nullptr;
     bool FermetureParProgramme = false;
+    // Closed by its frame or with the configuration window (not only hidden), until shown again.
+    bool Fermee = false;
+    // How the loader and the session name this window when it closes under a sequence.
+    inline static const QString Nom_Fenetre = QStringLiteral("principale");
 
 signals:
     // What the main window asks of the configuration window, which start-up wires.
@@ -146,6 +149,7 @@ private:
     void Text5_MouseUp();
 
     Session& S;
+    std::optional<ProgrammeCompile> Programme; // the last compile, its label table behind GetAdr
     QPointer<QMessageBox> Boite; // the one box of Signaler, reused
     bool Boite_De_Ligne = false; // it tells of the line itself, not of a load or a file
     QStringList Attente_Boite;   // said for the box while the window was hidden

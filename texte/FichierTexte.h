@@ -24,6 +24,9 @@ struct Lecture {
     bool lu() const { return etat == Etat::Lu; }
 };
 
+// A file not read, with why.
+Lecture refus(Etat etat, const QString& raison);
+
 // Reads the file of that name (kept bytes of NomsDeFichiers reach the file exactly), at most
 // limite bytes.
 Lecture Lire(const QString& chemin, qint64 limite);

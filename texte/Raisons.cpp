@@ -1,14 +1,12 @@
 #include "texte/Raisons.h"
 
+#include "texte/Raisons_p.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <locale.h>
-#endif
 
 namespace Raisons {
 
@@ -56,21 +54,11 @@ QString texteDe(const char16_t* t) {
     return QString::fromUtf16(t);
 }
 
+} // namespace
+
 QString texteSysteme(int numero) {
     return QString::fromLocal8Bit(std::strerror(numero));
 }
-
-#ifdef Q_OS_UNIX
-// The system's texts in English, whatever the user's language: Qt writes some of them into its
-// messages in English while strerror() speaks the user's.
-QString texteAnglais(int numero) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    if (!c) return {};
-    return QString::fromLocal8Bit(strerror_l(numero, c));
-}
-#endif
-
-} // namespace
 
 QString systeme(int numero) {
     for (const Raison& r : Connues)
@@ -81,12 +69,9 @@ QString systeme(int numero) {
 int numeroDuTexte(const QString& texte) {
     const QString t = texte.trimmed();
     if (t.isEmpty()) return 0;
-    for (const Raison& r : Connues) {
-        if (t.compare(texteSysteme(r.numero), Qt::CaseInsensitive) == 0) return r.numero;
-#ifdef Q_OS_UNIX
-        if (t.compare(texteAnglais(r.numero), Qt::CaseInsensitive) == 0) return r.numero;
-#endif
-    }
+    for (const Raison& r : Connues)
+        for (const QString& s : textesDuSysteme(r.numero))
+            if (t.compare(s.trimmed(), Qt::CaseInsensitive) == 0) return r.numero;
     return 0;
 }
 

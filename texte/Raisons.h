@@ -12,6 +12,12 @@ namespace Raisons {
 // without a French text of its own gives the system's text and the number, as a last resort.
 QString systeme(int numero);
 
+#ifdef Q_OS_WIN
+// The reason for a Windows error code (GetLastError()): systeme()'s text for the error number
+// that means the same, otherwise the system's own text and the code.
+QString windows(unsigned long code);
+#endif
+
 // The system error number whose text this is, in the current language or in English (the texts
 // Qt copies into its own messages); 0 when none matches.
 int numeroDuTexte(const QString& texteSysteme);

@@ -1,5 +1,7 @@
 #include "texte/Texte.h"
 
+#include "texte/Console.h"
+
 #include <cmath>
 #include <limits>
 
@@ -228,8 +230,7 @@ QString extrait(const QString& texte, int longueur) {
 }
 
 void ecrireLigne(FILE* flux, const QString& ligne) {
-    const QByteArray octets = (ligne + u'\n').toLocal8Bit();
-    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
+    Console::ecrire(flux, ligne + u'\n');
 }
 
 } // namespace Texte

@@ -68,8 +68,9 @@ QString clore(const QString& phrase);
 // what the user typed may be long, the message stays readable.
 QString extrait(const QString& texte, int longueur = 40);
 
-// A line for a person at a terminal (a command line's progress, result or diagnostics): in the
-// local encoding, not the robot's code page.
+// A line for a person at a terminal (a command line's progress, result or diagnostics): as
+// Console::ecrire writes text (the local encoding, a Windows console's own characters), not in
+// the robot's code page.
 void ecrireLigne(FILE* flux, const QString& ligne);
 
 } // namespace Texte

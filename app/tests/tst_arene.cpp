@@ -1,12 +1,15 @@
-// The built-in simulated robot's arena in the whole program: where it opens, and one run from the
-// main window to the wall and back: compile, Load, RUN_IN, the contact lights the Instant
-// Commander, the program branches, END stops it.
-#include "Banc.h"
+// The built-in simulated robot in the whole program, as every system runs it (in the program's own
+// process, no pseudo-terminal): where its arena opens, and one run from the main window to the
+// wall and back: compile, Load, RUN_IN, the contact lights the Instant Commander, the program
+// branches, END stops it; and the arena's single step on that robot.
+#include "BancProgramme.h"
 #include "arene/FenetreArene.h"
 #include "commander/frm_ICMD.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "texte/Texte.h"
 
 #include <QTest>
 
@@ -36,11 +39,13 @@ private slots:
         QTest::newRow("robot sur un port") << false;
     }
     // With the built-in robot the arena opens with the main window, and the key brings it back
-    // once closed; with a robot behind a port there is no arena.
+    // once closed; with a robot behind a port (none here) there is no arena.
     void ouverture() {
         QFETCH(bool, simulateur);
-        Banc b;
+        BancProgramme b;
         b.options.simulateur = simulateur;
+        for (int n = 1; n <= 4; ++n)
+            b.options.peripheriques[n] = b.dossier.filePath(u"absent"_s);
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         QVERIFY(F->isVisible());
@@ -58,10 +63,10 @@ private slots:
     }
 
     void boutEnBout() {
-        Banc b;
+        BancProgramme b;
         b.options.simulateur = true;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule* robot = b.programme->simulateur();
+        LigneSimulee* robot = b.programme->simulateur();
         QVERIFY(robot);
         FenetreArene* A = arene();
         QVERIFY(A);
@@ -98,6 +103,41 @@ private slots:
         F->Command12->click(); // END: ten "S"
         QCOMPARE(robot->instantane().etat, Etat::Arrete);
         QTRY_COMPARE(A->etat->text(), u"Arrêté"_s);
+    }
+
+    // The arena's own time on the built-in robot: paused, the program loaded and started from
+    // the main window stands still, and each click of the step runs one instruction, which the
+    // arena shows.
+    void pasAPas() {
+        BancProgramme b;
+        b.options.simulateur = true;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        LigneSimulee* robot = b.programme->simulateur();
+        FenetreArene* A = arene();
+        frm_Analyse_Bas_Niveau* F = b.F();
+        QVERIFY(QTest::qWaitForWindowExposed(A));
+
+        F->Text3->definirTexte(Vers_Le_Mur);
+        F->Command11->click();
+        F->Command3->click();
+        A->pause->click();
+        QVERIFY(robot->suspendu());
+        F->Command13->click(); // RUN_IN
+        QTRY_COMPARE(robot->instantane().etat, Etat::EnMarche);
+        QTRY_VERIFY(A->unPas->isEnabled());
+        const qint64 avant = robot->instantane().instructions;
+        QTest::qWait(50);
+        QCOMPARE(robot->instantane().instructions, avant); // its time stands still
+        A->unPas->click();
+        A->unPas->click();
+        QCOMPARE(robot->instantane().instructions, avant + 2);
+        // The instruction shown is the one the last step carried out, its time still under way.
+        QTRY_COMPARE(A->instantane().enCours, robot->instantane().enCours);
+        QVERIFY(A->compteur->text().startsWith(Texte::adresseHex(quint64(robot->instantane().enCours))));
+        A->marche->click();
+        QTRY_VERIFY(robot->instantane().instructions > avant + 2);
+        F->Command12->click(); // END
+        QCOMPARE(robot->instantane().etat, Etat::Arrete);
     }
 };
 

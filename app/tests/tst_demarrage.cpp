@@ -2,8 +2,10 @@
 #include "Banc.h"
 #include "app/Configuration.h"
 #include "app/Variable.h"
+#include "arguments/Arguments.h"
 #include "interface/Interface.h"
 #include "link/Liaison.h"
+#include "sim/LigneSimulee.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QAbstractItemView>
@@ -312,23 +314,20 @@ private slots:
     void vitesseReelle() {
         QFETCH(bool, reelle);
         QFETCH(int, bauds);
-        const Demarrage::Options o =
-            Demarrage::LireOptions(reelle ? QStringList{u"ormel"_s, u"--simulateur"_s, u"--vitesse-reelle"_s}
+        const Arguments::Appel appel =
+            Arguments::Appel::lire(Arguments::Executable::Ormel,
+                                   reelle ? QStringList{u"ormel"_s, u"--simulateur"_s, u"--vitesse-reelle"_s}
                                           : QStringList{u"ormel"_s, u"--simulateur"_s});
-        QVERIFY(o.erreurs.isEmpty());
+        QCOMPARE(appel.issue(), Arguments::Appel::Issue::Mode);
+        const Demarrage::Options o = Demarrage::LireOptions(appel);
         Banc b;
         b.options.simulateur = o.simulateur;
         b.options.vitesseReelle = o.vitesseReelle;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule* robot = b.programme->simulateur();
+        LigneSimulee* robot = b.programme->simulateur();
         QVERIFY(robot);
         QCOMPARE(b.session().EnvoyerConfirme(u"ADR H0000\r\n"_s), 1);
         QCOMPARE(robot->bauds(), bauds);
-    }
-
-    void vitesseReelleSansSimulateur() {
-        const Demarrage::Options o = Demarrage::LireOptions({u"ormel"_s, u"--vitesse-reelle"_s});
-        QCOMPARE(o.erreurs, QStringList{u"L'option --vitesse-reelle ne vaut qu'avec --simulateur."_s});
     }
 
     void quitter() {

@@ -1,6 +1,7 @@
 // The program's own options, and which device a port number names.
 #include "app/Demarrage.h"
 #include "app/Variable.h"
+#include "arguments/Arguments.h"
 #include "link/Liaison.h"
 
 #include <QSettings>
@@ -21,55 +22,42 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, reglages.path());
     }
 
+    // What the windows' start-up takes from a command line the parser accepted.
     void lire_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("simulateur");
+        QTest::addColumn<bool>("vitesseReelle");
         QTest::addColumn<QString>("magasin");
         QTest::addColumn<QString>("journal");
         QTest::addColumn<Peripheriques>("peripheriques");
-        QTest::addColumn<QString>("erreur"); // the beginning of the first error; empty: none
-        QTest::newRow("rien") << QStringList{} << false << QString() << QString() << Peripheriques{}
-                              << QString();
-        QTest::newRow("--simulateur") << QStringList{u"--simulateur"_s} << true << QString() << QString()
-                                      << Peripheriques{} << QString();
-        QTest::newRow("--com 1") << QStringList{u"--com"_s, u"1=/dev/ttyUSB0"_s} << false << QString()
-                                 << QString() << Peripheriques{{1, u"/dev/ttyUSB0"_s}} << QString();
-        QTest::newRow("--com 4") << QStringList{u"--com"_s, u"4=/dev/ttyACM0"_s} << false << QString()
-                                 << QString() << Peripheriques{{4, u"/dev/ttyACM0"_s}} << QString();
-        QTest::newRow("deux --com") << QStringList{u"--com"_s, u"2=/a"_s, u"--com"_s, u"3=/b"_s} << false
-                                    << QString() << QString() << Peripheriques{{2, u"/a"_s}, {3, u"/b"_s}}
-                                    << QString();
-        QTest::newRow("--com 0") << QStringList{u"--com"_s, u"0=/dev/x"_s} << false << QString() << QString()
-                                 << Peripheriques{} << u"--com attend N=PERIPHERIQUE"_s;
-        QTest::newRow("--com 5") << QStringList{u"--com"_s, u"5=/dev/x"_s} << false << QString() << QString()
-                                 << Peripheriques{} << u"--com attend N=PERIPHERIQUE"_s;
-        QTest::newRow("--com sans peripherique") << QStringList{u"--com"_s, u"1="_s} << false << QString()
-                                                 << QString() << Peripheriques{} << u"--com attend"_s;
-        QTest::newRow("--com sans valeur") << QStringList{u"--com"_s} << false << QString() << QString()
-                                           << Peripheriques{} << u"L'option --com attend une valeur."_s;
-        QTest::newRow("--magasin") << QStringList{u"--magasin"_s, u"/tmp/p.aut"_s} << false << u"/tmp/p.aut"_s
-                                   << QString() << Peripheriques{} << QString();
-        QTest::newRow("--magasin sans valeur")
-            << QStringList{u"--magasin"_s} << false << QString() << QString() << Peripheriques{}
-            << u"L'option --magasin attend une valeur."_s;
-        QTest::newRow("--journal") << QStringList{u"--journal"_s, u"/tmp/j.txt"_s} << false << QString()
-                                   << u"/tmp/j.txt"_s << Peripheriques{} << QString();
-        QTest::newRow("inconnue") << QStringList{u"--bidule"_s} << false << QString() << QString()
-                                  << Peripheriques{} << u"Option inconnue : --bidule"_s;
+        QTest::newRow("rien") << QStringList{} << false << false << QString() << QString() << Peripheriques{};
+        QTest::newRow("--simulateur --vitesse-reelle")
+            << QStringList{u"--simulateur"_s, u"--vitesse-reelle"_s} << true << true << QString() << QString()
+            << Peripheriques{};
+        QTest::newRow("--com 1") << QStringList{u"--com"_s, u"1=/dev/ttyUSB0"_s} << false << false
+                                 << QString() << QString() << Peripheriques{{1, u"/dev/ttyUSB0"_s}};
+        QTest::newRow("--com 4, un = dans le nom")
+            << QStringList{u"--com"_s, u"4=/dev/a=b"_s} << false << false << QString() << QString()
+            << Peripheriques{{4, u"/dev/a=b"_s}};
+        QTest::newRow("deux --com, le même port deux fois")
+            << QStringList{u"--com"_s, u"2=/a"_s, u"--com"_s, u"3=/b"_s, u"--com"_s, u"2=/c"_s} << false
+            << false << QString() << QString() << Peripheriques{{2, u"/c"_s}, {3, u"/b"_s}};
+        QTest::newRow("--magasin --journal")
+            << QStringList{u"--magasin"_s, u"/tmp/p.aut"_s, u"--journal"_s, u"/tmp/j.txt"_s} << false << false
+            << u"/tmp/p.aut"_s << u"/tmp/j.txt"_s << Peripheriques{};
     }
     void lire() {
         QFETCH(QStringList, arguments);
-        const Demarrage::Options o = Demarrage::LireOptions(QStringList{u"ormel"_s} + arguments);
+        const Arguments::Appel appel =
+            Arguments::Appel::lire(Arguments::Executable::Ormel, QStringList{u"ormel"_s} + arguments);
+        QCOMPARE(appel.issue(), Arguments::Appel::Issue::Mode);
+        QCOMPARE(appel.mode(), Arguments::Mode::Fenetres);
+        const Demarrage::Options o = Demarrage::LireOptions(appel);
         QTEST(o.simulateur, "simulateur");
+        QTEST(o.vitesseReelle, "vitesseReelle");
         QTEST(o.magasin, "magasin");
         QTEST(o.journal, "journal");
         QTEST(o.peripheriques, "peripheriques");
-        QFETCH(QString, erreur);
-        if (erreur.isEmpty())
-            QCOMPARE(o.erreurs, QStringList());
-        else
-            QVERIFY2(!o.erreurs.isEmpty() && o.erreurs.first().startsWith(erreur),
-                     qPrintable(o.erreurs.join(u'|')));
     }
 
     // A port number names the command line's device first, then the store's "ComN" (whatever its

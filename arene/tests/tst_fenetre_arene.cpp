@@ -4,6 +4,7 @@
 #include "arene/FenetreArene.h"
 #include "arene/ModeleListing.h"
 #include "arene/VueArene.h"
+#include "sim/RobotSimule.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -208,7 +209,7 @@ void TestFenetreArene::listing() {
         if (compile.isEmpty()) return p;
         p.depart = 0x100;
         p.octets = compile;
-        p.etiquettes = {{u"BOUCLE"_s, 0x100}};
+        p.etiquettes = {{u"BOUCLE"_s, 0, 1}};
         return p;
     });
     f.show();

@@ -98,15 +98,12 @@ void TestListing::decoder() {
 
 // What the compiler writes reads back as the statements it came from.
 void TestListing::programmeCompile() {
-    Compilateur c;
-    QByteArray octets;
-    QVERIFY(lireCodeOctet(
-        c.Compiler(u"START:\r\nMR 1\r\nV1 300\r\nIF CD GOTO START\r\n' fin\r\nEND\r\n"_s, u"0200"_s),
-        &octets));
+    const ProgrammeCompile p = Compilateur().Compiler(
+        u"START:\r\nMR 1\r\nV1 300\r\nIF CD GOTO START\r\n' fin\r\nEND\r\n"_s, u"0200"_s);
     QList<Listing::Etiquette> etiquettes;
-    for (int i = 0; i < c.NbLabs; ++i)
-        etiquettes.append({c.Labs[size_t(i)], 0x200 + c.LabAdr[size_t(i)]});
-    QCOMPARE(textes(Listing::decoder(octets, 0x200, etiquettes)),
+    for (const ProgrammeCompile::Etiquette& e : p.etiquettes)
+        etiquettes.append({e.nom, ProgrammeCompile::adresse(e, 0x200)});
+    QCOMPARE(textes(Listing::decoder(p.octets, 0x200, etiquettes)),
              (QStringList{u"      START:"_s, u"0200  01 01  MR 1"_s, u"0202  04 FE  V1 254"_s,
                           u"0204  04 2E  V1 +46 (= 300)"_s, u"0206  0B 01  IF CD GOTO START (0200)"_s,
                           u"0208  0E 02  (suite)"_s, u"020A  0D 00  (suite)"_s, u"020C  00 00  S"_s,

@@ -8,8 +8,11 @@
 #include "texte/Texte.h"
 #include "texte/tests/GardeTube.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <csignal>
 #include <optional>
@@ -51,6 +54,31 @@ QByteArray fichier(int n, const QByteArray& contenu) {
     }
     return o;
 }
+
+// The buttons of each message box as it is shown, in the order the user reads them, the default
+// one marked with "*".
+class BoutonsVus : public QObject {
+public:
+    BoutonsVus() { qApp->installEventFilter(this); }
+    ~BoutonsVus() override { qApp->removeEventFilter(this); }
+    QList<QStringList> boites;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* b = qobject_cast<QMessageBox*>(o)) {
+                QList<QAbstractButton*> l = b->buttons();
+                std::sort(l.begin(), l.end(),
+                          [](QAbstractButton* x, QAbstractButton* y) { return x->x() < y->x(); });
+                QStringList t;
+                for (QAbstractButton* bouton : l)
+                    if (bouton->isVisible())
+                        t << bouton->text() + (bouton == b->defaultButton() ? u"*"_s : QString());
+                boites << t;
+            }
+        return QObject::eventFilter(o, e);
+    }
+};
 
 } // namespace
 
@@ -173,12 +201,12 @@ private slots:
     void sauveImpossible() {
         QFETCH(bool, disquePlein);
         Banc b;
+        // The old file was there when the window read it.
+        const QByteArray ancien = fichier(1, "OLD\r\n");
+        if (disquePlein) QVERIFY(ecrire(b.cheminMagasin(), ancien));
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* f = b.F();
-        const QByteArray ancien = fichier(1, "OLD\r\n");
-        if (disquePlein)
-            QVERIFY(ecrire(b.cheminMagasin(), ancien));
-        else {
+        if (!disquePlein) {
             // A store under a regular file: its folder can never be created.
             const QString bloque = b.dossier.filePath(u"bloque"_s);
             QVERIFY(ecrire(bloque, "x"));
@@ -262,6 +290,86 @@ private slots:
             QCOMPARE(lire(b.cheminMagasin()), Magasin::Composer(memorises));
             QCOMPARE(fond(f->Label10), Vert);
         }
+    }
+
+    // Two windows on one store: this one read it, changed prog1 (MEM), and meanwhile another
+    // saved it with a new prog2. "Sauve" says so and lets the user choose; nothing is written over
+    // in silence. Once saved or reloaded, the file is this window's reading again.
+    void deuxFenetres_data() {
+        QTest::addColumn<int>("choix"); // the box's button
+        QTest::addColumn<QByteArray>("fichierApres");
+        QTest::addColumn<QString>("etat"); // the status line, empty for none
+        const QByteArray autre = "#PROG 1 \r\nUN\r\n#PROG 2 \r\nB2\r\n#PROG 3 \r\n#PROG 4 \r\n#PROG 5 "
+                                 "\r\n#PROG 6 \r\n#PROG 7 \r\n";
+        QByteArray fusion = autre;
+        fusion.replace("UN\r\n", "A1\r\n");
+        QTest::newRow("enregistrer mes modifications")
+            << int(QMessageBox::Save) << fusion
+            << u"Programmes enregistrés : les modifications faites ici, et les autres programmes tels que le "
+               u"fichier les contenait."_s;
+        QTest::newRow("recharger") << int(QMessageBox::Reset) << autre
+                                   << u"Programmes rechargés du fichier : les modifications faites ici sont "
+                                      u"abandonnées."_s;
+        QTest::newRow("remplacer") << int(QMessageBox::SaveAll) << fichier(1, "A1\r\n") << QString();
+        QTest::newRow("Échap") << int(QMessageBox::NoButton) << autre
+                               << u"« Sauve » annulé : le fichier des programmes n'a pas été modifié."_s;
+    }
+    void deuxFenetres() {
+        QFETCH(int, choix);
+        QFETCH(QByteArray, fichierApres);
+        QFETCH(QString, etat);
+        Banc b;
+        b.reponse = QMessageBox::StandardButton(choix);
+        QVERIFY(ecrire(b.cheminMagasin(), fichier(1, "UN\r\n")));
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->Timer2->isActive(), 3000); // the refresh after creation
+        memoriser(f, 1, u"A1"_s);
+        std::array<QString, 7> autre;
+        autre[0] = u"UN\r\n"_s;
+        autre[1] = u"B2\r\n"_s;
+        QVERIFY(Magasin::Ecrire(b.cheminMagasin(), autre)); // the other window's "Sauve"
+        const auto ici = f->automate->Prog_Text;
+
+        BoutonsVus vus;
+        f->Command10->click();
+        QCOMPARE(b.boites.size(), 1);
+        EcartsMagasin ecarts;
+        ecarts.ici[0] = true;
+        ecarts.fichier[1] = true;
+        QCOMPARE(b.boites[0], Magasin::QuestionChangement(b.cheminMagasin(), ecarts));
+        QVERIFY2(b.boites[0].contains(u"Modifiés ici : prog1.\nModifiés dans le fichier : prog2."_s),
+                 qPrintable(b.boites[0]));
+        QCOMPARE(vus.boites.size(), 1);
+        QCOMPARE(QSet<QString>(vus.boites[0].cbegin(), vus.boites[0].cend()),
+                 (QSet<QString>{u"Enregistrer mes modifications*"_s, u"Recharger le fichier"_s,
+                                u"Remplacer le fichier"_s, u"Annuler"_s}));
+        QCOMPARE(lire(b.cheminMagasin()), fichierApres);
+        if (!etat.isEmpty()) QCOMPARE(f->Etat->text(), etat);
+        QVERIFY(b.session().receptionActive());
+        switch (QMessageBox::StandardButton(choix)) {
+        case QMessageBox::Save:
+            QCOMPARE(f->automate->Prog_Text[0], u"A1"_s);
+            QCOMPARE(f->automate->Prog_Text[1], u"B2\r\n"_s);
+            QCOMPARE(fond(f->Lab_Voyant[1]), Vert);
+            break;
+        case QMessageBox::Reset:
+            QCOMPARE(f->automate->Prog_Text, autre);
+            break;
+        case QMessageBox::SaveAll:
+            QCOMPARE(f->automate->Prog_Text, ici);
+            break;
+        default:
+            QCOMPARE(f->automate->Prog_Text, ici);
+            QCOMPARE(fond(f->Label10), Rouge);
+            return;
+        }
+        QCOMPARE(fond(f->Label10), Vert);
+        // The file is this window's reading now: the next "Sauve" asks nothing.
+        memoriser(f, 3, u"C3\r\n"_s);
+        f->Command10->click();
+        QCOMPARE(b.boites.size(), 1);
+        QCOMPARE(Magasin::Lire(b.cheminMagasin()).Prog_Text[2], u"C3\r\n"_s);
     }
 
     void basculeDuCadre() {

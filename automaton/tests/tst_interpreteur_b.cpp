@@ -119,9 +119,9 @@ private slots:
         b.robot.effacerHistorique();
         bool montree = false;
         Quand pendant([&] { return f->Text1->texte() == ligne; },
-                      [&] { montree = f->Timer3->isActive() && f->Timer3->interval() == ms; });
+                      [&] { montree = f->session().Timer3.isActive() && f->session().Timer3.interval() == ms; });
         lancer(f, ligne + u"\r\n"_s, u"7"_s);
-        QCOMPARE(f->Timer3->interval(), ms);
+        QCOMPARE(f->session().Timer3.interval(), ms);
         QCOMPARE(f->Text1->texte(), ligne);
         if (ms >= 40) QVERIFY(montree);
         const auto l = toutesRecues(b);
@@ -136,14 +136,14 @@ private slots:
         QList<int> attentes;
         Quand premier([&] { return f->Text1->texte() == u"MF1\r\n"_s; },
                       [&] {
-                          attentes << f->Timer3->interval();
+                          attentes << f->session().Timer3.interval();
                           f->Text4->setText(u"200"_s);
                       });
         Quand second([&] { return f->Text1->texte() == u"MF2\r\n"_s; },
-                     [&] { attentes << f->Timer3->interval(); });
+                     [&] { attentes << f->session().Timer3.interval(); });
         lancer(f, u"MF1\r\nMF2\r\n"_s, u"60"_s);
         QCOMPARE(attentes, (QList<int>{60, 200}));
-        QCOMPARE(f->Timer3->interval(), 200);
+        QCOMPARE(f->session().Timer3.interval(), 200);
     }
 
     void arretParUnBouton_data() {

@@ -2,6 +2,7 @@
 // what the robot receives, and when.
 #include "automaton/Interpreteur.h"
 #include "session/tests/BancSession.h"
+#include "session/tests/Quand.h"
 
 #include <QTest>
 
@@ -91,6 +92,41 @@ private slots:
         QVERIFY(refuse);
         QVERIFY(!b.session.scriptEnCours());
         QVERIFY(b.session.reserver(u"Load"_s));
+    }
+
+    // The robot's stop is not refused while a script runs: its ten lines go out whole, between
+    // two lines of the script, which then goes on.
+    void arretPendantUnScript_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("avant"); // the script's lines the robot has received at the stop
+        QTest::newRow("pendant un DELAYPC") << u"MF1\r\nDELAYPC 400\r\nPRA\r\nEND\r\n"_s << 1;
+        QTest::newRow("boucle, une ligne a chaque pas") << u"B:\r\nMF1\r\nGOTO B\r\n"_s << 3;
+    }
+    void arretPendantUnScript() {
+        QFETCH(QString, script);
+        QFETCH(int, avant);
+        BancSession b;
+        Vue v;
+        v.Texte = script;
+        Interpreteur run(b.session, v);
+        Session::DepartArret depart = Session::DepartArret::DejaDemande;
+        bool toujoursEnCours = false;
+        Quand arret([&] { return b.lignes().size() >= avant; },
+                    [&] {
+                        depart = b.session.arreterRobot(u"END"_s);
+                        toujoursEnCours = run.enCours();
+                    });
+        // The loop is ended by "STOP" once it has sent two more lines after the stop's.
+        Quand stop([&] { return b.lignes().size() >= avant + 12; }, [&] { run.Command8_Click(); });
+        run.Command8_Click();
+        QCOMPARE(depart, Session::DepartArret::Immediat);
+        QVERIFY(toujoursEnCours);
+        const QList<QByteArray> l = b.lignes();
+        QCOMPARE(l.mid(avant, 10), QList<QByteArray>(10, "S"));
+        QVERIFY2(l.size() >= avant + 11, qPrintable(QString::number(l.size())));
+        for (const QByteArray& x : l.mid(0, avant) + l.mid(avant + 10))
+            QVERIFY2(x == "MF1" || x == "PRA", x.constData());
+        QCOMPARE(l.mid(avant + 10).count("S"), 0);
     }
 };
 

@@ -97,6 +97,12 @@ private slots:
     void ecrireRefus_data();
     void ecrireRefus();
     void ecrireOu();
+    void lectureSeule_data();
+    void lectureSeule();
+    void changementDepuisLaLecture();
+    void fusion_data();
+    void fusion();
+    void questionChangement();
     void disquePlein_data();
     void disquePlein();
     void sauveInterrompue();
@@ -476,6 +482,158 @@ void TestMagasin::ecrireOu() {
     QCOMPARE(lireOctets(vrai), Magasin::Composer(p));
     QCOMPARE(::stat(QFile::encodeName(vrai).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+// A store the user may not write, in a folder where a rename could replace it, is kept as it is
+// and "Sauve" says why: its permission bits are read as the user meets them (the tests run as
+// root, whom the system lets write anything).
+void TestMagasin::lectureSeule_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("parLien");
+    QTest::addColumn<QString>("droits"); // empty: the save goes ahead
+    QTest::newRow("444") << 0444 << false << u"r--r--r--"_s;
+    QTest::newRow("400") << 0400 << false << u"r--------"_s;
+    QTest::newRow("444 par un lien") << 0444 << true << u"r--r--r--"_s;
+    QTest::newRow("644") << 0644 << false << QString();
+    QTest::newRow("200") << 0200 << false << QString();
+}
+
+void TestMagasin::lectureSeule() {
+    QFETCH(int, mode);
+    QFETCH(bool, parLien);
+    QFETCH(QString, droits);
+    QTemporaryDir dossier;
+    const QString vrai = dossier.filePath(u"PROG.AUT"_s);
+    const QByteArray avant = "#PROG 1 \r\nGARDE\r\n";
+    QVERIFY(ecrireOctets(vrai, avant));
+    const QByteArray octets = QFile::encodeName(vrai);
+    QCOMPARE(::chmod(octets.constData(), mode_t(mode)), 0);
+    QString chemin = vrai;
+    if (parLien) {
+        chemin = dossier.filePath(u"lien.aut"_s);
+        QCOMPARE(::symlink("PROG.AUT", QFile::encodeName(chemin).constData()), 0);
+    }
+    Programmes p;
+    p[0] = u"NOUVEAU\r\n"_s;
+    QString erreur;
+    const bool ecrit = Magasin::Ecrire(chemin, p, &erreur);
+    struct stat st {};
+    QCOMPARE(::stat(octets.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    if (droits.isEmpty()) {
+        QVERIFY2(ecrit, qPrintable(erreur));
+        QCOMPARE(lireOctets(vrai), Magasin::Composer(p));
+        return;
+    }
+    QVERIFY(!ecrit);
+    QCOMPARE(erreur,
+             u"Impossible d'enregistrer les programmes : le fichier est en lecture seule (droits %1) : "
+             u"rendez-le modifiable pour y enregistrer les programmes, ou nommez-en un autre avec "
+             u"--magasin. Fichier « %2 » : l'ancien est conservé tel quel."_s.arg(droits, chemin));
+    QCOMPARE(lireOctets(vrai), avant);
+    QVERIFY(restes(dossier).size() == (parLien ? 1 : 0));
+}
+
+// "Sauve" reads the file again and tells whether anyone wrote it since this window read it: by
+// its content, so a file written again the same is no change, and a file that came or went is.
+void TestMagasin::changementDepuisLaLecture() {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"PROG.AUT"_s);
+    const ContenuMagasin absent = Magasin::Lire(chemin);
+    QCOMPARE(absent.empreinte, Magasin::EmpreinteAbsent());
+    QVERIFY(!Magasin::Relire(chemin, absent.empreinte).change);
+
+    Programmes p;
+    p[0] = u"A\r\n"_s;
+    QVERIFY(Magasin::Ecrire(chemin, p));
+    Magasin::Releve r = Magasin::Relire(chemin, absent.empreinte);
+    QVERIFY(r.change && r.lisible);
+    QCOMPARE(r.contenu.Prog_Text[0], u"A\r\n"_s);
+
+    const ContenuMagasin lu = Magasin::Lire(chemin);
+    QCOMPARE(lu.empreinte, Magasin::Empreinte(p));
+    QVERIFY(!Magasin::Relire(chemin, lu.empreinte).change);
+    QVERIFY(Magasin::Ecrire(chemin, p)); // the same bytes again
+    QVERIFY(!Magasin::Relire(chemin, lu.empreinte).change);
+
+    p[1] = u"B\r\n"_s; // another window's save
+    QVERIFY(Magasin::Ecrire(chemin, p));
+    r = Magasin::Relire(chemin, lu.empreinte);
+    QVERIFY(r.change && r.lisible);
+    QCOMPARE(r.contenu.Prog_Text[1], u"B\r\n"_s);
+    QCOMPARE(r.contenu.empreinte, Magasin::Empreinte(p));
+
+    QVERIFY(QFile::remove(chemin));
+    r = Magasin::Relire(chemin, lu.empreinte);
+    QVERIFY(r.change && !r.lisible);
+}
+
+// What each side changed since the reading, and what "Enregistrer mes modifications" writes: a
+// slot changed here from here, every other as the file holds it now.
+void TestMagasin::fusion_data() {
+    QTest::addColumn<Programmes>("lu");
+    QTest::addColumn<Programmes>("ici");
+    QTest::addColumn<Programmes>("fichier");
+    QTest::addColumn<Programmes>("attendu");
+    QTest::addColumn<QString>("modifiesIci"); // the slots, "1" for prog1
+    QTest::addColumn<QString>("modifiesFichier");
+    const auto progs = [](std::initializer_list<std::pair<int, QString>> l) {
+        Programmes p;
+        for (const auto& [n, t] : l)
+            p[size_t(n - 1)] = t;
+        return p;
+    };
+    QTest::newRow("chacun le sien") << progs({}) << progs({{1, u"ICI\r\n"_s}}) << progs({{2, u"LA\r\n"_s}})
+                                    << progs({{1, u"ICI\r\n"_s}, {2, u"LA\r\n"_s}}) << u"1"_s << u"2"_s;
+    QTest::newRow("le meme des deux cotes : celui d'ici")
+        << progs({{3, u"AVANT\r\n"_s}}) << progs({{3, u"ICI\r\n"_s}}) << progs({{3, u"LA\r\n"_s}})
+        << progs({{3, u"ICI\r\n"_s}}) << u"3"_s << u"3"_s;
+    QTest::newRow("vide ici, garde la-bas")
+        << progs({{4, u"X\r\n"_s}}) << progs({}) << progs({{4, u"X\r\n"_s}, {5, u"Y\r\n"_s}})
+        << progs({{5, u"Y\r\n"_s}}) << u"4"_s << u"5"_s;
+    QTest::newRow("fin de ligne que Sauve ajoute")
+        << progs({{1, u"A\r\n"_s}}) << progs({{1, u"A"_s}}) << progs({{1, u"A\r\n"_s}, {7, u"Z\r\n"_s}})
+        << progs({{1, u"A\r\n"_s}, {7, u"Z\r\n"_s}}) << QString() << u"7"_s;
+    QTest::newRow("rien ici") << progs({{2, u"B\r\n"_s}}) << progs({{2, u"B\r\n"_s}}) << progs({})
+                              << progs({}) << QString() << u"2"_s;
+}
+
+void TestMagasin::fusion() {
+    QFETCH(Programmes, lu);
+    QFETCH(Programmes, ici);
+    QFETCH(Programmes, fichier);
+    QFETCH(Programmes, attendu);
+    QFETCH(QString, modifiesIci);
+    QFETCH(QString, modifiesFichier);
+    const Programmes f = Magasin::Fusionner(lu, ici, fichier);
+    QCOMPARE(Magasin::Composer(f), Magasin::Composer(attendu));
+    const EcartsMagasin e = Magasin::Comparer(lu, ici, fichier);
+    QString vusIci, vusFichier;
+    for (int i = 0; i < 7; ++i) {
+        if (e.ici[size_t(i)]) vusIci += QString::number(i + 1);
+        if (e.fichier[size_t(i)]) vusFichier += QString::number(i + 1);
+    }
+    QCOMPARE(vusIci, modifiesIci);
+    QCOMPARE(vusFichier, modifiesFichier);
+}
+
+void TestMagasin::questionChangement() {
+    EcartsMagasin e;
+    e.ici[0] = e.ici[2] = true;
+    e.fichier[1] = e.fichier[2] = true;
+    QCOMPARE(Magasin::QuestionChangement(u"/x/prog.aut"_s, e),
+             u"Le fichier des programmes « /x/prog.aut » a changé depuis qu'il a été lu : une autre fenêtre "
+             u"d'Ormel, ou un autre programme, l'a enregistré entre-temps.\n\n"
+             u"Modifiés ici : prog1, prog3.\nModifiés dans le fichier : prog2, prog3.\n"
+             u"Modifiés des deux côtés : prog3 ; « Enregistrer mes modifications » y écrirait la version "
+             u"d'ici.\n\n"
+             u"« Enregistrer mes modifications » écrit les programmes modifiés ici et garde les autres tels "
+             u"que le fichier les contient maintenant.\n« Recharger le fichier » reprend les sept programmes "
+             u"du fichier : les modifications faites ici sont perdues.\n« Remplacer le fichier » écrit les "
+             u"sept programmes tels qu'ils sont ici : les modifications du fichier sont perdues."_s);
+    const QString sansRien = Magasin::QuestionChangement(u"p"_s, EcartsMagasin{});
+    QVERIFY2(sansRien.contains(u"Modifiés ici : aucun.\nModifiés dans le fichier : aucun.\n\n"_s),
+             qPrintable(sansRien));
 }
 
 // The file size limit makes the disk "full" after a given number of bytes of the new file.

@@ -263,6 +263,174 @@ private slots:
         QCOMPARE(compter(b, "WD "), 2);
     }
 
+    // A board that restarts when its port opens: its notice may be waiting when the port opens
+    // (dropped with the rest), or come once it has started, after the first line, which it lost.
+    // A restart before any byte was confirmed wrote nothing wrong: the load starts again from its
+    // address steps and says so.
+    void redemarrageALOuverture_data() {
+        colonneAllure();
+        QTest::addColumn<bool>("apresLaLigne");
+        QTest::addColumn<int>("reprises");
+        QTest::newRow("avis en attente, cadencé") << false << false << 0;
+        QTest::newRow("avis en attente, rapide") << true << false << 0;
+        QTest::newRow("avis après la première ligne, cadencé") << false << true << 1;
+        QTest::newRow("avis après la première ligne, rapide") << true << true << 1;
+    }
+    void redemarrageALOuverture() {
+        QFETCH(bool, rapide);
+        QFETCH(bool, apresLaLigne);
+        QFETCH(int, reprises);
+        BancSession b;
+        FautesRobot f;
+        f.redemarrageOuverture = true;
+        f.demarrageLigne = apresLaLigne;
+        b.robot().definirFautes(f);
+        b.session.Ferme_Port();
+        QVERIFY(b.session.ouvrirPort());
+        Chargement c(b.session, b.session.panneau());
+        QStringList dites;
+        connect(&c, &Chargement::reprise, &c, [&](const QString& m) { dites << m; });
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s, allureDe(rapide));
+        QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+        QCOMPARE(bilan.reprises, reprises);
+        QCOMPARE(b.robot().eeprom().mid(0x0100, 5), octetsDe(4) + char(0xFF));
+        QCOMPARE(dites.size(), reprises);
+        if (reprises == 0) {
+            QCOMPARE(bilan.message, u"Chargement terminé : 4 octets"_s);
+            return;
+        }
+        const QString reprise =
+            u"Le robot a redémarré (avis « RESET ») avant de confirmer le premier octet : "
+            u"le chargement reprend à l'adresse 0100 (reprise 1 sur 2)."_s;
+        QCOMPARE(dites.first(), reprise);
+        QVERIFY(b.messages.contains(reprise)); // the status line
+        QCOMPARE(bilan.message,
+                 u"Chargement terminé : 4 octets (repris 1 fois après un redémarrage du robot)"_s);
+        // The first line was lost to the start; the next pass began again with the address.
+        QCOMPARE(b.lignes().mid(0, 3), (Lignes{"AH 01", "AH 01", "AL 00"}));
+    }
+
+    // The robot restarts each time the load's first line reaches it: twice is taken up again, a
+    // third time stops the load as any restart does, with nothing written.
+    void redemarragesAvantLePremierOctet_data() {
+        colonneAllure();
+        QTest::addColumn<int>("redemarrages");
+        QTest::newRow("un, cadencé") << false << 1;
+        QTest::newRow("deux, rapide, 4800 bauds") << true << 2;
+        QTest::newRow("trois, cadencé") << false << 3;
+        QTest::newRow("trois, rapide, 4800 bauds") << true << 3;
+    }
+    void redemarragesAvantLePremierOctet() {
+        QFETCH(bool, rapide);
+        QFETCH(int, redemarrages);
+        BancSession b;
+        // At the line's speed the probe sees each pass's first line before the robot answers.
+        if (rapide) b.ligne->bout().definirVitesse(4800);
+        const QByteArray avant = b.robot().eeprom();
+        int faits = 0;
+        QTimer sonde;
+        sonde.setInterval(1);
+        connect(&sonde, &QTimer::timeout, &sonde, [&] {
+            if (faits < redemarrages && compter(b, "AH ") > faits) {
+                ++faits;
+                b.ligne->redemarrerRobot();
+            }
+        });
+        sonde.start();
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0100"_s, allureDe(rapide));
+        QCOMPARE(faits, redemarrages);
+        QCOMPARE(bilan.reprises, qMin(redemarrages, Chargement::Reprises_Reset));
+        if (redemarrages <= Chargement::Reprises_Reset) {
+            QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+            QCOMPARE(b.robot().eeprom().mid(0x0100, 5), octetsDe(4) + char(0xFF));
+            return;
+        }
+        QVERIFY(bilan.reset);
+        QCOMPARE(bilan.ecrits, 0);
+        QCOMPARE(compter(b, "WD "), 0);
+        QCOMPARE(b.robot().eeprom(), avant);
+        QCOMPARE(bilan.message,
+                 u"Chargement interrompu : le robot a redémarré (avis « RESET ») et son adresse est revenue "
+                 u"à 0000. Premier octet non confirmé : 0100 (0 octet sur 4 écrit). Rechargez le programme. "
+                 u"Le chargement avait déjà repris 2 fois après un redémarrage avant le premier octet."_s);
+    }
+
+    // The robot echoes a write with the address it wrote. An echo that names another one means
+    // the byte went there: the load stops at that byte, with no second try that would put it in
+    // yet another place. An echo that names no address, or the same one with the sixteenth bit
+    // set (a 24C256 has fifteen), is taken as before.
+    void echoDUneAutreAdresse_data() {
+        colonneAllure();
+        QTest::addColumn<QByteArray>("echo"); // the robot's answer to the second byte's write
+        QTest::addColumn<bool>("reussi");
+        QTest::newRow("autre adresse, cadencé") << false << QByteArray("WD 12(0141)") << false;
+        QTest::newRow("autre adresse, rapide") << true << QByteArray("WD 12(0141)") << false;
+        QTest::newRow("sans adresse") << false << QByteArray("WD 12(") << true;
+        QTest::newRow("adresse illisible") << true << QByteArray("WD 12(01") << true;
+        QTest::newRow("seizième bit") << false << QByteArray("WD 12(8101)") << true;
+        QTest::newRow("minuscules") << true << QByteArray("WD 12(01a1)") << false;
+    }
+    void echoDUneAutreAdresse() {
+        QFETCH(bool, rapide);
+        QFETCH(QByteArray, echo);
+        QFETCH(bool, reussi);
+        BancSession b;
+        b.repondre({"AH 01(0100)\r\nOK\r\n", "AL 00(0100)\r\nOK\r\n", "WD 11(0100)\r\nOK\r\n",
+                    "AL 01(0101)\r\nOK\r\n", echo + "\r\nOK\r\n", "AL 02(0102)\r\nOK\r\n",
+                    "WD 13(0102)\r\nOK\r\n", "AL 03(0103)\r\nOK\r\n"});
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(3), u"0100"_s, allureDe(rapide));
+        QCOMPARE(bilan.reussi(), reussi);
+        if (reussi) {
+            QCOMPARE(bilan.message, u"Chargement terminé : 3 octets"_s);
+            return;
+        }
+        QCOMPARE(bilan.ecrits, 1);
+        QCOMPARE(compter(b, "WD "), 2);
+        QCOMPARE(bilan.message,
+                 u"Chargement arrêté : le robot a écrit l'octet de l'adresse 0101 à l'adresse %1 "
+                 u"(écho « %2 »). Son adresse n'est plus sûre et rien n'est écrit à l'aveugle "
+                 u"(1 octet sur 3 écrit). Vérifiez le robot, puis rechargez le programme."_s.arg(
+                     QString::fromLatin1(echo.mid(6, 4)).toUpper(), QString::fromLatin1(echo)));
+    }
+
+    // The same against the simulated robot: a pointer that jumped after the first byte puts the
+    // second elsewhere, and the load says so; a robot that names no address loads as always.
+    void ecritureDecalee_data() {
+        QTest::addColumn<bool>("sansAdresse");
+        QTest::newRow("adresse nommée") << false;
+        QTest::newRow("écho sans adresse") << true;
+    }
+    void ecritureDecalee() {
+        QFETCH(bool, sansAdresse);
+        BancSession b;
+        b.ligne->bout().definirVitesse(4800);
+        FautesRobot f;
+        f.echoSansAdresse = sansAdresse;
+        b.robot().definirFautes(f);
+        Quand saut([&] { return compter(b, "WD ") >= 1; },
+                   [&] {
+                       FautesRobot g = f;
+                       g.decalageEcriture = sansAdresse ? 0 : 0x40;
+                       b.robot().definirFautes(g);
+                   });
+        Chargement c(b.session, b.session.panneau());
+        const BilanChargement bilan = c.Charger(codeDe(4), u"0113"_s, Allure::Rapide);
+        QVERIFY(saut.Fait);
+        if (sansAdresse) {
+            QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
+            QCOMPARE(b.robot().eeprom().mid(0x0113, 4), octetsDe(4));
+            return;
+        }
+        QVERIFY(!bilan.reussi());
+        QCOMPARE(bilan.ecritAilleurs, u"0154"_s);
+        QCOMPARE(quint8(b.robot().eeprom().at(0x0154)), quint8(0x12));
+        QVERIFY2(bilan.message.startsWith(u"Chargement arrêté : le robot a écrit l'octet de l'adresse 0114 à "
+                                          u"l'adresse 0154 (écho « WD 12(0154) »)."_s),
+                 qPrintable(bilan.message));
+    }
+
     // The line goes during the third write: the load stops at once and says where.
     void liaisonPerdue_data() {
         colonneAllure();
@@ -283,25 +451,37 @@ private slots:
     }
 
     // The end of the EEPROM: a load may fill it up to 7FFF and never wrap onto the option bytes.
+    // The refusal is checked word for word, in the singular and the plural of both counts.
     void finDeLEeprom_data() {
         QTest::addColumn<int>("octets");
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("un octet a 7FFF") << 1 << false;
-        QTest::newRow("deux octets a 7FFF") << 2 << true;
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("refus"); // empty: the load goes ahead
+        QTest::newRow("un octet a 7FFF") << 1 << u"7FFF"_s << QString();
+        QTest::newRow("deux octets a 7FFF")
+            << 2 << u"7FFF"_s
+            << u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM (7FFF) de 1 octet."_s;
+        QTest::newRow("un octet a 8000")
+            << 1 << u"8000"_s
+            << u"Chargement refusé : 1 octet à partir de 8000 dépasse la fin de l'EEPROM (7FFF) de 1 octet."_s;
+        QTest::newRow("quatre octets a 7FFE")
+            << 4 << u"7FFE"_s
+            << u"Chargement refusé : 4 octets à partir de 7FFE dépassent la fin de l'EEPROM (7FFF) de 2 octets."_s;
+        QTest::newRow("un octet a ffff, en minuscules")
+            << 1 << u"ffff"_s
+            << u"Chargement refusé : 1 octet à partir de FFFF dépasse la fin de l'EEPROM (7FFF) de 32768 octets."_s;
     }
     void finDeLEeprom() {
         QFETCH(int, octets);
-        QFETCH(bool, refuse);
+        QFETCH(QString, depart);
+        QFETCH(QString, refus);
         BancSession b;
         const QByteArray avant = b.robot().eeprom();
         Chargement c(b.session, b.session.panneau());
-        const BilanChargement bilan = c.Charger(codeDe(octets, 0x42), u"7FFF"_s);
-        QCOMPARE(bilan.refuse, refuse);
+        const BilanChargement bilan = c.Charger(codeDe(octets, 0x42), depart);
+        QCOMPARE(bilan.refuse, !refus.isEmpty());
         QCOMPARE(b.robot().eeprom().left(6), avant.left(6));
-        if (refuse) {
-            QCOMPARE(bilan.message,
-                     u"Chargement refusé : 2 octets à partir de 7FFF dépassent la fin de l'EEPROM "
-                     u"(7FFF) de 1 octet."_s);
+        if (!refus.isEmpty()) {
+            QCOMPARE(bilan.message, refus);
             QVERIFY(b.lignes().isEmpty());
         } else {
             QVERIFY2(bilan.reussi(), qPrintable(bilan.message));
@@ -313,8 +493,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("depart");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rien de compile")
-            << Chargement::Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
+        QTest::newRow("rien de compile") << Texte_Initial_Code << u"0100"_s << u"Rien à charger"_s;
         QTest::newRow("adresse de trois chiffres")
             << codeDe(1) << u"100"_s << u"Chargement refusé : l'adresse"_s;
         QTest::newRow("adresse non hexadecimale")
@@ -371,6 +550,60 @@ private slots:
         QCOMPARE(b.robot().eeprom().mid(0x0100, 2), QByteArray("\x11\xFF", 2));
     }
 
+    // "END" during a load is not refused: the load stops at its next step, sends nothing more,
+    // says where it stopped, and only then do the ten "S" go. Every byte the robot took stands at
+    // its address; the one in progress may be there, unconfirmed.
+    void arretPendantUnChargement_data() {
+        QTest::addColumn<bool>("rapide");
+        QTest::addColumn<QByteArray>("quand"); // the line the robot has just received
+        QTest::addColumn<QString>("premier");  // the first byte not confirmed
+        QTest::addColumn<int>("ecrits");
+        for (bool rapide : {false, true}) {
+            const char* allure = rapide ? "rapide, 4800 bauds" : "cadencé";
+            QTest::addRow("%s, pendant AH", allure) << rapide << QByteArray("AH 01") << u"0100"_s << 0;
+            QTest::addRow("%s, pendant une écriture", allure)
+                << rapide << QByteArray("WD 12") << u"0101"_s << 1;
+            QTest::addRow("%s, pendant le pas d'adresse", allure)
+                << rapide << QByteArray("AL 02") << u"0102"_s << 2;
+        }
+    }
+    void arretPendantUnChargement() {
+        QFETCH(bool, rapide);
+        QFETCH(QByteArray, quand);
+        QFETCH(QString, premier);
+        QFETCH(int, ecrits);
+        BancSession b;
+        if (rapide) b.ligne->bout().definirVitesse(4800);
+        const QByteArray avant = b.robot().eeprom();
+        Chargement c(b.session, b.session.panneau());
+        qsizetype aLArret = -1;
+        Quand arret([&] { return b.lignes().contains(quand); },
+                    [&] {
+                        aLArret = b.lignes().size();
+                        QCOMPARE(c.Arreter(), Session::DepartArret::ApresSequence);
+                    });
+        const BilanChargement bilan = c.Charger(codeDe(8), u"0100"_s, allureDe(rapide));
+        QVERIFY(arret.Fait);
+        QVERIFY(!bilan.reussi());
+        QCOMPARE(bilan.arretePar, u"END"_s);
+        QCOMPARE(bilan.ecrits, ecrits);
+        QVERIFY2(bilan.message.startsWith(
+                     u"Chargement arrêté par « END » : premier octet non confirmé %1"_s.arg(premier)),
+                 qPrintable(bilan.message));
+        QTRY_COMPARE(compter(b, "S"), 10);
+        // Nothing of the load went out once the stop was asked for.
+        QCOMPARE(b.lignes().mid(aLArret), Lignes(10, "S"));
+        const qsizetype fin = b.messages.indexOf(u"Robot arrêté : « S » envoyé 10 fois."_s);
+        QVERIFY(fin > b.messages.indexOf(bilan.message));
+        // Each byte sent went to its own address, in order; nothing past them was touched.
+        const int envoyes = compter(b, "WD ");
+        QVERIFY(envoyes == ecrits || envoyes == ecrits + 1);
+        QByteArray attendu = avant;
+        attendu.replace(0x0100, envoyes, octetsDe(envoyes));
+        QCOMPARE(b.robot().eeprom(), attendu);
+        QVERIFY(!b.session.occupee());
+    }
+
     // RUN_IN sets the address again and starts the robot there; END sends ten "S", 100 ms apart.
     void lancementEtArret() {
         BancSession b;
@@ -383,7 +616,7 @@ private slots:
         QVERIFY(b.robot().enMarche());
         QCOMPARE(b.robot().adresseMarche(), 0x0200);
         const qsizetype avant = b.lignes().size();
-        QVERIFY(c.Arreter());
+        QCOMPARE(c.Arreter(), Session::DepartArret::Immediat);
         QCOMPARE(b.lignes().mid(avant), Lignes(10, "S"));
         QVERIFY(!b.robot().enMarche());
         const QList<BoutRobot::LigneRecue>& l = b.ligne->lignesDatees();

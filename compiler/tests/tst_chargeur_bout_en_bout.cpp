@@ -6,7 +6,6 @@
 #include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,15 +14,9 @@ namespace {
 
 const QString Programme = u"START:\r\nMR 1\r\nV1 300\r\nIF CD GOTO START\r\nV2 10\r\nEND\r\n"_s;
 
-// The bytes the compiler gives, read from its text independently of the loader's walk.
+// The bytes the compiler gives, as the robot must hold them.
 QByteArray octetsCompiles(const QString& programme, const QString& depart) {
-    Compilateur c;
-    QByteArray octets;
-    const QStringList groupes =
-        c.Compiler(programme, depart).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
-    for (const QString& g : groupes)
-        octets += char(g == u"XX"_s ? 0 : g.toInt(nullptr, 16));
-    return octets;
+    return Compilateur().Compiler(programme, depart).octets;
 }
 
 void compilerEtCharger(Banc& b, const QString& programme) {

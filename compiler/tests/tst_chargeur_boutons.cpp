@@ -174,19 +174,23 @@ private slots:
         QCOMPARE(F->Command3->text(), u"Load"_s);
     }
 
+    // RUN_IN puts the start address into the Instant Commander's address box, as a load does,
+    // without showing the window.
     void lancement() {
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
         // The robot runs what it holds: a loop on itself keeps it running.
-        b.robot.ecrireEeprom(0x0100, QByteArray("\x0E\x01\x0D\x00", 4));
-        F->Text7->setText(u"0100"_s);
+        b.robot.ecrireEeprom(0x01F8, QByteArray("\x0E\x01\x0D\xF8", 4));
+        F->Text7->setText(u"01F8"_s);
         F->Command13->click();
-        QTRY_COMPARE(b.robot.lignesRecues(), (Lignes{"AH 01", "AL 00", "RU"}));
+        // AdrH is checked against the robot's low byte, still 00: it uses its three attempts.
+        QTRY_COMPARE(b.robot.lignesRecues(), (Lignes{"AH 01", "AH 01", "AH 01", "AL F8", "RU"}));
         QTRY_VERIFY(b.robot.enMarche());
-        QCOMPARE(b.robot.adresseMarche(), 0x0100);
+        QCOMPARE(b.robot.adresseMarche(), 0x01F8);
         QVERIFY(!b.ICMD()->isVisible());
-        QCOMPARE(F->Etat->text(), u"Programme lancé à l'adresse 0100."_s);
+        QCOMPARE(b.ICMD()->Text3->text(), u"01F8"_s);
+        QCOMPARE(F->Etat->text(), u"Programme lancé à l'adresse 01F8."_s);
     }
 
     // Ten stop lines; a sleep that was waiting when END began still ends (the old END switched
@@ -208,7 +212,7 @@ private slots:
         QVERIFY(!finForcee);
         QTRY_COMPARE(b.robot.lignesRecues(), Lignes(10, "S"));
         QVERIFY(!b.robot.enMarche());
-        QVERIFY(!F->Timer3->isActive());
+        QVERIFY(!F->session().Timer3.isActive());
     }
 
     // The start-address button follows the field while the Instant Commander exists; a window

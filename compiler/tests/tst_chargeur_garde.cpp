@@ -6,6 +6,7 @@
 #include "terminal/BoutonsChargement.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,8 +46,6 @@ private slots:
                     // Nothing else may start while the load runs.
                     F->Command13->click();
                     messages << F->Etat->text();
-                    F->Command12->click();
-                    messages << F->Etat->text();
                     if (comment == u"bouton")
                         F->Command3->click();
                     else if (comment == u"echap principal")
@@ -61,8 +60,6 @@ private slots:
         QCOMPARE(messages.value(1), u"Instant Commander — chargement 2/6 octets, adresse 0102"_s);
         QVERIFY2(messages.value(2).startsWith(u"« RUN_IN » refusé : « Load » est en cours"_s),
                  qPrintable(messages.value(2)));
-        QVERIFY2(messages.value(3).startsWith(u"« END » refusé : « Load » est en cours"_s),
-                 qPrintable(messages.value(3)));
         // The byte under way is finished; the load stops before the next one.
         QCOMPARE(F->Etat->text(), u"Chargement annulé avant l'adresse 0103 : 3 octets sur 6 écrits."_s);
         const QList<QByteArray> lignes = b.robot.lignesRecues();
@@ -76,6 +73,38 @@ private slots:
         // Escape means nothing once the load is over.
         QTest::keyClick(F, Qt::Key_Escape);
         QCOMPARE(F->Etat->text(), u"Chargement annulé avant l'adresse 0103 : 3 octets sur 6 écrits."_s);
+    }
+
+    // A stop is never refused: "END" or the Instant Commander's "Stop" during a load ends the
+    // load, which says where it stopped, and then the ten "S" go out.
+    void arretPendantUnChargement_data() {
+        QTest::addColumn<QString>("bouton");
+        QTest::newRow("END") << u"END"_s;
+        QTest::newRow("Stop de l'Instant Commander") << u"Stop"_s;
+    }
+    void arretPendantUnChargement() {
+        QFETCH(QString, bouton);
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        F->Text6->definirTexte(Six);
+        connect(&F->chargeur->chargement(), &Chargement::progression, F, [&](int n) {
+            if (n != 2) return;
+            if (bouton == u"END"_s)
+                F->Command12->click();
+            else
+                b.ICMD()->Command8->click();
+        });
+        F->Command3->click();
+        QCOMPARE(F->Etat->text(), u"Chargement arrêté par « %1 » : premier octet non confirmé 0102 (2 octets "
+                                  u"sur 6 écrits) ; l'arrêt du robot suit."_s.arg(bouton));
+        QCOMPARE(F->Command3->text(), u"Load"_s);
+        QTRY_COMPARE(F->Etat->text(), u"Robot arrêté : « S » envoyé 10 fois."_s);
+        const QList<QByteArray> lignes = b.robot.lignesRecues();
+        const qsizetype premierS = lignes.indexOf("S");
+        QCOMPARE(lignes.mid(premierS), QList<QByteArray>(10, "S"));
+        QVERIFY(!lignes.contains("WD 04"));
+        QVERIFY(!F->session().occupee());
     }
 
     // What used to move the robot's pointer under a load: ticking "Pic Options" (its ADR H0000
@@ -169,6 +198,26 @@ private slots:
         QCOMPARE(F->Command3->text(), u"Load"_s);
         QTRY_VERIFY(!icmd);
         QVERIFY(!F->chargeur->chargementEnCours());
+    }
+
+    // Closing the main window under a load: the load stops at its next step and says so in the
+    // box (the status line went with the window); the Instant Commander it shows stays open.
+    void fermetureDeLaFenetrePrincipale() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        F->Text6->definirTexte(Six);
+        connect(&F->chargeur->chargement(), &Chargement::progression, F, [&](int n) {
+            if (n == 2) F->close();
+        });
+        F->Command3->click();
+        auto* boite = F->findChild<QMessageBox*>(u"Message_Liaison"_s);
+        QTRY_VERIFY(boite && boite->isVisible());
+        QCOMPARE(boite->text(), u"Chargement interrompu : la fenêtre principale a été fermée avant l'adresse "
+                                u"0102 (2 octets sur 6 écrits)."_s);
+        QVERIFY(!b.robot.lignesRecues().contains("WD 03"));
+        QVERIFY(b.ICMD()->isVisible());
+        QVERIFY(!F->session().occupee());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -42,8 +43,9 @@ private:
     // The settings store lives in the temporary folder: the line settings are its defaults.
     // lanceur, when given, is the command that starts the program (another user's, say).
     // sansAffichage: no display at all, nor any platform named for Qt.
-    Resultat lancer(const QStringList& arguments, const QStringList& lanceur = {},
-                    bool sansAffichage = false) {
+    // pendant, when given, runs once the program has started, while it runs.
+    Resultat lancer(const QStringList& arguments, const QStringList& lanceur = {}, bool sansAffichage = false,
+                    const std::function<void()>& pendant = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"config"_s));
@@ -61,6 +63,7 @@ private:
                     lanceur.mid(1) + QStringList{QStringLiteral(ORMEL_PROGRAMME)} + arguments);
         Resultat r;
         if (!p.waitForStarted()) return r;
+        if (pendant) pendant();
         // The child paces itself with the robot, which answers from its own thread.
         if (!p.waitForFinished(60000)) return r;
         r.sortie = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -80,11 +83,8 @@ private slots:
         const Resultat r =
             lancer({u"--load"_s, chemin, u"--port"_s, robot.chemin(), u"--start"_s, u"200"_s, u"--verify"_s});
         QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
-        Compilateur c;
-        QByteArray attendu;
-        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0200"_s)
-                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
-            attendu += char(g.toInt(nullptr, 16));
+        const QByteArray attendu =
+            Compilateur().Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0200"_s).octets;
         QCOMPARE(attendu.size(), 14);
         QCOMPARE(robot.eeprom().mid(0x0200, attendu.size()), attendu);
         QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
@@ -132,11 +132,8 @@ private slots:
                                    u"--verify"_s, u"--start"_s, u"300"_s});
         QVERIFY2(r.sortie == 0, qPrintable(r.erreurs));
         QCOMPARE(robot.bauds(), 4800);
-        Compilateur c;
-        QByteArray attendu;
-        for (const QString& g : c.Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0300"_s)
-                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
-            attendu += char(g.toInt(nullptr, 16));
+        const QByteArray attendu =
+            Compilateur().Compiler(QString::fromLatin1(source).replace(u"\n"_s, u"\r\n"_s), u"0300"_s).octets;
         QCOMPARE(robot.eeprom().mid(0x0300, attendu.size()), attendu);
         QVERIFY2(r.erreurs.contains(u"Chargement terminé : 14 octets"_s), qPrintable(r.erreurs));
         QVERIFY2(r.erreurs.contains(u"vérification réussie, les 14 octets relus sont identiques"_s),
@@ -158,6 +155,90 @@ private slots:
         lignes << "ADR H0300" << QList<QByteArray>(14, "READ");
         QCOMPARE(textes, lignes);
         QVERIFY2(plusCourt < 200, qPrintable(u"%1 ms au plus court après une écriture"_s.arg(plusCourt)));
+    }
+
+    // A board that restarts when its port is opened loses the first line while it starts, then
+    // says "RESET": each run of ormel --load opens the port again, and each one loads.
+    void redemarrageALOuverture_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("cadencé") << QStringList{};
+        QTest::newRow("rapide") << QStringList{u"--rapide"_s};
+    }
+    void redemarrageALOuverture() {
+        QFETCH(QStringList, options);
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        RobotSimule::Fautes f;
+        f.redemarrageOuverture = true;
+        f.demarrageLigne = true;
+        robot.definirFautes(f);
+        const QString programme = fichier(u"redemarre.txt"_s, "MR 1\nEND\n");
+        for (int essai = 0; essai < 2; ++essai) {
+            robot.effacerHistorique();
+            const Resultat r = lancer(
+                QStringList{u"--load"_s, programme, u"--port"_s, robot.chemin(), u"--verify"_s} + options);
+            QVERIFY2(r.sortie == 0, qPrintable(u"sortie %1 : "_s.arg(r.sortie) + r.erreurs));
+            QVERIFY2(r.erreurs.contains(
+                         u"ormel : Le robot a redémarré (avis « RESET ») avant de confirmer le premier "
+                         u"octet : le chargement reprend à l'adresse 0100 (reprise 1 sur 2).\n"_s),
+                     qPrintable(r.erreurs));
+            QVERIFY2(
+                r.erreurs.contains(
+                    u"ormel : Chargement terminé : 4 octets (repris 1 fois après un redémarrage du robot)\n"_s),
+                qPrintable(r.erreurs));
+            QVERIFY2(r.erreurs.contains(u"vérification réussie"_s), qPrintable(r.erreurs));
+            QCOMPARE(robot.lignesRecues().mid(0, 3), (QList<QByteArray>{"AH 01", "AH 01", "AL 00"}));
+            QCOMPARE(robot.eeprom().mid(0x0100, 4), QByteArray("\x01\x01\xFF\xFF", 4));
+        }
+    }
+
+    // The read-back stopped by a restart or a lost line says why, how many bytes were not read
+    // back and from where; none of them counts as a byte misread.
+    void verificationInterrompue_data() {
+        QTest::addColumn<bool>("coupure");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("RESET") << false << u"le robot a redémarré (avis « RESET »)"_s;
+        QTest::newRow("liaison perdue") << true << u"liaison perdue avec le robot"_s;
+    }
+    void verificationInterrompue() {
+        QFETCH(bool, coupure);
+        QFETCH(QString, raison);
+        RobotSimule robot;
+        QString e;
+        QVERIFY2(robot.demarrer(&e), qPrintable(e));
+        // At 9600 baud a read takes some 25 ms: the test acts well before the last one.
+        robot.definirVitesse(9600);
+        QByteArray source;
+        for (int i = 0; i < 20; ++i)
+            source += "MR 1\n";
+        const QString programme = fichier(u"quarante.txt"_s, source);
+        bool fait = false;
+        const Resultat r =
+            lancer({u"--load"_s, programme, u"--port"_s, robot.chemin(), u"--rapide"_s, u"--verify"_s}, {},
+                   false, [&] {
+                       fait =
+                           QTest::qWaitFor([&] { return robot.lignesRecues().count("READ") >= 15; }, 60000);
+                       if (coupure)
+                           robot.raccrocher();
+                       else
+                           robot.envoyer("RESET\r\n");
+                   });
+        QVERIFY(fait);
+        QVERIFY2(r.sortie == 1, qPrintable(u"sortie %1 : "_s.arg(r.sortie) + r.erreurs));
+        QVERIFY2(r.erreurs.contains(u"Chargement terminé : 40 octets"_s), qPrintable(r.erreurs));
+        static const QRegularExpression arret(
+            u"ormel : vérification interrompue après (\\d+) octets sur 40 : (.*) ; (\\d+) octets non relus, "
+            u"à partir de l'adresse ([0-9A-F]{4})\\.\n"_s);
+        const QRegularExpressionMatch m = arret.match(r.erreurs);
+        QVERIFY2(m.hasMatch(), qPrintable(r.erreurs));
+        const int relus = m.captured(1).toInt();
+        QVERIFY2(relus >= 14 && relus < 40, qPrintable(r.erreurs));
+        QCOMPARE(m.captured(2), raison);
+        QCOMPARE(m.captured(3).toInt(), 40 - relus);
+        QCOMPARE(m.captured(4).toInt(nullptr, 16), 0x0100 + relus);
+        QVERIFY2(!r.erreurs.contains(u"illisible"_s), qPrintable(r.erreurs));
+        QVERIFY2(!r.erreurs.contains(u"vérification de"_s), qPrintable(r.erreurs));
     }
 
     void echecs_data() {

@@ -1,4 +1,6 @@
-// The compiler against programs with known code, its tables, its mends and its limits.
+// The compiler against programs with known code, the compiled program it makes (the line of each
+// byte, its labels, its diagnostics), its mends and its limits; and the code window's text read
+// back.
 #include "compiler/Compilateur.h"
 #include "compiler/Instructions.h"
 #include "texte/Texte.h"
@@ -30,16 +32,18 @@ QString programme(const QStringList& lignes) {
     return lignes.join(u"\r\n"_s) + u"\r\n"_s;
 }
 
-bool contientDiagnostic(const Compilateur& c, int ligne, const QString& extrait, bool capacite) {
-    for (const Diagnostic& d : c.Diagnostics)
-        if (d.ligne == ligne && d.capacite == capacite && d.message.contains(extrait)) return true;
+using Genre = ProgrammeCompile::Genre;
+
+bool contientDiagnostic(const ProgrammeCompile& p, int ligne, const QString& extrait, bool capacite) {
+    for (const ProgrammeCompile::Diagnostic& d : p.diagnostics)
+        if (d.ligne == ligne && d.capacite() == capacite && d.message.contains(extrait)) return true;
     return false;
 }
 
-QString listeDiagnostics(const Compilateur& c) {
+QString listeDiagnostics(const ProgrammeCompile& p) {
     QStringList l;
-    for (const Diagnostic& d : c.Diagnostics)
-        l << QStringLiteral("%1%2: %3").arg(d.ligne).arg(d.capacite ? u"!"_s : QString(), d.message);
+    for (const ProgrammeCompile::Diagnostic& d : p.diagnostics)
+        l << QStringLiteral("%1%2: %3").arg(d.ligne).arg(d.capacite() ? u"!"_s : QString(), d.message);
     return l.join(u" | "_s);
 }
 
@@ -54,6 +58,11 @@ private slots:
     void operandes_data();
     void operandes();
     void tablesApresCompilation();
+    void lignesDesOctets_data();
+    void lignesDesOctets();
+    void octetsIndetermines();
+    void genresDesDiagnostics_data();
+    void genresDesDiagnostics();
     void getAdr();
     void diagnostics_data();
     void diagnostics();
@@ -65,7 +74,10 @@ private slots:
     void capaciteDuCode();
     void nombresSansEncodage_data();
     void nombresSansEncodage();
-    void positionsAuDelaDe16Bits();
+    void sautsLointains();
+    void relireLeTexte_data();
+    void relireLeTexte();
+    void montreParLaFenetre();
     void tableDesInstructions();
     void getLabs();
     void htoI_data();
@@ -93,11 +105,20 @@ void TestCompilateur::golden() {
     QFETCH(QString, attendu);
     QFETCH(QString, depart);
     Compilateur c;
-    const QString code = c.Compiler(source, depart);
+    const ProgrammeCompile p = c.Compiler(source, depart);
+    const QString code = p.texte();
     QCOMPARE(Texte::visible(code), Texte::visible(attendu));
     // What is counted is what is loaded: labels stand where their code will be.
     QCOMPARE(octetsEcrits(code), qsizetype(c.Adr));
-    QVERIFY2(!c.capaciteDepassee(), qPrintable(listeDiagnostics(c)));
+    QCOMPARE(p.octets.size(), qsizetype(c.Adr));
+    QVERIFY2(!p.capaciteDepassee(), qPrintable(listeDiagnostics(p)));
+    QVERIFY(p.estMontrePar(attendu));
+
+    // Read back, the text gives the program's bytes both ways, each byte once.
+    const TexteCode lu = lireTexteCode(code);
+    QCOMPARE(lu.groupes, p.textesOctets());
+    QCOMPARE(lu.estCode, !p.octets.isEmpty());
+    QCOMPARE(lu.octets, p.octets);
 }
 
 void TestCompilateur::operandes_data() {
@@ -134,52 +155,121 @@ void TestCompilateur::operandes() {
     QFETCH(QString, ligne);
     QFETCH(QString, attendu);
     Compilateur c;
-    const QString code = c.Compiler(ligne + u"\r\n"_s, u"0100"_s);
+    const ProgrammeCompile p = c.Compiler(ligne + u"\r\n"_s, u"0100"_s);
+    const QString code = p.texte();
     QCOMPARE(QString(code).remove(u"\r\n"_s), attendu);
     QCOMPARE(octetsEcrits(code), qsizetype(c.Adr));
-    QVERIFY(!c.capaciteDepassee());
+    QVERIFY(!p.capaciteDepassee());
 }
 
 void TestCompilateur::tablesApresCompilation() {
     Compilateur c;
-    const QString code = c.Compiler(
+    const ProgrammeCompile p = c.Compiler(
         programme({u"GOTO FIN"_s, u"START:"_s, u"MR 1"_s, u"IF CD GOSUB START"_s, u"FIN:"_s}), u"0100"_s);
-    QCOMPARE(c.NbLabs, qint16(2));
-    QCOMPARE(c.Labs[0], u"START"_s);
-    QCOMPARE(c.LabAdr[0], qint16(4));
-    QCOMPARE(c.Labs[1], u"FIN"_s);
-    QCOMPARE(c.LabAdr[1], qint16(12));
+    QCOMPARE(p.etiquettes.size(), 2);
+    QCOMPARE(p.etiquettes[0].nom, u"START"_s);
+    QCOMPARE(p.etiquettes[0].decalage, 4);
+    QCOMPARE(p.etiquettes[0].ligne, 2);
+    QCOMPARE(p.etiquettes[1].nom, u"FIN"_s);
+    QCOMPARE(p.etiquettes[1].decalage, 12);
+    QCOMPARE(p.etiquettes[1].ligne, 5);
     QCOMPARE(c.NbRefs, qint16(2));
     QCOMPARE(c.Refs[0], u"FIN"_s);
     QCOMPARE(c.Refs[1], u"START"_s);
-    // Each reference points at the blank behind the low-byte opcode, counted from 1.
-    QCOMPARE(code.mid(c.RefPos[0] - 3, 6), u"0D 0C "_s);
-    QCOMPARE(code.mid(c.RefPos[1] - 3, 6), u"0C 04 "_s);
+    // Each reference is the low address byte, behind its opcode; the high one is two bytes before.
+    QCOMPARE(p.octets.mid(c.RefOctet[0] - 3, 4), QByteArray::fromHex("0E010D0C"));
+    QCOMPARE(p.octets.mid(c.RefOctet[1] - 3, 4), QByteArray::fromHex("0E010C04"));
     QCOMPARE(c.Adr, qint16(12));
+    QCOMPARE(p.depart, 0x0100);
 
     // A new compile replaces everything.
-    QCOMPARE(c.Compiler(QString(), u"0100"_s), QString());
-    QCOMPARE(c.NbLabs, qint16(0));
+    const ProgrammeCompile vide = c.Compiler(QString(), u"0100"_s);
+    QCOMPARE(vide.texte(), QString());
+    QVERIFY(vide.etiquettes.isEmpty());
     QCOMPARE(c.NbRefs, qint16(0));
     QCOMPARE(c.Adr, qint16(0));
-    QVERIFY(c.Labs[0].isEmpty());
-    QVERIFY(c.Diagnostics.isEmpty());
+    QVERIFY(c.Refs[0].isEmpty());
+    QVERIFY(vide.diagnostics.isEmpty());
+}
+
+// Every byte knows the line that gave it: a view can take the user from a byte to its statement.
+void TestCompilateur::lignesDesOctets_data() {
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<QList<int>>("attendu"); // the line of each byte, in order
+    QTest::newRow("instructions simples")
+        << QStringList{u"MR 1"_s, u"S "_s, u"END"_s} << QList<int>{1, 1, 2, 2, 3, 3};
+    QTest::newRow("valeur fractionnée")
+        << QStringList{u"V1 300"_s, u"MR 1"_s} << QList<int>{1, 1, 1, 1, 2, 2};
+    QTest::newRow("saut et étiquette en avant")
+        << QStringList{u"GOTO FIN"_s, u"FIN:"_s, u"END"_s} << QList<int>{1, 1, 1, 1, 3, 3};
+    QTest::newRow("IF et ses deux sauts")
+        << QStringList{u"A:"_s, u"IF CD GOSUB A"_s} << QList<int>{2, 2, 2, 2, 2, 2};
+    QTest::newRow("IF sans saut, capteur inconnu") << QStringList{u"IF XY"_s} << QList<int>{1, 1, 1, 1, 1, 1};
+    QTest::newRow("commentaire, ligne vide, CLS, ligne non reconnue")
+        << QStringList{u"' note"_s, u""_s, u"CLS"_s, u"mr 1"_s} << QList<int>{1, 1, 2, 2, 3, 3, 4, 4};
+    QTest::newRow("étiquettes et ':' en tête ne donnent rien")
+        << QStringList{u"A:"_s, u":x"_s, u"' B: note"_s, u"MR 2 ' C: fin"_s} << QList<int>{4, 4};
+}
+
+void TestCompilateur::lignesDesOctets() {
+    QFETCH(QStringList, lignes);
+    QFETCH(QList<int>, attendu);
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), u"0100"_s);
+    QCOMPARE(p.lignes, attendu);
+    QCOMPARE(p.indetermines.size(), p.octets.size());
+}
+
+// The bytes the text shows as "XX" are known as such, and stored as 00.
+void TestCompilateur::octetsIndetermines() {
+    const ProgrammeCompile p =
+        Compilateur().Compiler(programme({u"IF BA5 GOTO X"_s, u"' c"_s, u"MR 1E400"_s, u"X:"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), u"0B XX 0E 01 0D 0A XX XX 01 XX "_s);
+    QCOMPARE(p.indetermines, (QList<bool>{false, true, false, false, false, false, true, true, false, true}));
+    QCOMPARE(p.octets, QByteArray::fromHex("0B000E010D0A00000100"));
+    QCOMPARE(p.textesOctets(), (QStringList{u"0B"_s, u"XX"_s, u"0E"_s, u"01"_s, u"0D"_s, u"0A"_s, u"XX"_s,
+                                            u"XX"_s, u"01"_s, u"XX"_s}));
+}
+
+// Each diagnostic says what kind of problem it names.
+void TestCompilateur::genresDesDiagnostics_data() {
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<int>("genre");
+    QTest::newRow("ligne non reconnue") << QStringList{u"mr 1"_s} << int(Genre::OctetIndetermine);
+    QTest::newRow("capteur inconnu") << QStringList{u"A:"_s, u"IF ZZ GOTO A"_s}
+                                     << int(Genre::OctetIndetermine);
+    QTest::newRow("IF sans saut") << QStringList{u"IF CD GOTO"_s} << int(Genre::OctetIndetermine);
+    QTest::newRow("étiquette inconnue") << QStringList{u"GOTO NULLE_PART"_s} << int(Genre::EtiquetteInconnue);
+    QTest::newRow("saut sans nom") << QStringList{u"IF BA1 GOSUB"_s} << int(Genre::EtiquetteInconnue);
+    QTest::newRow("étiquette en double") << QStringList{u"A:"_s, u"A:"_s} << int(Genre::EtiquetteEnDouble);
+    QTest::newRow("nombre sans encodage") << QStringList{u"MR 1E400"_s} << int(Genre::CapaciteDepassee);
+}
+
+void TestCompilateur::genresDesDiagnostics() {
+    QFETCH(QStringList, lignes);
+    QFETCH(int, genre);
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), u"0100"_s);
+    QCOMPARE(p.diagnostics.size(), 1);
+    QCOMPARE(int(p.diagnostics[0].genre), genre);
+    QCOMPARE(p.capaciteDepassee(), genre == int(Genre::CapaciteDepassee));
+
+    const ProgrammeCompile coupee = Compilateur().Compiler(u"MR 1\r\nMR 2"_s, u"0100"_s);
+    QCOMPARE(coupee.diagnostics.size(), 1);
+    QCOMPARE(coupee.diagnostics[0].genre, Genre::LigneIgnoree);
 }
 
 void TestCompilateur::getAdr() {
-    Compilateur c;
-    QCOMPARE(c.GetAdr(u"X"_s, u"0100"_s), u"XXXX"_s); // nothing compiled yet
-    const QString code =
-        c.Compiler(programme({u"X:"_s, u"MR 1"_s, u"X:"_s, u"GOTO X"_s, u"Y:"_s}), u"0100"_s);
-    QCOMPARE(code, u"01 01 0E 01 0D 00 "_s);          // the jump goes to the first X
-    QCOMPARE(c.GetAdr(u"X"_s, u"0100"_s), u"0102"_s); // the last X answers
-    QCOMPARE(c.GetAdr(u"Y"_s, u"0100"_s), u"0106"_s);
-    QCOMPARE(c.GetAdr(u"Z"_s, u"0100"_s), u"XXXX"_s);
-    QCOMPARE(c.GetAdr(u"x"_s, u"0100"_s), u"XXXX"_s);
+    QCOMPARE(ProgrammeCompile().GetAdr(u"X"_s, u"0100"_s), u"XXXX"_s); // nothing compiled yet
+    const ProgrammeCompile p =
+        Compilateur().Compiler(programme({u"X:"_s, u"MR 1"_s, u"X:"_s, u"GOTO X"_s, u"Y:"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), u"01 01 0E 01 0D 00 "_s);     // the jump goes to the first X
+    QCOMPARE(p.GetAdr(u"X"_s, u"0100"_s), u"0102"_s); // the last X answers
+    QCOMPARE(p.GetAdr(u"Y"_s, u"0100"_s), u"0106"_s);
+    QCOMPARE(p.GetAdr(u"Z"_s, u"0100"_s), u"XXXX"_s);
+    QCOMPARE(p.GetAdr(u"x"_s, u"0100"_s), u"XXXX"_s);
     // The start address is read at the call: the code window keeps the old one.
-    QCOMPARE(c.GetAdr(u"Y"_s, u"fffe"_s), u"0004"_s);
-    QCOMPARE(c.GetAdr(u"Y"_s, u"zz"_s), u"0006"_s);
-    QVERIFY(contientDiagnostic(c, 3, u"déjà définie ligne 1"_s, false));
+    QCOMPARE(p.GetAdr(u"Y"_s, u"fffe"_s), u"0004"_s);
+    QCOMPARE(p.GetAdr(u"Y"_s, u"zz"_s), u"0006"_s);
+    QVERIFY(contientDiagnostic(p, 3, u"déjà définie ligne 1"_s, false));
 }
 
 void TestCompilateur::diagnostics_data() {
@@ -204,17 +294,15 @@ void TestCompilateur::diagnostics() {
     QFETCH(QString, source);
     QFETCH(int, ligne);
     QFETCH(QString, extrait);
-    Compilateur c;
-    c.Compiler(source, u"0100"_s);
-    QVERIFY2(contientDiagnostic(c, ligne, extrait, false), qPrintable(listeDiagnostics(c)));
-    QVERIFY(!c.capaciteDepassee());
+    const ProgrammeCompile p = Compilateur().Compiler(source, u"0100"_s);
+    QVERIFY2(contientDiagnostic(p, ligne, extrait, false), qPrintable(listeDiagnostics(p)));
+    QVERIFY(!p.capaciteDepassee());
 
     // Comments, CLS, empty and blank lines, labels and ":" lines are not faults.
-    Compilateur propre;
-    propre.Compiler(
+    const ProgrammeCompile propre = Compilateur().Compiler(
         programme({u"' note"_s, u"CLS"_s, u""_s, u"   "_s, u"A:"_s, u":x"_s, u"MR 1 ' x: y"_s, u"GOTO A"_s}),
         u"0100"_s);
-    QVERIFY2(propre.Diagnostics.isEmpty(), qPrintable(listeDiagnostics(propre)));
+    QVERIFY2(propre.diagnostics.isEmpty(), qPrintable(listeDiagnostics(propre)));
 }
 
 void TestCompilateur::siSansSautNeReferenceRien_data() {
@@ -229,9 +317,10 @@ void TestCompilateur::siSansSautNeReferenceRien_data() {
 void TestCompilateur::siSansSautNeReferenceRien() {
     QFETCH(QString, ligne);
     Compilateur c;
-    const QString code = c.Compiler(programme({ligne, u"LA:"_s, u"GOTO LA"_s}), u"0100"_s);
+    const ProgrammeCompile p = c.Compiler(programme({ligne, u"LA:"_s, u"GOTO LA"_s}), u"0100"_s);
+    const QString code = p.texte();
     QCOMPARE(c.NbRefs, qint16(1)); // only the GOTO
-    QCOMPARE(c.LabAdr[0], qint16(6));
+    QCOMPARE(p.etiquettes[0].decalage, 6);
     QVERIFY(code.startsWith(u"0B "_s));
     QCOMPARE(code.mid(6), u"0E 00 XX XX 0E 01 0D 06 "_s);
 }
@@ -240,10 +329,12 @@ void TestCompilateur::siSansNomDEtiquette() {
     // The separator is the CR: the jump carries the name XXXX, which only a label of that name
     // reaches.
     Compilateur c;
-    QCOMPARE(c.Compiler(programme({u"IF BA1 GOSUB"_s}), u"0100"_s), u"0B 05 0E 00 0C 00 "_s);
+    const ProgrammeCompile p = c.Compiler(programme({u"IF BA1 GOSUB"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), u"0B 05 0E 00 0C 00 "_s);
     QCOMPARE(c.Refs[0], u"XXXX"_s);
-    QVERIFY(contientDiagnostic(c, 1, u"sans nom d'étiquette"_s, false));
-    QCOMPARE(c.Compiler(programme({u"XXXX:"_s, u"IF BA1 GOSUB"_s}), u"0100"_s), u"0B 05 0E 01 0C 00 "_s);
+    QVERIFY(contientDiagnostic(p, 1, u"sans nom d'étiquette"_s, false));
+    QCOMPARE(c.Compiler(programme({u"XXXX:"_s, u"IF BA1 GOSUB"_s}), u"0100"_s).texte(),
+             u"0B 05 0E 01 0C 00 "_s);
 }
 
 void TestCompilateur::etiquettesAuDelaDe501() {
@@ -251,17 +342,16 @@ void TestCompilateur::etiquettesAuDelaDe501() {
     for (int i = 0; i < 502; ++i)
         lignes << QStringLiteral("E%1:").arg(i) << u"MR 1"_s;
     lignes << u"GOTO E500"_s << u"GOTO E501"_s;
-    Compilateur c;
-    const QString code = c.Compiler(programme(lignes), u"0100"_s);
-    QCOMPARE(c.NbLabs, qint16(501));
-    QCOMPARE(c.Labs[500], u"E500"_s);
-    QCOMPARE(c.GetAdr(u"E500"_s, u"0100"_s), u"04E8"_s);
-    QCOMPARE(c.GetAdr(u"E501"_s, u"0100"_s), u"XXXX"_s);
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), u"0100"_s);
+    QCOMPARE(p.etiquettes.size(), 501);
+    QCOMPARE(p.etiquettes[500].nom, u"E500"_s);
+    QCOMPARE(p.GetAdr(u"E500"_s, u"0100"_s), u"04E8"_s);
+    QCOMPARE(p.GetAdr(u"E501"_s, u"0100"_s), u"XXXX"_s);
     // The 501st label is reached, the 502nd is not, and both faults say so.
-    QVERIFY(code.endsWith(u"0E 04 0D E8 \r\n0E 00 0D 00 "_s));
-    QVERIFY2(contientDiagnostic(c, 1003, u"plus de 501 étiquettes"_s, true), qPrintable(listeDiagnostics(c)));
-    QVERIFY(contientDiagnostic(c, 1006, u"« E501 » n'a pas été retenue"_s, true));
-    QVERIFY(c.capaciteDepassee());
+    QVERIFY(p.texte().endsWith(u"0E 04 0D E8 \r\n0E 00 0D 00 "_s));
+    QVERIFY2(contientDiagnostic(p, 1003, u"plus de 501 étiquettes"_s, true), qPrintable(listeDiagnostics(p)));
+    QVERIFY(contientDiagnostic(p, 1006, u"« E501 » n'a pas été retenue"_s, true));
+    QVERIFY(p.capaciteDepassee());
 }
 
 void TestCompilateur::sautsAuDelaDe501() {
@@ -269,11 +359,12 @@ void TestCompilateur::sautsAuDelaDe501() {
     for (int i = 0; i < 502; ++i)
         lignes << u"GOTO A"_s;
     Compilateur c;
-    const QString code = c.Compiler(programme(lignes), u"0100"_s);
+    const ProgrammeCompile p = c.Compiler(programme(lignes), u"0100"_s);
+    const QString code = p.texte();
     QCOMPARE(c.NbRefs, qint16(501));
     QVERIFY(!code.mid(0, code.size() - 12).contains(u"0E 00"_s)); // the first 501 are patched
     QVERIFY(code.endsWith(u"0E 01 0D 00 0E 00 0D 00 "_s));
-    QVERIFY(contientDiagnostic(c, 503, u"plus de 501 sauts"_s, true));
+    QVERIFY(contientDiagnostic(p, 503, u"plus de 501 sauts"_s, true));
     QCOMPARE(octetsEcrits(code), qsizetype(c.Adr));
 }
 
@@ -282,24 +373,25 @@ void TestCompilateur::capaciteDuCode() {
     QStringList lignes(16383, u"MR 1"_s);
     lignes << u"FIN:"_s;
     Compilateur c;
-    QString code = c.Compiler(programme(lignes), u"0100"_s);
+    ProgrammeCompile p = c.Compiler(programme(lignes), u"0100"_s);
     QCOMPARE(c.Adr, qint16(32766));
-    QVERIFY(!c.capaciteDepassee());
-    QCOMPARE(c.GetAdr(u"FIN"_s, u"0000"_s), u"7FFE"_s);
+    QVERIFY(!p.capaciteDepassee());
+    QCOMPARE(p.GetAdr(u"FIN"_s, u"0000"_s), u"7FFE"_s);
 
     // One more instruction: the compile stops in front of it, everything before stays.
     lignes.insert(16383, u"GOTO FIN"_s);
-    code = c.Compiler(programme(lignes), u"0100"_s);
+    p = c.Compiler(programme(lignes), u"0100"_s);
     QCOMPARE(c.Adr, qint16(32766));
-    QCOMPARE(octetsEcrits(code), qsizetype(32766));
-    QVERIFY2(contientDiagnostic(c, 16384, u"32767 octets"_s, true), qPrintable(listeDiagnostics(c)));
-    QCOMPARE(c.NbLabs, qint16(0));
+    QCOMPARE(octetsEcrits(p.texte()), qsizetype(32766));
+    QCOMPARE(p.lignes.last(), 16383);
+    QVERIFY2(contientDiagnostic(p, 16384, u"32767 octets"_s, true), qPrintable(listeDiagnostics(p)));
+    QVERIFY(p.etiquettes.isEmpty());
     QCOMPARE(c.NbRefs, qint16(0));
 
     // A split value whose run cannot fit stops the compile the same way, at once.
-    code = c.Compiler(programme({u"MR 1"_s, u"V1 4000000000"_s, u"MR 2"_s}), u"0100"_s);
-    QCOMPARE(code, u"01 01 "_s);
-    QVERIFY(contientDiagnostic(c, 2, u"32767 octets"_s, true));
+    p = c.Compiler(programme({u"MR 1"_s, u"V1 4000000000"_s, u"MR 2"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), u"01 01 "_s);
+    QVERIFY(contientDiagnostic(p, 2, u"32767 octets"_s, true));
 }
 
 void TestCompilateur::nombresSansEncodage_data() {
@@ -317,31 +409,85 @@ void TestCompilateur::nombresSansEncodage() {
     QFETCH(QString, ligne);
     QFETCH(QString, attendu);
     Compilateur c;
-    QCOMPARE(c.Compiler(programme({ligne, u"A:"_s}), u"0100"_s), attendu);
-    QCOMPARE(c.LabAdr[0], qint16(2));
-    QVERIFY2(contientDiagnostic(c, 1, u"dépasse 32 bits"_s, true), qPrintable(listeDiagnostics(c)));
+    ProgrammeCompile p = c.Compiler(programme({ligne, u"A:"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), attendu);
+    QCOMPARE(p.etiquettes[0].decalage, 2);
+    QVERIFY2(contientDiagnostic(p, 1, u"dépasse 32 bits"_s, true), qPrintable(listeDiagnostics(p)));
 
     // The largest numbers that do have an encoding.
-    QCOMPARE(c.Compiler(programme({u"MR 4294967295"_s, u"MR -2147483648"_s, u"MR HFFFFFFFF"_s}), u"0100"_s),
-             u"01 FF 01 00 01 FF "_s);
-    QVERIFY(c.Diagnostics.isEmpty());
+    p = c.Compiler(programme({u"MR 4294967295"_s, u"MR -2147483648"_s, u"MR HFFFFFFFF"_s}), u"0100"_s);
+    QCOMPARE(p.texte(), u"01 FF 01 00 01 FF "_s);
+    QVERIFY(p.diagnostics.isEmpty());
 }
 
-void TestCompilateur::positionsAuDelaDe16Bits() {
+void TestCompilateur::sautsLointains() {
     // About 10,500 bytes of code already make a code text longer than 32767 characters; the
-    // jumps at its end are still patched where they stand.
+    // jumps at its end are still patched where they stand, a line end between their halves.
     QStringList lignes{u"GOTO FIN"_s};
     for (int i = 0; i < 6005; ++i)
         lignes << u"MR 1"_s;
     lignes << u"GOTO FIN"_s << u"FIN:"_s << u"GOTO FIN"_s;
-    Compilateur c;
-    const QString code = c.Compiler(programme(lignes), u"0100"_s);
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), u"0100"_s);
+    const QString code = p.texte();
     QVERIFY(code.size() > 32767);
-    QVERIFY(c.RefPos[2] > 32767);
     // 4 + 12010 + 4 bytes: FIN is at 0100 + 2EF2 = 2FF2; the second jump is cut by a line end.
     QVERIFY(code.startsWith(u"0E 2F 0D F2 "_s));
     QVERIFY2(code.endsWith(u"0E 2F \r\n0D F2 0E 2F 0D F2 "_s), qPrintable(Texte::visible(code.right(40))));
-    QVERIFY(!c.capaciteDepassee());
+    QVERIFY(!p.capaciteDepassee());
+}
+
+// The code window's text read back as "Load" walks it, and as byte code.
+void TestCompilateur::relireLeTexte_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("groupes");
+    QTest::addColumn<QByteArray>("octets"); // empty: not byte code
+    const QByteArray rien;
+    QTest::newRow("fin de ligne au milieu")
+        << u"01 02 \r\n03 04 "_s << QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s}
+        << QByteArray::fromHex("01020304");
+    QTest::newRow("fin de ligne a la fin")
+        << u"01 02 \r\n"_s << QStringList{u"01"_s, u"02"_s} << QByteArray::fromHex("0102");
+    QTest::newRow("deux fins de ligne de suite")
+        << u"01 \r\n\r\n02 \r\n\r\n"_s << QStringList{u"01"_s, u"02"_s} << QByteArray::fromHex("0102");
+    QTest::newRow("fins de ligne seules") << u"\r\n\r\n"_s << QStringList{} << rien;
+    QTest::newRow("XX garde tel quel")
+        << u"0E XX xx \r\n"_s << QStringList{u"0E"_s, u"XX"_s, u"xx"_s} << QByteArray::fromHex("0E0000");
+    QTest::newRow("minuscules") << u"ff 0a "_s << QStringList{u"ff"_s, u"0a"_s}
+                                << QByteArray::fromHex("FF0A");
+    QTest::newRow("vide") << QString() << QStringList{} << rien;
+    // The compiler puts a blank after every byte; without it the load takes the last digit again,
+    // while the words are still byte code.
+    QTest::newRow("dernier octet sans blanc")
+        << u"01 02"_s << QStringList{u"01"_s, u"02"_s, u"2"_s} << QByteArray::fromHex("0102");
+    QTest::newRow("deux blancs") << u"01  02 "_s << QStringList{u"01"_s, u" 0"_s, u"02"_s}
+                                 << QByteArray::fromHex("0102");
+    // Text not laid out by the compiler is taken two characters at a time, one step on.
+    QTest::newRow("sans blancs") << u"0102"_s << QStringList{u"01"_s, u"10"_s, u"02"_s, u"2"_s} << rien;
+    QTest::newRow("mot de trois caractères")
+        << u"01 023 "_s << QStringList{u"01"_s, u"02"_s, u"23"_s} << rien;
+    QTest::newRow("pas hexadécimal") << u"01 0G "_s << QStringList{u"01"_s, u"0G"_s} << rien;
+    QTest::newRow("un programme") << u"MR 1\r\n"_s << QStringList{u"MR"_s, u"1\r"_s} << rien;
+    QTest::newRow("texte initial") << Texte_Initial_Code
+                                   << QStringList{u"CO"_s, u"OD"_s, u"DE"_s, u"WI"_s, u"IN"_s, u"N\r"_s}
+                                   << rien;
+}
+
+void TestCompilateur::relireLeTexte() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, groupes);
+    QFETCH(QByteArray, octets);
+    const TexteCode lu = lireTexteCode(code);
+    QCOMPARE(lu.groupes, groupes);
+    QCOMPARE(lu.estCode, !octets.isEmpty());
+    QCOMPARE(lu.octets, octets);
+}
+
+// The value knows whether a code window still shows it.
+void TestCompilateur::montreParLaFenetre() {
+    const ProgrammeCompile p = Compilateur().Compiler(programme({u"MR 1"_s, u"END"_s}), u"0100"_s);
+    QVERIFY(p.estMontrePar(u"01 01 FF FF "_s));
+    QVERIFY(!p.estMontrePar(u"01 01 FF FE "_s)); // edited by hand
+    QVERIFY(!p.estMontrePar(Texte_Initial_Code));
 }
 
 void TestCompilateur::tableDesInstructions() {

@@ -1,4 +1,5 @@
 // ormel --compile: what reaches standard output and standard error, and the exit status.
+#include "arguments/Arguments.h"
 #include "compiler/LigneDeCommande.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/tests/GardeTube.h"
@@ -43,7 +44,12 @@ Resultat lancer(const QStringList& arguments) {
     FILE* erreurs = std::tmpfile();
     Resultat r;
     if (!sortie || !erreurs) return r;
-    r.statut = compilerEnLigneDeCommande(QStringList{u"ormel"_s} + arguments, sortie, erreurs);
+    // As ormel's main: the command line read, then the compile when it holds.
+    const Arguments::Appel appel =
+        Arguments::Appel::lire(Arguments::Executable::Ormel, QStringList{u"ormel"_s} + arguments);
+    r.statut = appel.issue() == Arguments::Appel::Issue::Mode
+                   ? compilerEnLigneDeCommande(appel, sortie, erreurs)
+                   : appel.conclure(sortie, erreurs);
     r.sortie = toutLire(sortie);
     r.erreurs = QString::fromLocal8Bit(toutLire(erreurs));
     std::fclose(sortie);
@@ -111,13 +117,13 @@ private slots:
     void adresseDeDepart();
     void listeDesEtiquettesEtDiagnostics();
     void capaciteDepassee();
+    void flots_data();
+    void flots();
     void fichierIllisible_data();
     void fichierIllisible();
     void nomEnLatin1();
     void programme_data();
     void programme();
-    void argumentsInvalides_data();
-    void argumentsInvalides();
 };
 
 void TestLigneDeCommande::finsDeLigne_data() {
@@ -171,6 +177,36 @@ void TestLigneDeCommande::capaciteDepassee() {
     QCOMPARE(r.statut, int(SortieCompilation::CapaciteDepassee));
     QCOMPARE(r.sortie, QByteArray("01 01 04 XX 01 02 "));
     QVERIFY2(r.erreurs.startsWith(u"ligne 2 : capacité dépassée"_s), qPrintable(r.erreurs));
+}
+
+// What floods standard error no longer does: a message repeated on every line is given three
+// times and then counted, a huge operand is quoted cut.
+void TestLigneDeCommande::flots_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("attendu"); // standard error, line by line
+    QByteArray etiquettes;
+    for (int i = 1; i <= 100000; ++i)
+        etiquettes += "L" + QByteArray::number(i) + ":\n";
+    QTest::newRow("100 000 étiquettes")
+        << etiquettes
+        << QStringList{
+               u"ligne 502 : capacité dépassée : plus de 501 étiquettes, « L502 » n'est pas retenue"_s,
+               u"ligne 503 : capacité dépassée : plus de 501 étiquettes, « L503 » n'est pas retenue"_s,
+               u"ligne 504 : capacité dépassée : plus de 501 étiquettes, « L504 » n'est pas retenue"_s,
+               u"lignes 505 à 100000 : le même message sur 99496 autres lignes (capacité dépassée : "
+               u"plus de 501 étiquettes, « … » n'est pas retenue)"_s};
+    QTest::newRow("opérande de 900 Ko")
+        << "MR " + QByteArray(900000, '7') + "\n"
+        << QStringList{u"ligne 1 : capacité dépassée : le nombre « %1… » dépasse 32 bits ou n'est pas fini ; "
+                       u"octet écrit XX"_s.arg(QString(60, u'7'))};
+}
+
+void TestLigneDeCommande::flots() {
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, attendu);
+    const Resultat r = lancer({u"--compile"_s, fichier(u"flot.txt"_s, source)});
+    QCOMPARE(r.statut, int(SortieCompilation::CapaciteDepassee));
+    QCOMPARE(r.erreurs.split(u'\n', Qt::SkipEmptyParts), attendu);
 }
 
 // What cannot be a program file is refused with exit status 3 and the reason in French: a named
@@ -245,36 +281,6 @@ void TestLigneDeCommande::programme() {
         QVERIFY2(texteErreurs.startsWith(u"ormel : impossible de lire le fichier « "_s),
                  qPrintable(texteErreurs));
     QVERIFY(!tube.ouvert());
-}
-
-void TestLigneDeCommande::argumentsInvalides_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("départ de 5 chiffres") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, u"12345"_s}
-                                          << u"adresse de départ invalide : « 12345 »"_s;
-    QTest::newRow("départ non hexadécimal")
-        << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, u"0G00"_s} << u"« 0G00 »"_s;
-    QTest::newRow("départ vide") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s, QString()}
-                                 << u"adresse de départ invalide"_s;
-    QTest::newRow("départ manquant") << QStringList{u"--compile"_s, u"p.txt"_s, u"--start"_s}
-                                     << u"--start attend une valeur"_s;
-    QTest::newRow("fichier manquant") << QStringList{u"--compile"_s} << u"--compile attend une valeur"_s;
-    QTest::newRow("option inconnue") << QStringList{u"--compile"_s, u"p.txt"_s, u"--label"_s}
-                                     << u"argument inconnu : « --label »"_s;
-}
-
-void TestLigneDeCommande::argumentsInvalides() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    fichier(u"p.txt"_s, "MR 1\n");
-    QStringList complets;
-    for (const QString& a : arguments)
-        complets << (a == u"p.txt" ? m_dossier.filePath(a) : a);
-    const Resultat r = lancer(complets);
-    QCOMPARE(r.statut, int(SortieCompilation::ArgumentsInvalides));
-    QVERIFY(r.sortie.isEmpty());
-    QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
-    QVERIFY(r.erreurs.contains(u"usage : ormel --compile FICHIER [--start HHHH] [--labels]"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLigneDeCommande)

@@ -1,24 +1,47 @@
 // The box that shows a zone: what it pictures, that redoing only what changed pictures the same
 // as setting everything again, positions both ways, and what the program's changes leave behind.
-#include "interface/ZoneTexte.h"
+#include "interface/tests/VueDeZone.h"
+#include "link/RapportCapteur.h"
+#include "link/Reception.h"
 
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 using Presentation = ZoneTexte::Presentation;
 
-// What a box that sets the whole text at once shows for this text.
-QString affichageComplet(const QString& texte, Presentation p) {
-    Zone z(texte);
-    ZoneTexte b;
-    b.definirPresentation(p);
-    b.lier(&z);
-    b.rafraichir();
-    return b.toPlainText();
+// The receive zone and its code zone as the receive path changes them: each input appended, the
+// zones emptied before an append once the receive zone is past its limit, a sensor report's word
+// rewritten in place.
+struct ZonesDeReception {
+    Zone texte;
+    Zone codes;
+    void entree(const QString& e) {
+        if (texte.size() > Reception::Limite_Zone) {
+            texte.definir(e);
+            codes.definir(Reception::CodesAscii(e));
+        } else {
+            texte.ajouter(e);
+            codes.ajouter(Reception::CodesAscii(e));
+        }
+    }
+    void reecrireRapport() {
+        const qsizetype p = texte.texte().lastIndexOf(u"CAPTEUR"_s) + 1;
+        texte.definir(RapportCapteur::Reecrire(texte.texte(), p));
+        codes.definir(Reception::CodesAscii(texte.texte()));
+    }
+};
+
+QString ligneNumerotee(int k) {
+    QString l = u"%1 "_s.arg(k, 8, 10, QLatin1Char('0'));
+    for (int i = 0; l.size() < 46; ++i)
+        l += QLatin1Char(char('A' + (k + i) % 26));
+    return l + u"\r\n"_s;
 }
 } // namespace
 
@@ -98,9 +121,9 @@ private slots:
         }
     }
 
-    // Lines appended one after the other, the box following the end: what is on the screen is
-    // what painting the whole box anew gives (the box repaints only the lines it touched and
-    // scrolls by copying what it showed).
+    // Lines appended one after the other, the box following the end, then more than a page at
+    // once: what is on the screen is what painting the whole box anew gives (the box repaints
+    // only the lines it touched and scrolls by copying what it showed).
     void ecranApresDesAjouts_data() {
         QTest::addColumn<Presentation>("presentation");
         QTest::newRow("texte") << Presentation::Texte;
@@ -128,6 +151,12 @@ private slots:
             b->rafraichir();
             QCoreApplication::processEvents();
         }
+        // Then more than the box shows, at once: it is painted anew.
+        QString page;
+        for (int i = 0; i < 30; ++i)
+            page += presentation == Presentation::Texte ? u"%1 page\r\n"_s.arg(i) : u" 80  13  10 "_s;
+        z.ajouter(page);
+        b->rafraichir();
         QCoreApplication::processEvents();
         const QImage ecran = fenetre.screen()->grabWindow(fenetre.winId()).toImage();
         const QImage neuf = b->grab().toImage();
@@ -135,6 +164,78 @@ private slots:
         QCOMPARE(
             ecran.copy(QRect(b->geometry().topLeft() * echelle, neuf.size())).convertToFormat(neuf.format()),
             neuf);
+    }
+
+    // The receive zone and its code zone, in a window as the user has them, after every input:
+    // short lines (one new line each time, the size in lines growing by one), lines wider than
+    // the box, a report rewritten in place, the zone emptied at its limit, lines cut across reads.
+    void finMontreeApresChaqueEntree_data() {
+        QTest::addColumn<QStringList>("entrees"); // "@" rewrites the last report's word
+        QStringList courtes, rapport, larges, coupees;
+        for (int i = 0; i < 30; ++i)
+            courtes << u"SUITE %1\r\n"_s.arg(i);
+        for (int i = 0; i < 20; ++i)
+            rapport << u"SUITE %1\r\n"_s.arg(i);
+        rapport << u"CAPTEUR== $F8\r\n"_s << u"@"_s;
+        for (int i = 20; i < 40; ++i)
+            rapport << u"SUITE %1\r\n"_s.arg(i);
+        // Past the zone's limit: it starts again from one line that begins as the lines it
+        // replaces.
+        for (int k = 0; k < Reception::Limite_Zone / 48 + 10; k += 2)
+            larges << ligneNumerotee(k) + ligneNumerotee(k + 1);
+        for (int i = 0; i < 20; ++i)
+            coupees << u"SUI"_s << u"TE %1\r"_s.arg(i) << u"\n"_s;
+        QTest::newRow("lignes courtes") << courtes;
+        QTest::newRow("rapport réécrit") << rapport;
+        QTest::newRow("lignes larges, zone vidée à sa limite") << larges;
+        QTest::newRow("lignes coupées entre deux lectures") << coupees;
+    }
+    void finMontreeApresChaqueEntree() {
+        QFETCH(QStringList, entrees);
+        QWidget fenetre;
+        fenetre.resize(640, 260);
+        ZonesDeReception zones;
+        ZoneTexte* boites[] = {new ZoneTexte(&fenetre), new ZoneTexte(&fenetre)};
+        for (ZoneTexte* b : boites) {
+            b->setReadOnly(true);
+            b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            b->suivreFin(true);
+        }
+        boites[0]->setGeometry(10, 10, 280, 190);
+        boites[0]->lier(&zones.texte);
+        boites[1]->setGeometry(310, 10, 280, 150);
+        boites[1]->definirPresentation(Presentation::Codes);
+        boites[1]->lier(&zones.codes);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        int n = 0;
+        for (const QString& e : entrees) {
+            if (e == u"@"_s)
+                zones.reecrireRapport();
+            else
+                zones.entree(e);
+            ++n;
+            for (ZoneTexte* b : boites) {
+                const QString quelle = b->presentation() == Presentation::Codes ? u"codes"_s : u"texte"_s;
+                // The box follows on its own refresh, as in the program; what it shows then must
+                // stay once the events that follow (paint, layout) have run.
+                (void)QTest::qWaitFor([&] { return defautDeFin(*b).isEmpty(); }, 5000);
+                QCoreApplication::processEvents();
+                QVERIFY2(defautDeFin(*b).isEmpty(),
+                         qPrintable(u"entrée %1, %2 : %3"_s.arg(n).arg(quelle, defautDeFin(*b))));
+            }
+        }
+        // The bar reaches every line: the first at its start, the last at its end.
+        for (ZoneTexte* b : boites) {
+            QScrollBar* v = b->verticalScrollBar();
+            v->setValue(v->minimum());
+            QCoreApplication::processEvents();
+            QCOMPARE(b->cursorForPosition(QPoint(0, b->document()->documentMargin() + 1)).block(),
+                     b->document()->firstBlock());
+            v->setValue(v->maximum());
+            QCoreApplication::processEvents();
+            QVERIFY2(defautDeFin(*b).isEmpty(), qPrintable(defautDeFin(*b)));
+        }
     }
 
     // A selection in the code zone covers exactly the entries asked for, even across a line of

@@ -1,10 +1,12 @@
 // The port's owner against the simulated robot over a real pseudo-terminal.
 #include "link/Liaison.h"
+#include "link/MessagesPort.h"
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <pty.h>
@@ -100,17 +102,40 @@ private slots:
     }
 
     // Two programs never share a line: the second opening of a line already open is refused,
-    // whatever name it is opened by (the link or the pseudo-terminal itself), even as root.
+    // whatever name each opens it by (the link, the pseudo-terminal itself, another link), even
+    // as root, and the refusal is the same whichever way: held by another program, with what to
+    // do about it, never a refused access.
+    void ouvertureExclusive_data() {
+        QTest::addColumn<int>("premier"); // 0: the robot's link, 1: the device, 2: another link
+        QTest::addColumn<int>("second");
+        QTest::newRow("lien puis périphérique") << 0 << 1;
+        QTest::newRow("périphérique puis lien") << 1 << 0;
+        QTest::newRow("périphérique deux fois") << 1 << 1;
+        QTest::newRow("lien deux fois") << 0 << 0;
+        QTest::newRow("deux liens") << 0 << 2;
+    }
     void ouvertureExclusive() {
+        QFETCH(int, premier);
+        QFETCH(int, second);
         RobotSimule robot;
         QVERIFY(robot.demarrer());
-        Liaison premiere, seconde;
-        QVERIFY(premiere.ouvrir(reglages(robot.chemin())));
+        QTemporaryDir dossier;
         const QString reel = QFileInfo(robot.chemin()).canonicalFilePath();
-        QVERIFY(!seconde.ouvrir(reglages(reel)));
-        QVERIFY2(seconde.derniereErreur().contains(u"déjà utilisé"_s), qPrintable(seconde.derniereErreur()));
+        const QString autreLien = dossier.filePath(u"autre-lien"_s);
+        QVERIFY(QFile::link(reel, autreLien));
+        const QStringList noms{robot.chemin(), reel, autreLien};
+        Liaison premiere, seconde;
+        QVERIFY2(premiere.ouvrir(reglages(noms[premier])), qPrintable(premiere.derniereErreur()));
+        QVERIFY(!seconde.ouvrir(reglages(noms[second])));
+        const QString e = seconde.derniereErreur();
+        QCOMPARE(
+            e.section(u'\n', 0, 0),
+            u"Le port Com 1 (%1) ne peut pas être ouvert : le port est déjà utilisé par un autre programme."_s
+                .arg(noms[second]));
+        QVERIFY2(e.contains(MessagesPort::occupe(noms[second])), qPrintable(e));
+        QVERIFY2(!e.contains(u"accès refusé"_s), qPrintable(e));
         premiere.fermer();
-        QVERIFY2(seconde.ouvrir(reglages(reel)), qPrintable(seconde.derniereErreur()));
+        QVERIFY2(seconde.ouvrir(reglages(noms[second])), qPrintable(seconde.derniereErreur()));
     }
 
     void pseudoTerminaux_data() {

@@ -1,6 +1,6 @@
 // What the link asks of the system beyond QSerialPort: handshaking code 3 on an open port, the
 // port's errors in French, and a device whose name is not UTF-8. On a real pseudo-terminal.
-#include "link/FluxCombine.h"
+#include "link/PortSysteme.h"
 #include "link/RaisonsPort.h"
 #include "texte/NomsDeFichiers.h"
 
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!(t.c_iflag & (IXON | IXOFF)));
 
         QString erreur;
-        QVERIFY2(ajouterXonXoff(port.handle(), &erreur), qPrintable(erreur));
+        QVERIFY2(PortSysteme::ajouterXonXoff(port.handle(), &erreur), qPrintable(erreur));
         QVERIFY(erreur.isEmpty());
         QCOMPARE(::tcgetattr(int(port.handle()), &t), 0);
         QVERIFY(t.c_iflag & IXON);
@@ -113,7 +113,7 @@ private slots:
         QFile f(dossier.filePath(u"f"_s));
         if (fichierOrdinaire) QVERIFY(f.open(QIODevice::WriteOnly));
         QString erreur;
-        QVERIFY(!ajouterXonXoff(fichierOrdinaire ? f.handle() : -1, &erreur));
+        QVERIFY(!PortSysteme::ajouterXonXoff(fichierOrdinaire ? f.handle() : -1, &erreur));
         QCOMPARE(erreur, u"le contrôle de flux XON/XOFF ne peut pas être ajouté : "_s + raison);
     }
 

@@ -129,7 +129,7 @@ private slots:
 
         const Sortie simulateur = Lancer(u"ormel-sim"_s, {u"--help"_s});
         QCOMPARE(simulateur.code, 0);
-        QVERIFY(simulateur.sortie.startsWith("Utilisation : ormel-sim"));
+        QVERIFY(simulateur.sortie.startsWith("Usage : ormel-sim"));
 
         QTemporaryDir dossier;
         const QString programme = dossier.filePath(u"avance.txt"_s);
@@ -140,9 +140,8 @@ private slots:
         }
         const Sortie code = Lancer(u"ormel"_s, {u"--compile"_s, programme});
         QVERIFY2(code.code == 0, code.erreurs.constData());
-        Compilateur compilateur;
         QCOMPARE(code.sortie,
-                 Texte::versOctets(compilateur.Compiler(QString::fromLatin1(source), u"0100"_s)));
+                 Texte::versOctets(Compilateur().Compiler(QString::fromLatin1(source), u"0100"_s).texte()));
         QVERIFY(!code.sortie.isEmpty());
     }
 };

@@ -87,6 +87,26 @@ private slots:
         QCOMPARE(b.compte(Bonk), 0);
     }
 
+    // The word cut between two reads, the first searched in vain: the search that follows takes
+    // up early enough to find it whole, wherever the cut falls.
+    void motCoupeEntreDeuxLectures_data() {
+        QTest::addColumn<int>("coupe");
+        for (int i = 1; i < 7; ++i)
+            QTest::addRow("après %d lettre(s)", i) << i;
+    }
+    void motCoupeEntreDeuxLectures() {
+        QFETCH(int, coupe);
+        BancSession b;
+        const QByteArray rapport = "xyCAPTEUR = $08\r\n";
+        b.ligne->envoyerDuRobot(rapport.left(2 + coupe));
+        QTRY_COMPARE(b.session.Text5.size(), 2 + coupe);
+        b.session.capteurs().Etape();
+        QVERIFY(b.rapports.isEmpty());
+        b.ligne->envoyerDuRobot(rapport.mid(2 + coupe));
+        QTRY_COMPARE(b.rapports, Octets{0x08});
+        QCOMPARE(b.session.Text5.texte(), u"xyCapteur= $08\r\n"_s);
+    }
+
     void motPasEnCapitales() {
         BancSession b;
         b.ligne->envoyerDuRobot("Capteur = $08\r\ncapteur = $08\r\n");

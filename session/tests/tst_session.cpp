@@ -1,6 +1,7 @@
 // The session on its own, against the simulated robot in the same process: the receive path into
 // the zones, the send and its acknowledgement, the waits, and the one owner of the robot's pointer.
 #include "BancSession.h"
+#include "Quand.h"
 
 #include "link/Reception.h"
 #include "texte/Texte.h"
@@ -72,13 +73,44 @@ private slots:
         QCOMPARE(b.session.Text2.texte(), u" 90  66 "_s);
     }
 
-    // Receive zone of 5001 characters, then 3 arrive: the zone holds exactly those 3.
-    void limiteDeLaZone() {
+    // A zone is emptied before an append only when it holds more than its limit: the receive
+    // zone at 5000 characters, the hidden reply zone at 500, keep their text and grow by the read;
+    // one character more, and they hold the read alone (the codes zone then only its codes).
+    void limitesDesZones_data() {
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("cachee");
+        QTest::addColumn<QString>("zoneApres");
+        QTest::addColumn<QString>("cacheeApres");
+        const QString z = QString(Reception::Limite_Zone, u'a'), c = QString(Reception::Limite_Cachee, u'c');
+        QTest::newRow("5000 et 500 gardés") << 5000 << 500 << z + u"xyz"_s << c + u"xyz"_s;
+        QTest::newRow("5001 vidée, 500 gardée") << 5001 << 500 << u"xyz"_s << c + u"xyz"_s;
+        QTest::newRow("5000 gardée, 501 vidée") << 5000 << 501 << z + u"xyz"_s << u"xyz"_s;
+        QTest::newRow("5001 et 501 vidées") << 5001 << 501 << u"xyz"_s << u"xyz"_s;
+    }
+    void limitesDesZones() {
+        QFETCH(int, zone);
+        QFETCH(int, cachee);
         BancSession b;
-        b.session.Text5.definir(QString(5001, u'a'));
+        b.session.Text5.definir(QString(zone, u'a'));
+        b.session.Text9.definir(QString(cachee, u'c'));
         b.ligne->envoyerDuRobot("xyz");
-        QTRY_COMPARE(b.session.Text5.texte(), u"xyz"_s);
-        QCOMPARE(b.session.Text2.texte(), u" 120  121  122 "_s);
+        QTRY_VERIFY(b.session.Text5.texte().endsWith(u"xyz"_s));
+        QTEST(b.session.Text5.texte(), "zoneApres");
+        QTEST(b.session.Text9.texte(), "cacheeApres");
+        QCOMPARE(b.session.Text2.texte(), Reception::CodesAscii(b.session.Text5.texte()));
+        QCOMPARE(b.session.Text8.texte(), u"BACKUP WIN\r\n"_s);
+    }
+
+    // Held still, the receive path leaves what arrives at the port, and reads it once it goes on.
+    void receptionSuspendue() {
+        BancSession b;
+        b.session.suspendreReception();
+        b.ligne->envoyerDuRobot("abc");
+        QTRY_VERIFY(b.ligne->InBufferCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.session.Text5.texte(), QString());
+        b.session.reprendreReception();
+        QTRY_COMPARE(b.session.Text5.texte(), u"abc"_s);
     }
 
     void reset() {
@@ -140,6 +172,47 @@ private slots:
                 b.session.sleep(10);
             QVERIFY2(chrono.nsecsElapsed() >= 10'000'000, qPrintable(QString::number(chrono.nsecsElapsed())));
         }
+    }
+
+    // What the exact wake-up arms, read back at once: a wake-up armed for 10 ms has at most 10 ms
+    // left, and no less than 10 ms minus the time the arming and the reading took. A wake-up a
+    // millisecond off is seen whatever the machine's load, which a wait's lateness is not.
+    void reveilArme_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("10 ms") << 10;
+        QTest::newRow("1 ms") << 1;
+        QTest::newRow("1,5 s") << 1500;
+    }
+    void reveilArme() {
+        QFETCH(int, ms);
+        using namespace std::chrono;
+        ReveilExact reveil;
+        if (!reveil.exact()) QSKIP("no exact wake-up on this system");
+        QVERIFY(!reveil.resteArme());
+        QTimer minuterie;
+        minuterie.setSingleShot(true);
+        // A preemption between the two calls only widens the bound; the tightest of a few tries
+        // is kept.
+        nanoseconds reste{}, duree = nanoseconds::max();
+        for (int essai = 0; essai < 20 && duree > microseconds(100); ++essai) {
+            QElapsedTimer chrono;
+            chrono.start();
+            reveil.demarrer(minuterie, ms);
+            const std::optional<nanoseconds> r = reveil.resteArme();
+            const nanoseconds d(chrono.nsecsElapsed());
+            QVERIFY(r);
+            if (d < duree) {
+                duree = d;
+                reste = *r;
+            }
+        }
+        QVERIFY2(reste <= milliseconds(ms), qPrintable(QString::number(reste.count())));
+        QVERIFY2(reste >= milliseconds(ms) - duree,
+                 qPrintable(u"%1 ns left, %2 ns to arm"_s.arg(reste.count()).arg(duree.count())));
+        QVERIFY(minuterie.isActive());
+        // Started again, the wake-up moves with the timer.
+        reveil.demarrer(minuterie, ms + 100);
+        QVERIFY(reveil.resteArme() > milliseconds(ms + 99));
     }
 
     // The receive tick sleeps while the line is quiet, and bytes wake it.
@@ -340,6 +413,38 @@ private slots:
         QCOMPARE(j->arret(), Exclusivite::Arret::LiaisonPerdue);
         b.session.terminer();
         QCOMPARE(j->arret(), Exclusivite::Arret::FinProgramme);
+    }
+
+    // The robot's stop is never refused. A sequence that holds the pointer is told to stop and
+    // may send nothing more; nothing else starts meanwhile; the stop's lines go once the sequence
+    // has let go. With nothing held they go at once, and a stop during a stop runs inside it.
+    void arretDuRobot() {
+        BancSession b;
+        std::unique_ptr<Exclusivite> j = b.session.reserver(u"AdrH"_s);
+        QCOMPARE(b.session.arreterRobot(u"END"_s), Session::DepartArret::ApresSequence);
+        QCOMPARE(j->arret(), Exclusivite::Arret::ArretRobot);
+        QCOMPARE(j->arretePar(), u"END"_s);
+        QCOMPARE(b.messages.last(),
+                 u"« END » : « AdrH » s'arrête à sa prochaine étape, puis « S » part 10 fois."_s);
+        QCOMPARE(b.session.arreterRobot(u"Stop"_s), Session::DepartArret::DejaDemande);
+        QVERIFY(!b.session.envoyer(u"AH 01\r"_s, j.get()));
+        QCOMPARE(b.session.EnvoyerConfirme(u"AH 01\r"_s, j.get()), 3);
+        j.reset();
+        QVERIFY(!b.session.reserver(u"Load"_s));
+        QVERIFY2(b.messages.last().startsWith(u"« Load » refusé : l'arrêt du robot (« END »)"_s),
+                 qPrintable(b.messages.last()));
+        QVERIFY(b.attendreLignes(10));
+        QTRY_COMPARE(b.messages.last(), u"Robot arrêté : « S » envoyé 10 fois."_s);
+        QCOMPARE(b.lignes(), QList<QByteArray>(10, "S"));
+        QVERIFY(!b.session.occupee());
+
+        bool imbrique = false;
+        Quand second([&] { return b.lignes().size() >= 12; },
+                     [&] { imbrique = b.session.arreterRobot(u"Stop"_s) == Session::DepartArret::Immediat; });
+        QCOMPARE(b.session.arreterRobot(u"END"_s), Session::DepartArret::Immediat);
+        QVERIFY(imbrique);
+        QCOMPARE(b.lignes(), QList<QByteArray>(30, "S"));
+        QVERIFY(b.session.reserver(u"Load"_s));
     }
 };
 

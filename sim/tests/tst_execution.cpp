@@ -21,10 +21,7 @@ const qint64 Ms = 1000;
 const qint64 S = 1000000;
 
 QByteArray compiler(const QString& source, int depart = 0x100) {
-    Compilateur c;
-    QByteArray octets;
-    lireCodeOctet(c.Compiler(source, Texte::adresseHex(quint64(depart))), &octets);
-    return octets;
+    return Compilateur().Compiler(source, Texte::adresseHex(quint64(depart))).octets;
 }
 
 void charger(LogiqueRobot& robot, const QByteArray& octets, int depart = 0x100) {

@@ -1,5 +1,6 @@
 // ormel-sim --executer: a program file or a code window's text, what reaches standard output and
 // standard error, and the exit status.
+#include "arguments/Arguments.h"
 #include "sim/ExecutionLigneDeCommande.h"
 
 #include <QFile>
@@ -76,9 +77,9 @@ void TestExecutionLigneDeCommande::executer_data() {
     QTest::newRow("durée nulle : code 2")
         << QByteArray("FF FF") << QStringList{u"--duree"_s, u"0"_s} << SortieExecution::ArgumentsInvalides
         << QStringList() << u"durée invalide"_s;
-    QTest::newRow("argument inconnu : code 2")
+    QTest::newRow("option inconnue : code 2")
         << QByteArray("FF FF") << QStringList{u"--vite"_s} << SortieExecution::ArgumentsInvalides
-        << QStringList() << u"argument inconnu"_s;
+        << QStringList() << u"option inconnue : --vite"_s;
 }
 
 void TestExecutionLigneDeCommande::executer() {
@@ -99,8 +100,12 @@ void TestExecutionLigneDeCommande::executer() {
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     QVERIFY(out && err);
-    const int obtenu =
-        executerEnLigneDeCommande(QStringList{u"ormel-sim"_s, u"--executer"_s, chemin} + options, out, err);
+    // As ormel-sim's main: the command line read, then the run when it holds.
+    const Arguments::Appel appel = Arguments::Appel::lire(
+        Arguments::Executable::OrmelSim, QStringList{u"ormel-sim"_s, u"--executer"_s, chemin} + options);
+    const int obtenu = appel.issue() == Arguments::Appel::Issue::Mode
+                           ? executerEnLigneDeCommande(appel, out, err)
+                           : appel.conclure(out, err);
     const QStringList lignes = QString::fromLocal8Bit(toutLire(out)).split(u'\n');
     const QString messages = QString::fromLocal8Bit(toutLire(err));
     std::fclose(out);

@@ -103,7 +103,7 @@ private slots:
         QVERIFY(interieurFini);
         QVERIFY(!marque);
         QVERIFY(b.session().Fin_Attente);
-        QVERIFY(!f->Timer3->isActive());
+        QVERIFY(!f->session().Timer3.isActive());
     }
 
     // A compile or an END while a step wait is pending: the wait still ends on its own.
@@ -178,6 +178,7 @@ private slots:
         b.F()->Text7->setText(QStringLiteral("0100"));
         b.F()->Label13_Click();
         b.F()->MSComm1->definirJournal(nullptr);
+        QVERIFY(j.vider());
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString texte = QString::fromUtf8(f.readAll());

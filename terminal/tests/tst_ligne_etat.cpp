@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("4 bits de données") << refusLiaison(Peripherique_Long, u"9600,N,4,1"_s);
         QTest::newRow("liaison perdue") << liaisonPerdue();
         QTest::newRow("envoi refusé pendant un chargement") << refusPendantUnChargement();
-        QTest::newRow("rien à charger") << refusChargement(Chargement::Texte_Initial_Code, u"0100"_s);
+        QTest::newRow("rien à charger") << refusChargement(Texte_Initial_Code, u"0100"_s);
         QTest::newRow("adresse de départ invalide") << refusChargement(u"01 "_s, QString(60, u'Z'));
         QTest::newRow("chargement port fermé") << refusChargement(u"01 "_s, u"0100"_s);
         QTest::newRow("RETURN sans GOSUB") << Interpreteur::MessageRetourSansAppel();
@@ -122,6 +122,10 @@ private slots:
         QTest::newRow("magasin non enregistré") << ecriture;
         QTest::newRow("journal impossible")
             << Texte::clore(journal) + u" La session continue sans journal."_s;
+        Journal plein;
+        plein.ouvrir(u"/dev/full"_s, nullptr);
+        plein.vider();
+        QTest::newRow("journal qui ne s'écrit plus") << plein.erreur();
     }
     void premierePhraseEntiere() {
         QFETCH(QString, message);
@@ -190,6 +194,28 @@ private slots:
         QCOMPARE(f->Etat->text(), u"Port Com 1 ouvert (%1)."_s.arg(b.robot.chemin()));
     }
 
+    // Every try says it the same way, the box left open or not: the last box goes when the
+    // user goes back to the settings, and the next failure opens one over the window again,
+    // with the list of the ports present, beside the status line.
+    void portAbsentAChaqueEssai() {
+        Banc b;
+        b.options.peripheriques[2] = u"/dev/ormel-aucun-port"_s;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        for (int essai = 0; essai < 3; ++essai) {
+            f->Command4_Click();
+            QVERIFY(!boiteVisible(f));
+            Configuration::Instance()->Option2->setChecked(true);
+            Configuration::Instance()->Analyse_Bas_Niveau_Click();
+            QTRY_VERIFY(boiteVisible(f));
+            const QString m = f->MSComm1->derniereErreur();
+            QVERIFY2(m.startsWith(u"Le port Com 2 (/dev/ormel-aucun-port) ne peut pas être ouvert"_s), qPrintable(m));
+            QVERIFY2(m.contains(u"Ports série présents sur cette machine"_s), qPrintable(m));
+            QCOMPARE(boite(f)->text(), m);
+            QCOMPARE(f->Etat->text(), Texte::premierePhrase(m));
+        }
+    }
+
     // "Liaison perdue" does not stay up once the user has reopened the port; a load's box does.
     void boiteDeLiaisonPerdue() {
         Banc b;
@@ -240,6 +266,7 @@ private slots:
         b.robot.raccrocher();
         QTRY_VERIFY(boiteVisible(f));
         Banc::patienter(3 * Liaison::Intervalle_Vie_ms);
+        QVERIFY(b.programme->journal()->vider());
         QFile j(chemin);
         QVERIFY(j.open(QIODevice::ReadOnly));
         const QStringList lignes = QString::fromUtf8(j.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -250,6 +277,26 @@ private slots:
         QCOMPARE(compte(u" -- Liaison perdue"_s), 1);
         QCOMPARE(compte(u" >> MF1<CR>"_s), 1);
         QCOMPARE(compte(u" -- début de session"_s), 1);
+    }
+
+    // A journal that can no longer be written is said in the window, once, and the session goes on.
+    void journalQuiNeSEcritPlus() {
+        Banc b;
+        b.options.journal = u"/dev/full"_s;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QTRY_VERIFY(boiteVisible(f));
+        const QString attendu =
+            u"Le journal « /dev/full » ne peut plus être écrit : plus de place sur le "
+            u"disque. Il a reçu 0 octet de cette session ; la session continue sans journal."_s;
+        QCOMPARE(boite(f)->text(), attendu);
+        QCOMPARE(f->Etat->toolTip(), attendu);
+        boite(f)->accept();
+        f->Text1->definirTexte(u"MF1\r"_s);
+        f->Command2_Click();
+        QVERIFY(b.attendreLignes(1));
+        Banc::patienter(2 * Journal::Delai_Ecriture_ms);
+        QVERIFY(!boiteVisible(f));
     }
 
     // Both at start-up: one box says both.
@@ -277,9 +324,8 @@ private slots:
         QCOMPARE(f->Etat->text(), u"« Adresse » : 0100 envoyée, le robot a répondu « OK »."_s);
         f->Text3->definirTexte(u"MR 1\r\nEND\r\n"_s);
         f->Command11_Click();
-        QCOMPARE(f->Etat->text(),
-                 u"Compilé : %1 de code, sans problème."_s.arg(Texte::nombre(
-                     Chargement::octetsDuCode(f->Text6->texte()).size(), u"octet"_s, u"octets"_s)));
+        QCOMPARE(f->Etat->text(), u"Compilé : %1 de code, sans problème."_s.arg(
+                                      Texte::nombre(f->programme()->octets.size(), u"octet"_s, u"octets"_s)));
         f->Text3->definirTexte(u"MR 1\r\nmr 2\r\nINCONNU\r\n"_s);
         f->Command11_Click();
         QVERIFY2(f->Etat->text().contains(u"avec 2 problèmes (le premier ligne 2)."_s),
@@ -291,35 +337,58 @@ private slots:
         QVERIFY2(f->Etat->text().endsWith(u"avec 1 problème (ligne 2)."_s), qPrintable(f->Etat->text()));
     }
 
-    // The Instant Commander's EEPROM buttons say theirs too.
+    // The Instant Commander's EEPROM buttons say theirs too: what the robot did not confirm, and
+    // where it says it stands.
     void issueDuPanneau_data() {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("champ");
+        QTest::addColumn<QString>("robot"); // where the robot's pointer stands first, or "muet"
         QTest::addColumn<QString>("etat");
-        QTest::newRow("0000") << u"Command24"_s << u"0100"_s
+        QTest::newRow("0000") << u"Command24"_s << u"0100"_s << QString()
                               << u"« 0000 » : le robot a confirmé, il est à l'adresse 0000."_s;
-        QTest::newRow("adresse de départ")
-            << u"Command18"_s << u"0000"_s << u"« 0100 » : le robot a confirmé, il est à l'adresse 0100."_s;
-        QTest::newRow("+") << u"Command21"_s << u"00FF"_s
+        QTest::newRow("adresse de départ") << u"Command18"_s << u"0000"_s << QString()
+                                           << u"« 0100 » : le robot a confirmé, il est à l'adresse 0100."_s;
+        QTest::newRow("+") << u"Command21"_s << u"00FF"_s << QString()
                            << u"« + » : le robot a confirmé, il est à l'adresse 0100."_s;
+        // From 010E, AH 01 leaves the low byte 0E: AH is not confirmed, AL 00 brings the robot
+        // to the box's 0100 all the same.
+        QTest::newRow("+, robot ailleurs")
+            << u"Command21"_s << u"00FF"_s << u"010E"_s
+            << u"« + » : le robot n'a pas confirmé « AH 01 » après 3 essais, mais il est bien à l'adresse 0100."_s;
         // The robot keeps its low byte 00: after AH 01 it stands at 0100, not at the field's 0105.
-        QTest::newRow("AdrH seul") << u"Command19"_s << u"0105"_s
-                                   << u"« AdrH » : le robot est à l'adresse 0100, pas à 0105."_s;
-        QTest::newRow("Write") << u"Command17"_s << u"0000"_s
+        QTest::newRow("AdrH seul") << u"Command19"_s << u"0105"_s << QString()
+                                   << u"« AdrH » : le robot n'a pas confirmé « AH 01 » après 3 essais ; il "
+                                      u"est à l'adresse 0100, pas à "
+                                      u"0105."_s;
+        QTest::newRow("robot muet")
+            << u"Command20"_s << u"0100"_s << u"muet"_s
+            << u"« AdrL » : le robot n'a pas confirmé « AL 00 » après 3 essais ; il n'a pas dit où est son "
+               u"adresse."_s;
+        QTest::newRow("Write") << u"Command17"_s << u"0000"_s << QString()
                                << u"« Write » : octet 3F écrit à l'adresse 0000, le robot l'a renvoyé."_s;
         QTest::newRow("Read")
-            << u"Command16"_s << u"0000"_s
+            << u"Command16"_s << u"0000"_s << QString()
             << u"« Read » envoyé : la réponse du robot s'affiche dans la zone de réception."_s;
         QTest::newRow("runProg")
-            << u"Command23"_s << u"0000"_s
+            << u"Command23"_s << u"0000"_s << QString()
             << u"« runProg » : « RU » envoyé, le robot lance le programme à son adresse courante."_s;
     }
     void issueDuPanneau() {
         QFETCH(QString, bouton);
         QFETCH(QString, champ);
+        QFETCH(QString, robot);
         QFETCH(QString, etat);
         Banc b;
         QVERIFY(b.demarrer());
+        if (robot == u"muet"_s) {
+            RobotSimule::Fautes f;
+            f.muet = true;
+            b.robot.definirFautes(f);
+        } else if (!robot.isEmpty()) {
+            QCOMPARE(b.session().EnvoyerConfirme(u"AH %1\r"_s.arg(robot.left(2))), 1);
+            QCOMPARE(b.session().EnvoyerConfirme(u"AL %1\r"_s.arg(robot.right(2))), 1);
+            QTRY_COMPARE(b.robot.adresseCourante(), robot.toInt(nullptr, 16));
+        }
         frm_ICMD* i = b.ICMD();
         i->Text3->setText(champ);
         i->Text4->setText(u"3F"_s);
@@ -327,7 +396,7 @@ private slots:
         auto* bt = i->findChild<QPushButton*>(bouton);
         QVERIFY(bt);
         bt->click();
-        QCOMPARE(b.F()->Etat->text(), etat);
+        QCOMPARE(b.F()->Etat->toolTip(), etat);
     }
 
     // A fixed single border, centred on the screen.

@@ -1,6 +1,7 @@
 // What the robot sends, as the main window shows it: the receive, ASCII-code, hidden and backup zones.
 #include "app/Configuration.h"
 #include "app/tests/Banc.h"
+#include "interface/tests/VueDeZone.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 #include <QImage>
@@ -81,6 +82,28 @@ private slots:
         QTRY_COMPARE(b.F()->Text5->texte().size(), 255);
         QVERIFY(b.F()->Text2->texte().startsWith(QStringLiteral(" 1  2  3 ")));
         QVERIFY(b.F()->Text2->texte().endsWith(QStringLiteral(" 254  255 ")));
+    }
+
+    // A robot that sends short lines and reports between them: the receive zone and its codes
+    // show their end after every line, before and after the report was rewritten "Capteur".
+    void finMontreeAvantEtApresUnRapport() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        for (int i = 0; i < 40; ++i) {
+            const bool rapport = i == 20;
+            b.robot.envoyer(rapport ? QByteArray("CAPTEUR== $F8\r\n")
+                                    : "SUITE " + QByteArray::number(i) + "\r\n");
+            const QString fin =
+                rapport ? QStringLiteral("Capteur= $F8\r\n") : QStringLiteral("SUITE %1\r\n").arg(i);
+            QTRY_VERIFY(f->Text5->texte().endsWith(fin));
+            for (ZoneTexte* z : {f->Text5, f->Text2}) {
+                QTRY_VERIFY2(
+                    defautDeFin(*z).isEmpty(),
+                    qPrintable(z->objectName() + QStringLiteral(", ligne %1 : ").arg(i) + defautDeFin(*z)));
+            }
+        }
     }
 
     // The receive zones' scroll bars are marked opaque, so that Qt does not paint what lies

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(c->isVisible());
         QVERIFY(!f->isVisible());
         QVERIFY(!f->MSComm1->PortOpen());
-        QVERIFY(!f->Timer1->isActive());
+        QVERIFY(!f->session().Timer1.isActive());
         QCOMPARE(f->Text5->texte(), QStringLiteral("abc")); // zones keep their texts while away
         c->Combo1->setCurrentIndex(6);
         c->Analyse_Bas_Niveau->click();
@@ -174,18 +174,6 @@ private slots:
         QCOMPARE(f->Text2->texte(), QString());
         QCOMPARE(f->Text9->texte(), QStringLiteral("cacheabc")); // the hidden zone is not emptied
         QVERIFY(f->Check3->isChecked());
-    }
-
-    void fermetureDeLaFenetrePrincipale() {
-        Banc b;
-        QVERIFY(b.demarrer());
-        frm_Analyse_Bas_Niveau* f = b.F();
-        f->Command15->click();
-        QVERIFY(frm_ICMD::Instance(false)->isVisible());
-        f->close();
-        QVERIFY(!Configuration::Instance()->isVisible());
-        QVERIFY(!f->MSComm1->PortOpen());
-        QTRY_VERIFY(!frm_ICMD::Instance(false));
     }
 };
 

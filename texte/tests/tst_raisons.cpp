@@ -9,6 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +27,9 @@ private slots:
         QTest::addColumn<QString>("raison");
         QTest::newRow("permission") << EACCES << u"permission refusée"_s;
         QTest::newRow("disque plein") << ENOSPC << u"plus de place sur le disque"_s;
+#ifdef EDQUOT
         QTest::newRow("quota") << EDQUOT << u"quota de disque dépassé"_s;
+#endif
         QTest::newRow("dossier") << EISDIR << u"c'est un dossier"_s;
         QTest::newRow("absent") << ENOENT << u"le fichier ou l'un de ses dossiers n'existe pas"_s;
         QTest::newRow("occupe") << EBUSY
@@ -96,6 +103,41 @@ private slots:
                      ? raison.arg(QDir::toNativeSeparators(dossier.filePath(u"manque"_s)))
                      : raison);
     }
+
+#ifdef Q_OS_WIN
+    // Windows's own codes (GetLastError()) and its texts, which Qt copies into its messages.
+    void windows_data() {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("acces refuse") << quint32(ERROR_ACCESS_DENIED) << u"permission refusée"_s;
+        QTest::newRow("disque plein") << quint32(ERROR_DISK_FULL) << u"plus de place sur le disque"_s;
+        QTest::newRow("absent") << quint32(ERROR_FILE_NOT_FOUND)
+                                << u"le fichier ou l'un de ses dossiers n'existe pas"_s;
+        QTest::newRow("pris par un autre")
+            << quint32(ERROR_SHARING_VIOLATION) << u"le fichier est en cours d'utilisation"_s;
+        QTest::newRow("adaptateur debranche")
+            << quint32(ERROR_DEVICE_NOT_CONNECTED) << u"le périphérique n'existe pas ou a été retiré"_s;
+    }
+    void windows() {
+        QFETCH(quint32, code);
+        QFETCH(QString, raison);
+        QCOMPARE(Raisons::windows(code), raison);
+    }
+
+    void windowsDernierRecours() {
+        const QString r = Raisons::windows(ERROR_INVALID_FUNCTION);
+        QVERIFY2(r.endsWith(u" (erreur Windows 1)"_s), qPrintable(r));
+    }
+
+    // A port that will not open says "Access is denied." in English or in the user's language.
+    void texteWindows() {
+        wchar_t texte[512] = {};
+        const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                         ERROR_ACCESS_DENIED, 0, texte, DWORD(std::size(texte)), nullptr);
+        QVERIFY(n > 0);
+        QCOMPARE(Raisons::numeroDuTexte(QString::fromWCharArray(texte, int(n))), EACCES);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TstRaisons)

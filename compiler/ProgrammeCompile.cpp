@@ -1,0 +1,118 @@
+#include "compiler/ProgrammeCompile.h"
+
+#include "texte/Texte.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr char16_t chiffresHex[] = u"0123456789ABCDEF";
+
+bool estChiffreHex(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+}
+
+// Appends a byte as the code window shows it: two characters and a blank.
+void ecrireOctet(QString& texte, const ProgrammeCompile& p, qsizetype i) {
+    if (p.indetermines[i]) {
+        texte.append(u"XX ");
+        return;
+    }
+    const auto octet = quint8(p.octets[i]);
+    texte.append(QChar(chiffresHex[octet >> 4]));
+    texte.append(QChar(chiffresHex[octet & 0x0F]));
+    texte.append(u' ');
+}
+
+} // namespace
+
+bool ProgrammeCompile::capaciteDepassee() const {
+    return std::any_of(diagnostics.cbegin(), diagnostics.cend(),
+                       [](const Diagnostic& d) { return d.capacite(); });
+}
+
+QString ProgrammeCompile::texte() const {
+    QString t;
+    const qsizetype n = octets.size();
+    t.reserve(3 * n + 2 * finsDeLigne.size());
+    qsizetype fin = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        for (; fin < finsDeLigne.size() && finsDeLigne[fin] == i; ++fin)
+            t.append(u"\r\n");
+        if (i < n) ecrireOctet(t, *this, i);
+    }
+    return t;
+}
+
+QString ProgrammeCompile::texteOctet(qsizetype i) const {
+    QString t;
+    ecrireOctet(t, *this, i);
+    t.chop(1);
+    return t;
+}
+
+QStringList ProgrammeCompile::textesOctets() const {
+    QStringList l;
+    l.reserve(octets.size());
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        l << texteOctet(i);
+    return l;
+}
+
+QString ProgrammeCompile::GetAdr(const QString& label, const QString& Text7) const {
+    QString reponse = u"XXXX"_s;
+    const quint64 debut = Texte::valHex(Text7);
+    for (const Etiquette& e : etiquettes)
+        if (e.nom == label) reponse = Texte::adresseHex(quint64(adresse(e, debut)));
+    return reponse;
+}
+
+TexteCode lireTexteCode(const QString& code) {
+    TexteCode t;
+    // The load's walk. Positions count from 1, as the code window's walk is described.
+    const qsizetype L = code.size();
+    auto mid = [&](qsizetype s, qsizetype n) { return code.mid(s - 1, n); };
+    qsizetype s = 1;
+    while (s <= L) {
+        bool fin = false;
+        while (mid(s, 2) == Texte::CRLF) {
+            s += 2;
+            if (s > L) {
+                fin = true;
+                break;
+            }
+        }
+        if (fin) break;
+        t.groupes << mid(s, 2);
+        if (mid(s + 2, 1) == u" "_s) s += 2;
+        s += 1;
+    }
+
+    // The words.
+    static const QRegularExpression blancs(u"\\s+"_s);
+    const QStringList mots = code.split(blancs, Qt::SkipEmptyParts);
+    t.octets.reserve(mots.size());
+    t.estCode = !mots.isEmpty();
+    for (const QString& mot : mots) {
+        if (mot.size() != 2) {
+            t.estCode = false;
+            break;
+        }
+        if (mot.compare(u"XX"_s, Qt::CaseInsensitive) == 0) {
+            t.octets += char(0);
+            continue;
+        }
+        if (!estChiffreHex(mot[0]) || !estChiffreHex(mot[1])) {
+            t.estCode = false;
+            break;
+        }
+        t.octets += char(mot.toUInt(nullptr, 16));
+    }
+    if (!t.estCode) t.octets.clear();
+    return t;
+}

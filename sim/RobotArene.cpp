@@ -1,0 +1,47 @@
+#include "sim/RobotArene.h"
+
+namespace {
+
+// Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
+// checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
+QByteArray copieProfonde(const QByteArray& octets) {
+    return QByteArray(octets.constData(), octets.size());
+}
+template <class T> QList<T> copieProfonde(const QList<T>& liste) {
+    return QList<T>(liste.cbegin(), liste.cend());
+}
+
+} // namespace
+
+RobotArene::Instantane RobotArene::prendre(const LogiqueRobot& logique, const BoutRobot& bout,
+                                           quint64 revision) {
+    Instantane i;
+    const Monde& m = logique.monde();
+    i.revision = revision;
+    i.temps = logique.temps();
+    i.largeur = m.largeur();
+    i.hauteur = m.hauteur();
+    i.pose = m.pose();
+    i.trainee = copieProfonde(m.trainee());
+    i.obstacles = copieProfonde(m.obstacles());
+    i.balises = m.balises();
+    i.capteursMonde = m.etatCapteurs();
+    i.fins = {m.finMoustache(Monde::CD), m.finMoustache(Monde::CG), m.finRadar(Monde::RD),
+              m.finRadar(Monde::RG)};
+    i.octetCapteurs = logique.capteurs();
+    i.roueGauche = m.roueGauche();
+    i.roueDroite = m.roueDroite();
+    i.etat = logique.etatProgramme();
+    i.compteur = logique.compteurProgramme();
+    i.enCours = logique.adresseEnCours();
+    i.instruction = copieProfonde(logique.instructionEnCours());
+    i.haut = logique.executeur().haut();
+    i.faute = copieProfonde(logique.messageFaute());
+    i.instructions = logique.instructionsExecutees();
+    const LogiqueRobot::Plage p = logique.plageProgramme();
+    i.debutOctets = p.debut;
+    i.octets = copieProfonde(logique.eeprom().mid(p.debut, p.fin - p.debut));
+    i.suspendu = bout.suspendu();
+    i.facteur = bout.facteurTemps();
+    return i;
+}

@@ -1,0 +1,83 @@
+// What a window shows of a simulated robot, and what it may change there: the world, the program
+// it runs, its own time. The robot on a pseudo-terminal (RobotSimule, in a thread of its own) and
+// the robot in the program's own process (LigneSimulee, the built-in robot behind --simulateur)
+// both offer it, so the arena window shows either.
+#pragma once
+
+#include "sim/BoutRobot.h"
+#include "sim/LogiqueRobot.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <functional>
+
+class RobotArene {
+public:
+    // What a window shows of the robot, taken in one go: a copy that shares no data with the
+    // robot, whatever thread it runs on.
+    struct Instantane {
+        quint64 revision = 0; // changes whenever the robot may have changed
+        qint64 temps = 0;     // the robot's own time, microseconds
+        double largeur = Monde::Largeur_Defaut;
+        double hauteur = Monde::Hauteur_Defaut;
+        Pose pose;
+        QList<QPointF> trainee;
+        QList<QRectF> obstacles;
+        std::array<QPointF, Monde::Nombre_Balises> balises{};
+        quint16 capteursMonde = 0; // bit c set while sensor c of the world is active (Monde::Capteur)
+        // Where the whiskers (CD, CG) and the radar beams (RD, RG) stop (Monde::finMoustache,
+        // Monde::finRadar), by sensor.
+        std::array<QPointF, 4> fins{};
+        int octetCapteurs = 0; // the byte the robot acts on and reports
+        double roueGauche = 0; // mm/s
+        double roueDroite = 0;
+        LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
+        int compteur = 0;
+        int enCours = 0;        // the instruction being carried out (LogiqueRobot::adresseEnCours)
+        QByteArray instruction; // its two bytes
+        int haut = 0;           // the high byte the next jump takes (Executeur::haut)
+        QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
+        qint64 instructions = 0;
+        int debutOctets = 0;
+        QByteArray octets; // the EEPROM from debutOctets: the program's bytes (plageProgramme)
+        bool suspendu = false;
+        int facteur = 1;
+    };
+
+    virtual ~RobotArene() = default;
+
+    virtual Instantane instantane() const = 0;
+    // The snapshot's revision alone: a window asks it every frame, the snapshot only when it moved.
+    virtual quint64 revision() const = 0;
+
+    // Edits of the world, at once for the sensors (a change is reported on the line).
+    virtual void deplacerObstacle(int i, const QRectF& rectangle) = 0;
+    virtual void deplacerBalise(int i, const QPointF& position) = 0;
+    virtual void placerRobot(const Pose& pose) = 0;
+    // The world as at start (layout, robot, trail), the program and the motors stopped.
+    virtual void reinitialiserArene() = 0;
+
+    // The robot's own time: suspended or running, its pace (1 to 10 times the wall clock), and a
+    // single step up to and through the program's next instruction (the time stays suspended).
+    virtual void suspendre(bool suspendu) = 0;
+    virtual bool suspendu() const = 0;
+    virtual void definirFacteurTemps(int facteur) = 0;
+    virtual int facteurTemps() const = 0;
+    virtual bool unPas() = 0;
+
+    // Called whenever the robot may have changed: a line came, its time moved on, something
+    // outside changed it. It must only take note (post an event, set a flag): it may come from
+    // the robot's own thread, under its lock, and must call nothing of this robot. One watcher at
+    // a time (the arena window); an empty function removes it, and once that call returns it is
+    // called no more.
+    virtual void definirAvis(std::function<void()> avis) = 0;
+
+protected:
+    // The snapshot of a robot's logic and its end of the line (under the lock that guards them,
+    // if any).
+    static Instantane prendre(const LogiqueRobot& logique, const BoutRobot& bout, quint64 revision);
+};
