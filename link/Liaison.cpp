@@ -65,7 +65,7 @@ QList<IdentitePort> Liaison::portsPresents() {
     QList<IdentitePort> l;
     for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) {
         IdentitePort p;
-        p.nom = i.systemLocation();
+        p.nom = PortSysteme::nomListe(i);
         p.usb = i.hasVendorIdentifier() && i.hasProductIdentifier();
         p.vendeur = i.vendorIdentifier();
         p.produit = i.productIdentifier();

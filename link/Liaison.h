@@ -11,7 +11,7 @@
 // What tells a USB serial adapter from any other once it is unplugged and plugged back, maybe
 // under another name: the identity its USB descriptors give.
 struct IdentitePort {
-    QString nom;      // the device as the system lists it (/dev/ttyUSB0)
+    QString nom;      // the device as the system lists it (/dev/ttyUSB0, COM3)
     bool usb = false; // vendor and product are known
     quint16 vendeur = 0;
     quint16 produit = 0;

@@ -8,8 +8,9 @@
 # ORMEL_PLATEFORME=windows picks the Windows halves, leaves out what Windows cannot build, gives
 # every target the definitions Qt's CMake gives a Windows target, and runs moc (its output is
 # compiled too); nothing else of it is built. Each unit's command is the one that configuration
-# lists, with the cross compiler in place of the Linux one. Ends with the count of units and of
-# failures; fails when one does not compile, a warning included (-Werror).
+# lists, with the cross compiler in place of the Linux one; the resource scripts (*.rc, the
+# program's icon) go through mingw-w64's windres. Ends with the count of units and of failures;
+# fails when one does not compile, a warning included (-Werror).
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 dossier=${1:-$racine/build-windows}
@@ -69,7 +70,19 @@ for n, u in enumerate(unites):
         f.write(u["file"] + "\n")
 PYTHON
 
-total=$(ls "$travail/unites" | grep -c '\.rsp$')
+# The resource scripts (the program's icon) go through the resource compiler.
+ressources=${compilateur%-g++-posix}-windres
+ressources=${ressources%-g++}
+n=0
+for rc in $(cd "$racine" && git ls-files '*.rc' 2>/dev/null || find . -name '*.rc'); do
+    unite=$(printf '%s/unites/rc%04d' "$travail" "$n")
+    echo "$racine/$rc" >"$unite.nom"
+    (cd "$(dirname "$racine/$rc")" && "$ressources" "$(basename "$rc")" -O coff -o "$unite.res") >"$unite.log" 2>&1 ||
+        : >"$unite.echec"
+    n=$((n + 1))
+done
+
+total=$(( $(ls "$travail/unites" | grep -c '\.rsp$') + n ))
 export compilateur
 ls "$travail/unites"/*.rsp | xargs -P "$(nproc)" -I{} sh -c \
     '"$compilateur" @"$1" >"${1%.rsp}.log" 2>&1 || : >"${1%.rsp}.echec"' _ {}

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the icon of Ormel: ormel.svg and the same picture as PNG files of several sizes.
+"""Makes the icon of Ormel: ormel.svg and the same picture as PNG files of several sizes, and
+ormel.ico, the Windows program's icon, which holds those PNG files.
 
 The robot seen from above: a teal body on two wheels, its PIC in a DIP package in the middle,
 a red and a green indicator at the front and the serial cable leaving at the back. The shapes
@@ -130,15 +131,30 @@ def png(taille):
             + bloc(b"IEND", b""))
 
 
+def ico(images):
+    """A Windows icon holding the PNG images given as (size, bytes); 256 is written as 0."""
+    entetes, donnees = b"", b""
+    decalage = 6 + 16 * len(images)
+    for taille, image in images:
+        cote = 0 if taille >= 256 else taille
+        entetes += struct.pack("<BBBBHHII", cote, cote, 0, 0, 1, 32, len(image), decalage + len(donnees))
+        donnees += image
+    return struct.pack("<HHH", 0, 1, len(images)) + entetes + donnees
+
+
 def main():
     dossier = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "icones")
     os.makedirs(dossier, exist_ok=True)
     with open(os.path.join(dossier, "ormel.svg"), "w", encoding="utf-8") as f:
         f.write(svg())
+    images = []
     for taille in TAILLES:
+        images.append((taille, png(taille)))
         with open(os.path.join(dossier, "ormel-%d.png" % taille), "wb") as f:
-            f.write(png(taille))
+            f.write(images[-1][1])
+    with open(os.path.join(dossier, "ormel.ico"), "wb") as f:
+        f.write(ico(images))
 
 
 if __name__ == "__main__":
