@@ -9,6 +9,7 @@
 #include "help/Frm_Aide.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
+#include "interface/Placement.h"
 #include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
@@ -24,8 +25,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -195,11 +198,18 @@ void Programme::enregistrerFenetres() {
         liens.adresseDepart = [this] { return Principale ? Principale->Text7->text() : u"0100"_s; };
         liens.GetAdr = [this](const QString& l) { return Principale ? Principale->GetAdr(l) : u"XXXX"_s; };
         auto* f = new frm_ICMD(*LaSession, liens);
+        placerAuPremierAffichage(f);
         f->Form_Load();
+        return f;
+    });
+    FenetreUnique<Frm_Aide>::definirFabrique([this] {
+        auto* f = new Frm_Aide;
+        placerAuPremierAffichage(f);
         return f;
     });
     FenetreUnique<Frm_PicOptions>::definirFabrique([this] {
         auto* f = new Frm_PicOptions(*LaSession);
+        placerAuPremierAffichage(f);
         connect(f, &Frm_PicOptions::caseADecocher, this, [this] {
             if (Principale) Principale->Check5->setChecked(false);
         });
@@ -248,31 +258,94 @@ void Programme::ouvrirPrincipale() {
 
 namespace {
 
-// The arena beside the main window, on the side with more room, narrowed to that room down to
-// the smallest size its layout takes; left where it is when neither side has that room.
-void placerACote(QWidget* a, const QRect& principale, const QRect& ecran) {
-    constexpr int Marge = 8;
-    const QSize cadre = a->frameGeometry().size() - a->size(); // the window manager's frame
-    const int droite = ecran.right() - principale.right() - Marge;
-    const int gauche = principale.left() - ecran.left() - Marge;
-    const int place = std::max(droite, gauche) - cadre.width();
-    const int hauteur = std::min(a->height(), ecran.height() - cadre.height());
-    const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize());
-    if (place < minimum.width() || hauteur < minimum.height()) return;
-    a->resize(std::min(a->width(), place), std::max(hauteur, minimum.height()));
-    const int largeur = a->frameGeometry().width();
-    const int x = droite >= gauche ? principale.right() + 1 + Marge : principale.left() - Marge - largeur;
-    const int y = std::clamp(principale.top(), ecran.top(), ecran.bottom() + 1 - a->frameGeometry().height());
-    a->move(x, y);
+// The window manager's frame around a window, as it is around the main window once that one is
+// shown: the same manager frames them all, and a window not shown yet has no frame to measure.
+QSize cadreDe(const QWidget* principale) {
+    return principale->frameGeometry().size() - principale->size();
 }
+
+// The program's other windows on the screen now, frames included: its message boxes stand over
+// the window they belong to and are left out.
+QList<QRect> fenetresMontrees(const QWidget* principale, const QWidget* sauf) {
+    QList<QRect> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != principale && w != sauf && w->isVisible() && w->windowType() == Qt::Window)
+            r << w->frameGeometry();
+    return r;
+}
+
+// Runs an action at the first showing of the window it watches, before the window reaches the
+// screen, then lets go.
+class AuPremierAffichage : public QObject {
+public:
+    AuPremierAffichage(QWidget* fenetre, std::function<void(QWidget*)> action)
+        : QObject(fenetre), Action(std::move(action)) {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == parent()) {
+            o->removeEventFilter(this);
+            Action(static_cast<QWidget*>(o));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> Action;
+};
 
 } // namespace
 
-void Programme::ouvrirArene(bool devant) {
+void Programme::placerAuPremierAffichage(QWidget* fenetre) {
+    new AuPremierAffichage(fenetre, [this](QWidget* w) { placer(w); });
+}
+
+void Programme::placer(QWidget* fenetre) {
+    if (!Principale || !Principale->isVisible()) return; // where the system puts it
+    const QScreen* ecran = Principale->screen();
+    if (!ecran) return;
+    const QRect principale = Principale->frameGeometry();
+    const QSize taille = fenetre->size() + cadreDe(Principale);
+    const QRect r = Placement::auMieux(taille, principale, fenetresMontrees(Principale, fenetre),
+                                       ecran->availableGeometry());
+    fenetre->move(r.topLeft());
+}
+
+void Programme::ouvrirArene(bool devant, bool auDemarrage) {
     FenetreArene* a = FenetreUnique<FenetreArene>::Instance();
     if (!a) return;
-    if (!a->isVisible() && Principale)
-        if (const QScreen* ecran = Principale->screen()) placerACote(a, Principale->frameGeometry(), ecran->availableGeometry());
+    if (!a->isVisible() && Principale && Principale->isVisible())
+        if (const QScreen* ecran = Principale->screen()) {
+            const QRect zone = ecran->availableGeometry();
+            const QRect principale = Principale->frameGeometry();
+            const QSize cadre = cadreDe(Principale);
+            const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize()) + cadre;
+            const QSize prefere = a->size() + cadre;
+            const QList<QRect> autres = fenetresMontrees(Principale, a);
+            // A column beside the main window, leaving room for the Instant Commander that opens
+            // later; on a screen too narrow for both side by side, the main window moves over,
+            // at start-up only: later it stays where the user has it.
+            const QSize instantCommander =
+                QSize(Interface::px(frm_ICMD::Largeur_Twips), Interface::px(frm_ICMD::Hauteur_Twips)) + cadre;
+            const Placement::Colonne c =
+                Placement::colonneArene(principale, minimum, prefere, instantCommander, zone);
+            QRect arene;
+            if (autres.isEmpty() && (auDemarrage || c.principale == principale)) {
+                if (c.principale != principale) Principale->move(c.principale.topLeft());
+                arene = c.arene;
+            } else {
+                // Brought back once closed: a free place for it among the windows shown, at its
+                // size or down to its smallest.
+                std::optional<QRect> r = Placement::libre(prefere, principale, autres, zone);
+                if (!r) r = Placement::libre(minimum, principale, autres, zone);
+                arene = r ? *r : Placement::auMieux(minimum, principale, autres, zone);
+            }
+            a->resize(arene.size() - cadre);
+            a->move(arene.topLeft());
+        }
     a->show();
     if (devant)
         a->raise();
@@ -307,7 +380,28 @@ void Programme::demarrer() {
     if (!Erreur_Journal.isEmpty())
         LaSession->signaler(Texte::clore(Erreur_Journal) + u" La session continue sans journal."_s, true);
     config->Analyse_Bas_Niveau_Click();
-    if (Simulateur) ouvrirArene(false);
+    if (Simulateur) ouvrirAreneAuDemarrage();
+}
+
+void Programme::ouvrirAreneAuDemarrage() {
+    // A window manager frames the main window a moment after it is shown, and the arena's place
+    // is counted with that frame: the arena waits for it a short while. Without a manager there
+    // is no frame to wait for, and the arena opens after that while all the same.
+    constexpr int Intervalle_ms = 10;
+    constexpr int Essais = 30;
+    if (!Principale || !cadreDe(Principale).isNull()) {
+        ouvrirArene(false, true);
+        return;
+    }
+    auto* attente = new QTimer(this);
+    attente->setInterval(Intervalle_ms);
+    connect(attente, &QTimer::timeout, this, [this, attente, essais = 0]() mutable {
+        if (Principale && cadreDe(Principale).isNull() && ++essais < Essais) return;
+        attente->deleteLater();
+        attente->stop();
+        ouvrirArene(false, true);
+    });
+    attente->start();
 }
 
 Programme* Demarrer(const Options& options, QString* erreur) {

@@ -71,7 +71,8 @@ public:
     // program, and the key Touche_Arene of the main window brings it back once closed (no control
     // of the windows moves for it). Nothing without the built-in robot. devant: the arena comes
     // in front; otherwise the main window stays in front where the two overlap.
-    void ouvrirArene(bool devant = true);
+    // auDemarrage: the arena opening with the program, for which the main window may move over.
+    void ouvrirArene(bool devant = true, bool auDemarrage = false);
     static constexpr Qt::Key Touche_Arene = Qt::Key_F12;
 
     Session& session() { return *LaSession; }
@@ -83,8 +84,17 @@ public:
     // A journal that could not be opened: why, for the window's status line.
     const QString& erreurJournal() const { return Erreur_Journal; }
 
+    // A window that opens without a place of its own (the Instant Commander, the options, the
+    // help) goes beside the main window at its first showing, inside the screen, over none of
+    // the program's windows shown when there is room.
+    void placer(QWidget* fenetre);
+
 private:
     void enregistrerFenetres();
+    // Has placer run on the window at its first showing.
+    void placerAuPremierAffichage(QWidget* fenetre);
+    // The arena that opens with the program, once the main window has its frame.
+    void ouvrirAreneAuDemarrage();
 
     Options Les_Options;
     Session* LaSession = nullptr;

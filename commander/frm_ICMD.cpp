@@ -25,7 +25,7 @@ frm_ICMD::frm_ICMD(Session& session, Liens liens) : QWidget(nullptr), S(session)
     setObjectName(QStringLiteral("frm_ICMD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Instant Commander"));
-    resize(px(6180), px(5070));
+    resize(px(Largeur_Twips), px(Hauteur_Twips));
     construire();
 }
 
@@ -104,10 +104,12 @@ void frm_ICMD::construire() {
         // --- "reception"
         {&Frame3, F3, {}, u"reception"_s, 2640, 3720, 3375, 1335},
         {&Label10, u"Label10"_s, F3, u"bordure"_s, 120, 240, 855, 255},
-        {&Label4, u"Label4"_s, F3, u"gauche"_s, 120, 480, 375, 255},
+        // The "gauche" indicators reach a pixel short of their "droit" neighbours: in the
+        // window's font the word is wider than 375 twips.
+        {&Label4, u"Label4"_s, F3, u"gauche"_s, 120, 480, Largeur_Gauche_Twips, 255},
         {&Label3, u"Label3"_s, F3, u"droit"_s, 600, 480, 375, 255},
         {&Label11, u"Label11"_s, F3, u"Radar"_s, 120, 720, 855, 255},
-        {&Label5, u"Label5"_s, F3, u"gauche"_s, 120, 960, 375, 255},
+        {&Label5, u"Label5"_s, F3, u"gauche"_s, 120, 960, Largeur_Gauche_Twips, 255},
         {&Label9, u"Label9"_s, F3, u"droit"_s, 600, 960, 375, 255},
         {&Label6, u"Label6"_s, F3, u"choc"_s, 1080, 240, 735, 255},
         {&Label7, u"Label7"_s, F3, u"balise"_s, 1080, 600, 735, 255},
@@ -121,6 +123,16 @@ void frm_ICMD::construire() {
     for (QLabel* l : {Label1, Label2, Label13, Label12[0], Label12[1], Label10, Label4, Label3, Label11,
                       Label5, Label6, Label7, Label8})
         bordure(l);
+    // The sensor indicators take the narrow face of the window's font, at its size, so that
+    // "gauche" shows whole in its box; the four look alike.
+    for (QLabel* l : {Label4, Label3, Label5, Label9}) {
+        QFont f = l->font();
+        f.setFamily(Police_Etroite);
+        l->setFont(f);
+        l->setIndent(1);
+    }
+    // The address caption's box is whole: the "0000" button under it starts on its lower edge.
+    Label1->raise();
     Text3->setFont(policeSans(13.5, true));
     Text4->setFont(policeSans(13.5, true));
     Label13->setAlignment(Qt::AlignCenter);

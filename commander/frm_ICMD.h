@@ -26,6 +26,13 @@ public:
         std::function<QString(const QString&)> GetAdr;
     };
     frm_ICMD(Session& session, Liens liens);
+    // The window's size, in twips.
+    static constexpr int Largeur_Twips = 6180;
+    static constexpr int Hauteur_Twips = 5070;
+    // The "reception" frame's two "gauche" indicators, in twips, and the face of the four sensor
+    // indicators.
+    static constexpr int Largeur_Gauche_Twips = 465;
+    inline static const QString Police_Etroite = QStringLiteral("Arial Narrow");
     // The one Instant Commander. Asking for it creates it hidden and runs its Load steps first.
     static frm_ICMD* Instance(bool creer = true);
     ~frm_ICMD() override;

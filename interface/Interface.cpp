@@ -27,6 +27,9 @@ void installerPolices() {
                                {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // The narrow face, for a caption wider than its box in the window's font.
+    QFont::insertSubstitutions(QStringLiteral("Arial Narrow"), {QStringLiteral("Liberation Sans Narrow"),
+                                                                QStringLiteral("DejaVu Sans Condensed")});
 }
 
 QFont police(const QString& famille, double points, bool gras, bool souligne) {

@@ -133,6 +133,9 @@ void frm_Analyse_Bas_Niveau::construire() {
     };
     Controles::construire(w, table);
 
+    // The separator lies behind what it crosses: the "Automate" frame and the backup zone cover
+    // it when they are shown.
+    Line1->lower();
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(policeTimes(18, true, true));
     definirTexte(Label1, QColor(0x40, 0x00, 0x40));

@@ -10,6 +10,8 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 #include <functional>
@@ -152,6 +154,46 @@ private slots:
         QTRY_VERIFY(boite && boite->isVisible());
         QCOMPARE(boite->text(), u"Port fermé : « MF1<CR> » n'a pas été envoyé."_s);
         QVERIFY(b.robot.lignesRecues().isEmpty());
+    }
+
+    // Every label's caption shows whole in its box, in the windows laid out from their tables
+    // of controls (the Instant Commander's "gauche" indicators were cut to "gauc").
+    void libellesEntiers() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        for (QWidget* w : QList<QWidget*>{b.ICMD(), b.F(), Configuration::Instance()})
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
+                const QFontMetrics m(l->font());
+                // A label with a border indents its text by half an "x" unless told otherwise.
+                const int retrait = l->indent() >= 0
+                                        ? l->indent()
+                                        : (l->frameWidth() > 0 ? m.horizontalAdvance(u'x') / 2 : 0);
+                QVERIFY2(m.horizontalAdvance(l->text()) + retrait <= l->contentsRect().width(),
+                         qPrintable(u"%1 %2 « %3 »"_s.arg(w->objectName(), l->objectName(), l->text())));
+            }
+    }
+
+    // What lies over what: the main window's separator passes behind the "Automate" frame; the
+    // Instant Commander's "adress :" caption shows its whole box over the "0000" button under it.
+    void empilement() {
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        frm_Analyse_Bas_Niveau* F = b.F();
+        QWidget* centre = F->centralWidget();
+        const QPoint surLaLigne(F->Frame2->geometry().left() + 20, F->Line1->geometry().center().y());
+        QCOMPARE(centre->childAt(surLaLigne), F->Line1);
+        F->Command7->click(); // "COM" shows the frame
+        QVERIFY(F->Frame2->isVisible());
+        QWidget* dessus = centre->childAt(surLaLigne);
+        QVERIFY2(dessus == F->Frame2 || F->Frame2->isAncestorOf(dessus), qPrintable(dessus->objectName()));
+        // Left of the frame the line still shows.
+        QCOMPARE(centre->childAt(QPoint(F->Frame2->geometry().left() - 20, surLaLigne.y())), F->Line1);
+
+        frm_ICMD* I = b.ICMD();
+        QVERIFY(I->Label1->geometry().intersects(I->Command24->geometry()));
+        const QPoint bordBas(I->Label1->geometry().left() + 4, I->Label1->geometry().bottom());
+        QCOMPARE(I->Frame2->childAt(bordBas), I->Label1);
     }
 
     // "Quitter l'application" ends everything at once, whatever is open.
