@@ -99,8 +99,9 @@ Programme::Programme(const Options& options) : Les_Options(options) {
     }
     enregistrerFenetres();
 
-    // What the session says about the robot reaches the Instant Commander (which its Delay and
-    // the sensor report create when needed) and the sound player.
+    // What the session says about the robot reaches the Instant Commander and the sound player.
+    // Delay is the Instant Commander's wait and the sensor report its indicators': both touch the
+    // window, which makes it when it does not exist.
     Session& s = *LaSession;
     connect(&s, &Session::delaiDemande, this, [] { frm_ICMD::Instance(); });
     connect(&s, &Session::rapportCapteur, this, [](int octet) {
@@ -157,6 +158,21 @@ void Programme::enregistrerFenetres() {
         connect(f->chargeur, &BoutonsChargement::rapideChoisi, this, [](bool rapide) {
             Variable::EcrireCle(Variable::Cle_Chargement_Rapide, rapide ? u"1"_s : u"0"_s);
         });
+        cablerChargeur(f->chargeur);
+        connect(f, &frm_Analyse_Bas_Niveau::instantCommanderDemande, this, [] {
+            if (frm_ICMD* i = frm_ICMD::Instance()) {
+                i->show();
+                i->raise();
+                i->activateWindow();
+            }
+        });
+        connect(f, &frm_Analyse_Bas_Niveau::picOptionsDemande, this, [](bool visible) {
+            if (visible)
+                Frm_PicOptions::Afficher();
+            else if (Frm_PicOptions* o = Frm_PicOptions::Instance(false))
+                o->hide();
+        });
+        connect(f->automate, &CadreAutomate::aideDemandee, this, [] { Frm_Aide::Ouvrir(); });
         connect(f, &frm_Analyse_Bas_Niveau::retourConfiguration, this, [] {
             Configuration* c = Configuration::Instance();
             c->show();
@@ -195,7 +211,7 @@ void Programme::enregistrerFenetres() {
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {
         frm_ICMD::Liens liens;
-        liens.adresseDepart = [this] { return Principale ? Principale->Text7->text() : u"0100"_s; };
+        liens.adresseDepart = [this] { return Principale ? Principale->adresseDepart() : u"0100"_s; };
         liens.GetAdr = [this](const QString& l) { return Principale ? Principale->GetAdr(l) : u"XXXX"_s; };
         auto* f = new frm_ICMD(*LaSession, liens);
         placerAuPremierAffichage(f);
@@ -211,9 +227,49 @@ void Programme::enregistrerFenetres() {
         auto* f = new Frm_PicOptions(*LaSession);
         placerAuPremierAffichage(f);
         connect(f, &Frm_PicOptions::caseADecocher, this, [this] {
-            if (Principale) Principale->Check5->setChecked(false);
+            if (Principale) Principale->picOptionsFermee();
         });
         return f;
+    });
+}
+
+void Programme::cablerChargeur(BoutonsChargement* b) {
+    using Sequence = BoutonsChargement::Sequence;
+    Chargement* c = &b->chargement();
+    // A sequence of the loader's buttons holds the Instant Commander while it runs: closing the
+    // window meanwhile only hides it, and stops a load or a RUN_IN. A RUN_IN or an END clicked
+    // during a load holds it too, and lets go of its own hold only.
+    connect(b, &BoutonsChargement::sequenceCommence, this, [this, b, c](Sequence s, bool montrer) {
+        frm_ICMD* i = frm_ICMD::Instance();
+        SequenceTenue tenue;
+        tenue.garde = std::make_unique<frm_ICMD::Occupation>(i);
+        if (i && s != Sequence::Arret)
+            tenue.interruption = connect(i, &frm_ICMD::fermetureDemandee, c, &Chargement::Interrompre);
+        Sequences.push_back(std::move(tenue));
+        if (!i || s != Sequence::Chargement) return;
+        b->definirFenetreSequence(i);
+        if (montrer) {
+            i->show();
+            i->raise();
+        }
+    });
+    connect(b, &BoutonsChargement::sequenceFinie, this, [this](Sequence s) {
+        if (s == Sequence::Chargement)
+            if (frm_ICMD* i = frm_ICMD::Instance(false)) i->finProgression();
+        if (Sequences.empty()) return;
+        disconnect(Sequences.back().interruption);
+        Sequences.pop_back();
+    });
+    // Its boxes and its caption show where a load stands, as they always did.
+    connect(c, &Chargement::champs, this, [](const QString& adresse, const QString& donnee) {
+        if (frm_ICMD* i = frm_ICMD::Instance(false)) i->montrerChamps(adresse, donnee);
+    });
+    connect(c, &Chargement::progression, this, [](int ecrits, int total, const QString& adresse) {
+        if (frm_ICMD* i = frm_ICMD::Instance(false)) i->montrerProgression(ecrits, total, adresse);
+    });
+    // Only a window that exists follows the field: its Load copies the field when it is made.
+    connect(b, &BoutonsChargement::adresseDepartChangee, this, [](const QString& texte) {
+        if (frm_ICMD* i = frm_ICMD::Instance(false)) i->suivreAdresseDepart(texte);
     });
 }
 

@@ -1,6 +1,7 @@
 // The entry procedure: the program's options, the one owner of its parts, the start-up sequence.
 #pragma once
 
+#include "commander/frm_ICMD.h"
 #include "link/Ligne.h"
 
 #include <QMap>
@@ -10,11 +11,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace Arguments {
 class Appel;
 }
 
+class BoutonsChargement;
 class Configuration;
 class FenetreArene;
 class Journal;
@@ -95,6 +98,13 @@ private:
     void placerAuPremierAffichage(QWidget* fenetre);
     // The arena that opens with the program, once the main window has its frame.
     void ouvrirAreneAuDemarrage();
+    // What the loader's buttons ask of the Instant Commander.
+    void cablerChargeur(BoutonsChargement* boutons);
+    struct SequenceTenue {
+        std::unique_ptr<frm_ICMD::Occupation> garde;
+        QMetaObject::Connection interruption; // its close stops the sequence
+    };
+    std::vector<SequenceTenue> Sequences; // the loader's sequences running, the last one innermost
 
     Options Les_Options;
     Session* LaSession = nullptr;

@@ -218,6 +218,13 @@ int main(int argc, char* argv[]) {
     if (appel.donnee(retard) && !lireRetard(appel.valeur(retard), &fautes.retardMs))
         return invalide(retard, appel.valeur(retard));
     fautes.muet = appel.donnee(u"muet");
+    const QString redemarrage = QStringLiteral("reset-ouverture");
+    if (appel.donnee(redemarrage)) {
+        fautes.redemarrageOuverture = true;
+        fautes.demarrageLigne = appel.valeur(redemarrage) == u"ligne";
+        if (!fautes.demarrageLigne && !lireRetard(appel.valeur(redemarrage), &fautes.demarrageMs))
+            return invalide(redemarrage, appel.valeur(redemarrage));
+    }
     const bool vitesseReelle = appel.donnee(u"vitesse-reelle");
     // A 24C256 stores a byte in 5 ms: what a robot on a real line takes.
     double ecritureMs = vitesseReelle ? 5 : 0;

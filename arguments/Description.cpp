@@ -256,6 +256,14 @@ const QList<OptionDecrite>& options() {
          .modes = Robot_Sur_Pty,
          .explication = u"chaque réponse part MS millisecondes après sa ligne (60000 au plus)"},
         {.nom = u"muet", .modes = Robot_Sur_Pty, .explication = u"le robot n'exécute et ne répond plus rien"},
+        {.nom = u"reset-ouverture",
+         .valeur = u"MS",
+         .modes = Robot_Sur_Pty,
+         .explication =
+             u"le robot redémarre chaque fois qu'un programme ouvre le périphérique, comme une "
+             u"carte que la ligne DTR remet à zéro : pendant MS millisecondes (60000 au plus) il "
+             u"perd les lignes qui arrivent, puis envoie RESET ; avec « ligne » pour MS, il perd la "
+             u"première ligne et envoie RESET juste après"},
         {.nom = u"vitesse-reelle",
          .modes = Robot_Sur_Pty,
          .explication = u"le robot répond à la vitesse que le programme a donnée au port (bits de départ "

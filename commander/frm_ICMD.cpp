@@ -174,6 +174,28 @@ void frm_ICMD::Form_Load() {
     ChargerMoteurs();
 }
 
+void frm_ICMD::montrerChamps(const QString& adresse, const QString& donnee) {
+    Text3->setText(adresse);
+    if (!donnee.isEmpty()) Text4->setText(donnee);
+}
+
+void frm_ICMD::montrerProgression(int ecrits, int total, const QString& adresse) {
+    if (!En_Progression) Titre_Avant_Progression = windowTitle();
+    En_Progression = true;
+    const QString sur = u"%1/%2"_s.arg(ecrits).arg(Texte::nombre(total, u"octet"_s, u"octets"_s));
+    setWindowTitle(u"%1 — chargement %2, adresse %3"_s.arg(Titre_Avant_Progression, sur, adresse));
+}
+
+void frm_ICMD::finProgression() {
+    if (!En_Progression) return;
+    En_Progression = false;
+    setWindowTitle(Titre_Avant_Progression);
+}
+
+void frm_ICMD::suivreAdresseDepart(const QString& texte) {
+    Command18->setText(texte);
+}
+
 frm_ICMD::Occupation::Occupation(frm_ICMD* f) : Fenetre(f) {
     if (Fenetre) ++Fenetre->Operations_En_Cours;
 }

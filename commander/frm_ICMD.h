@@ -67,6 +67,15 @@ public:
     void afficherCapteurs(int octet);
     void afficherChoc(bool present);
 
+    // What the main window's loader shows here, as the owner wires it.
+    // The address and data boxes: where a load stands (an empty donnee leaves the data box).
+    void montrerChamps(const QString& adresse, const QString& donnee);
+    // The caption follows a load byte by byte, then comes back.
+    void montrerProgression(int ecrits, int total, const QString& adresse);
+    void finProgression();
+    // The start-address button follows the main window's start address field.
+    void suivreAdresseDepart(const QString& texte);
+
     // Holds the window while one of its operations (or a caller's sequence) runs: a close
     // meanwhile only hides it and says so (fermetureDemandee), and the window goes once the last
     // holder has let go.
@@ -175,4 +184,6 @@ private:
 
     Session& S;
     Liens Lien;
+    QString Titre_Avant_Progression; // the caption a load's progress replaced
+    bool En_Progression = false;
 };

@@ -17,7 +17,7 @@ set(PERMIS_interface session link texte)
 set(PERMIS_help interface texte)
 set(PERMIS_commander interface session link texte compiler)
 set(PERMIS_options interface session link texte)
-set(PERMIS_terminal interface session link texte compiler chargeur automaton commander options help)
+set(PERMIS_terminal interface session link texte compiler chargeur automaton)
 set(PERMIS_arene sim interface session link texte compiler)
 set(PERMIS_app terminal arene sim interface session link arguments texte compiler chargeur automaton commander options help)
 

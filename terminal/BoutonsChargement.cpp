@@ -1,6 +1,5 @@
 #include "terminal/BoutonsChargement.h"
 
-#include "commander/frm_ICMD.h"
 #include "session/PanneauEeprom.h"
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -33,26 +32,12 @@ BoutonsChargement::BoutonsChargement(frm_Analyse_Bas_Niveau* fenetre)
     connect(F->Command12, &QPushButton::clicked, this, &BoutonsChargement::Command12_Click);
     connect(F->Text7, &QLineEdit::textChanged, this, &BoutonsChargement::Text7_Change);
     connect(&Le_Chargement, &Chargement::progression, this, &BoutonsChargement::montrerProgression);
-    // The Instant Commander's boxes show where the load stands, as they always did.
-    connect(&Le_Chargement, &Chargement::champs, this, [this](const QString& adresse, const QString& donnee) {
-        if (!Icmd) return;
-        Icmd->Text3->setText(adresse);
-        if (!donnee.isEmpty()) Icmd->Text4->setText(donnee);
-    });
     connect(&Le_Chargement, &Chargement::debut, this, [this] {
         // The load shows the Instant Commander. Closing it during the load only hides it: the
         // load sees the request after its current wait, stops, and the window goes when the
         // load lets go.
-        Icmd = frm_ICMD::Instance();
-        if (!Icmd) return;
-        Garde = std::make_unique<frm_ICMD::Occupation>(Icmd);
-        connect(Icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre,
-                Qt::UniqueConnection);
-        Titre_ICMD = Icmd->windowTitle();
-        if (Montrer) {
-            Icmd->show();
-            Icmd->raise();
-        }
+        Chargement_Montre = true;
+        emit sequenceCommence(Sequence::Chargement, Montrer);
         F->Command3->setText(u"Annuler"_s);
         qApp->installEventFilter(this);
     });
@@ -71,7 +56,7 @@ bool BoutonsChargement::eventFilter(QObject* o, QEvent* e) {
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         if (auto* w = qobject_cast<QWidget*>(o)) {
             QWidget* fenetre = w->window();
-            if (fenetre == F || (Icmd && fenetre == Icmd.data())) {
+            if (fenetre == F || (Fenetre_Sequence && fenetre == Fenetre_Sequence.data())) {
                 Le_Chargement.Annuler();
                 return true;
             }
@@ -82,7 +67,6 @@ bool BoutonsChargement::eventFilter(QObject* o, QEvent* e) {
 
 void BoutonsChargement::montrerProgression(int ecrits, int total, const QString& adresse) {
     const QString sur = u"%1/%2"_s.arg(ecrits).arg(Texte::nombre(total, u"octet"_s, u"octets"_s));
-    if (Icmd) Icmd->setWindowTitle(u"%1 — chargement %2, adresse %3"_s.arg(Titre_ICMD, sur, adresse));
     F->Signaler(u"Chargement : %1 %2, adresse %3 (%4)."_s.arg(sur, total <= 1 ? u"écrit"_s : u"écrits"_s,
                                                               adresse, Comment_Annuler));
 }
@@ -97,6 +81,7 @@ bool BoutonsChargement::rapide() const {
 
 BilanChargement BoutonsChargement::Charger(bool montrer) {
     Montrer = montrer;
+    Chargement_Montre = false;
     QPointer<BoutonsChargement> moi(this);
     const BilanChargement bilan =
         Le_Chargement.Charger(F->Text6->texte(), F->Text7->text(),
@@ -104,39 +89,32 @@ BilanChargement BoutonsChargement::Charger(bool montrer) {
     if (!moi) return bilan;
     qApp->removeEventFilter(this);
     F->Command3->setText(Legende_Command3);
-    if (Icmd) {
-        Icmd->setWindowTitle(Titre_ICMD);
-        disconnect(Icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre);
+    if (Chargement_Montre) {
+        Chargement_Montre = false;
+        emit sequenceFinie(Sequence::Chargement);
     }
-    Icmd = nullptr;
-    Garde.reset();
+    Fenetre_Sequence = nullptr;
     return bilan;
 }
 
 void BoutonsChargement::Command13_Click() {
     // RUN_IN waits with the Instant Commander's Delay: the window exists while it runs and is
     // only hidden if closed meanwhile. Its address box shows the start address, as for a load.
-    QPointer<frm_ICMD> icmd = frm_ICMD::Instance();
-    frm_ICMD::Occupation garde(icmd);
-    if (icmd)
-        connect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre,
-                Qt::UniqueConnection);
-    // A load that runs keeps the window it shows (RUN_IN is then refused).
-    const QPointer<frm_ICMD> avant = Icmd;
-    Icmd = icmd;
+    QPointer<BoutonsChargement> moi(this);
+    emit sequenceCommence(Sequence::Lancement, false);
     Le_Chargement.Lancer(F->Text7->text(), nullptr);
-    Icmd = avant;
-    if (icmd) disconnect(icmd, &frm_ICMD::fermetureDemandee, &Le_Chargement, &Chargement::Interrompre);
+    if (moi) emit sequenceFinie(Sequence::Lancement);
 }
 
 void BoutonsChargement::Command12_Click() {
     // The stop lines all go out even when the Instant Commander is closed meanwhile: it is only
     // hidden until they are sent. During a load, the load ends first and says where.
-    frm_ICMD::Occupation garde(frm_ICMD::Instance());
+    QPointer<BoutonsChargement> moi(this);
+    emit sequenceCommence(Sequence::Arret, false);
     Le_Chargement.Arreter();
+    if (moi) emit sequenceFinie(Sequence::Arret);
 }
 
-// Only a window that exists follows the field: its Load copies the field when it is created.
 void BoutonsChargement::Text7_Change() {
-    if (frm_ICMD* i = frm_ICMD::Instance(false)) i->Command18->setText(F->Text7->text());
+    emit adresseDepartChangee(F->Text7->text());
 }

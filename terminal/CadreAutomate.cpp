@@ -2,7 +2,6 @@
 
 #include "automaton/Magasin.h"
 #include "automaton/Script.h"
-#include "help/Frm_Aide.h"
 #include "interface/Interface.h"
 #include "session/Session.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
@@ -198,7 +197,7 @@ void CadreAutomate::Command7_Click() {
 }
 
 void CadreAutomate::Command9_Click() {
-    Frm_Aide::Ouvrir();
+    emit aideDemandee();
 }
 
 // ---------------------------------------------------------------- input filters

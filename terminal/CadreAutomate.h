@@ -49,6 +49,10 @@ public:
     void focusEditeur() override;
     void etatRun(Etat etat) override;
 
+signals:
+    // "Aide": the help window, which the owner makes.
+    void aideDemandee();
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 

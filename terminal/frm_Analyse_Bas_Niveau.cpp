@@ -1,6 +1,5 @@
 #include "terminal/frm_Analyse_Bas_Niveau.h"
 
-#include "commander/frm_ICMD.h"
 #include "compiler/Compilateur.h"
 #include "compiler/ListeDiagnostics.h"
 #include "compiler/chargeur/Chargement.h"
@@ -8,7 +7,6 @@
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
 #include "link/Reception.h"
-#include "options/Frm_PicOptions.h"
 #include "session/Session.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
@@ -342,10 +340,11 @@ void frm_Analyse_Bas_Niveau::Check4_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Check5_Click() {
-    if (Check5->isChecked())
-        Frm_PicOptions::Afficher();
-    else if (Frm_PicOptions* f = Frm_PicOptions::Instance(false))
-        f->hide();
+    emit picOptionsDemande(Check5->isChecked());
+}
+
+void frm_Analyse_Bas_Niveau::picOptionsFermee() {
+    Check5->setChecked(false);
 }
 
 void frm_Analyse_Bas_Niveau::Command14_Click() {
@@ -363,11 +362,7 @@ void frm_Analyse_Bas_Niveau::Command14_Click() {
 }
 
 void frm_Analyse_Bas_Niveau::Command15_Click() {
-    if (frm_ICMD* f = frm_ICMD::Instance()) {
-        f->show();
-        f->raise();
-        f->activateWindow();
-    }
+    emit instantCommanderDemande();
 }
 
 void frm_Analyse_Bas_Niveau::A_Propos_De_Click() {

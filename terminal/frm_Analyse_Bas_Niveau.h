@@ -128,10 +128,17 @@ public:
     // How the loader and the session name this window when it closes under a sequence.
     inline static const QString Nom_Fenetre = QStringLiteral("principale");
 
+    // The start address field's text, as the loader and the Instant Commander take it.
+    QString adresseDepart() const { return Text7->text(); }
+    // The options window went: "Pic Options" is cleared.
+    void picOptionsFermee();
+
 signals:
-    // What the main window asks of the configuration window, which start-up wires.
+    // What the main window asks of the other windows, which their owner makes and wires.
     void retourConfiguration();
     void aProposDemande();
+    void instantCommanderDemande();        // "Instant Commander": shown and in front
+    void picOptionsDemande(bool visible); // "Pic Options" ticked or cleared
     void fermeture(); // closed by its frame or by the system, not by the program
     void quitter();   // "Quitter l'application"
 

@@ -164,14 +164,18 @@ private slots:
     }
 
     // Closing the Instant Commander under a load: the window only hides, the load stops at
-    // its next step and says so, and the window goes once the load has let go of it.
+    // its next step and says so, and the window goes once the load has let go of it. A RUN_IN
+    // refused meanwhile, which holds the window for its own short while, leaves that so.
     void fermeture_data() {
         QTest::addColumn<bool>("pendantUneAttente");
-        QTest::newRow("avant une ecriture") << false;
-        QTest::newRow("pendant une attente") << true;
+        QTest::addColumn<bool>("apresUnLancementRefuse");
+        QTest::newRow("avant une ecriture") << false << false;
+        QTest::newRow("pendant une attente") << true << false;
+        QTest::newRow("après un RUN_IN refusé") << false << true;
     }
     void fermeture() {
         QFETCH(bool, pendantUneAttente);
+        QFETCH(bool, apresUnLancementRefuse);
         Banc b;
         QVERIFY2(b.demarrer(), qPrintable(b.erreur));
         frm_Analyse_Bas_Niveau* F = b.F();
@@ -181,7 +185,9 @@ private slots:
             QTimer::singleShot(700, icmd, [icmd] { icmd->close(); });
         else
             connect(&F->chargeur->chargement(), &Chargement::progression, F, [&](int n) {
-                if (n == 1 && icmd) icmd->close();
+                if (n != 1 || !icmd) return;
+                if (apresUnLancementRefuse) F->Command13->click();
+                icmd->close();
             });
         F->Command3->click();
         QVERIFY2(F->Etat->text().startsWith(
