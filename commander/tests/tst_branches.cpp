@@ -1,18 +1,18 @@
 // The sensor frames of the Instant Commander: the IF line, the beacon number, "Debug" and
-// "Auto Run", against the simulated robot.
-#include "app/tests/Banc.h"
-#include "commander/frm_ICMD.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+// "Auto Run", against the simulated robot. The labels of the IF line are those of a compiled
+// program, as the main window's GetAdr answers for them.
+#include "Commandant.h"
+#include "compiler/Compilateur.h"
 
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 class TstBranches : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { preparerEssais(); }
-
     void ligneIf_data() {
         QTest::addColumn<int>("cadre");
         QTest::addColumn<bool>("sauter");    // "goto" chosen instead of "gosub" / "Ssub"
@@ -68,16 +68,13 @@ private slots:
         QFETCH(QString, etiquette);
         QFETCH(QString, balise);
         QFETCH(QString, attendu);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_Analyse_Bas_Niveau* F = b.F();
-        if (!depart.isEmpty()) {
-            F->Text7->setText(depart);
-            F->Text3->definirTexte(u"START:\r\nMR 1\r\n"_s);
-            F->Command11->click();
-            QCOMPARE(F->GetAdr(u"START"_s), depart);
-        }
-        frm_ICMD* I = b.ICMD();
+        std::optional<ProgrammeCompile> compile;
+        if (!depart.isEmpty()) compile = Compilateur().Compiler(u"START:\r\nMR 1\r\n"_s, depart);
+        frm_ICMD::Liens liens = Commandant::liensParDefaut();
+        liens.GetAdr = [&](const QString& l) { return compile ? compile->GetAdr(l, depart) : u"XXXX"_s; };
+        Commandant c(liens);
+        if (compile) QCOMPARE(liens.GetAdr(u"START"_s), depart);
+        frm_ICMD* I = c.ICMD();
         // At Load every pair stands on its second option and every field holds START.
         QVERIFY(I->Option2[cadre]->isChecked());
         QCOMPARE(I->Text2[cadre]->text(), u"START"_s);
@@ -87,10 +84,9 @@ private slots:
         I->Text2[cadre]->setText(etiquette);
         I->Text5->setText(balise);
         QCOMPARE(I->Text5->text(), balise);
-        b.robot.effacerHistorique();
         I->Command10[cadre]->click();
-        QVERIFY(b.attendreLignes(1));
-        QCOMPARE(b.robot.octetsRecus(), (attendu + u'\r').toLatin1());
+        QVERIFY(c.b.attendreLignes(1));
+        QCOMPARE(c.octetsRecus(), (attendu + u'\r').toLatin1());
     }
 
     void balise_data() {
@@ -122,18 +118,16 @@ private slots:
     void balise() {
         QFETCH(QString, texte);
         QFETCH(QString, attendu);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.ICMD();
         I->Text5->setText(u"2"_s);
         I->Text5->setText(texte);
         QCOMPARE(I->Text5->text(), attendu);
     }
 
     void baliseTapee() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.ICMD();
         I->show();
         I->Text5->setFocus();
         I->Text5->selectAll();
@@ -160,24 +154,21 @@ private slots:
         QFETCH(QString, depart);
         QFETCH(bool, plus);
         QFETCH(QString, attendu);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
+        Commandant c;
+        frm_ICMD* I = c.ICMD();
         I->Text5->setText(depart);
         (plus ? I->Command4 : I->Command5)->click();
         QCOMPARE(I->Text5->text(), attendu);
     }
 
     void debugEtAutoRun() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* I = b.ICMD();
-        b.robot.effacerHistorique();
+        Commandant c;
+        frm_ICMD* I = c.ICMD();
         I->Command25->click();
-        QVERIFY(b.attendreLignes(1));
+        QVERIFY(c.b.attendreLignes(1));
         I->Command26->click();
-        QVERIFY(b.attendreLignes(2));
-        QCOMPARE(b.robot.octetsRecus(), QByteArrayLiteral("D\rAU\r"));
+        QVERIFY(c.b.attendreLignes(2));
+        QCOMPARE(c.octetsRecus(), QByteArrayLiteral("D\rAU\r"));
     }
 };
 

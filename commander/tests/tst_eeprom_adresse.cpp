@@ -1,8 +1,6 @@
 // The EEPROM frame's address operations: AdrH, AdrL, "+", "-", the two address buttons, and the
 // check of the robot's echo that decides whether an attempt is repeated.
-#include "app/tests/Banc.h"
-#include "commander/frm_ICMD.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "Commandant.h"
 
 #include <QTest>
 
@@ -14,8 +12,6 @@ Q_DECLARE_METATYPE(Lignes)
 class TstEepromAdresse : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { preparerEssais(); }
-
     // The robot starts at address 0000. Its echo "AH hh(aaaa)" carries its new address, and both
     // address commands are accepted only when the low byte of that address matches the third and
     // fourth characters of the field, exactly as typed.
@@ -66,33 +62,33 @@ private slots:
         QFETCH(Lignes, lignes);
         QFETCH(bool, accepte);
         QFETCH(int, refusees);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* i = b.ICMD();
+        Commandant c;
+        BancSession& b = c.b;
+        frm_ICMD* i = c.ICMD();
         i->Text3->setText(champ);
         auto* bt = i->findChild<QPushButton*>(bouton);
         QVERIFY(bt);
         bt->click();
         QCOMPARE(i->Text3->text(), champApres);
-        QCOMPARE(b.robot.lignesRecues(), lignes);
+        QCOMPARE(b.lignes(), lignes);
         QCOMPARE(i->Dernier_Accepte, accepte);
         QCOMPARE(i->Adresses_Refusees(), refusees);
         // The receive zone holds what came in since the last attempt began.
-        QVERIFY(b.F()->Text5->texte().contains(QLatin1String("OK")));
+        QVERIFY(b.session.Text5.texte().contains(QLatin1String("OK")));
     }
 
     // "OK" without any "(": each half is sent three times and given up silently.
     void okSansParenthese() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule::Fautes f;
+        Commandant c;
+        BancSession& b = c.b;
+        FautesRobot f;
         f.perteEcho = 1;
-        b.robot.definirFautes(f);
-        frm_ICMD* i = b.ICMD();
+        b.robot().definirFautes(f);
+        frm_ICMD* i = c.ICMD();
         i->Text3->setText(u"0100"_s);
         i->Command19_Click();
         i->Command20_Click();
-        QCOMPARE(b.robot.lignesRecues(), (Lignes{"AH 01", "AH 01", "AH 01", "AL 00", "AL 00", "AL 00"}));
+        QCOMPARE(b.lignes(), (Lignes{"AH 01", "AH 01", "AH 01", "AL 00", "AL 00", "AL 00"}));
         QCOMPARE(i->Adresses_Refusees(), 2);
         QVERIFY(!i->Dernier_Accepte);
         QVERIFY(b.boites.isEmpty());
@@ -100,33 +96,33 @@ private slots:
 
     // An "OK" left over in the receive zone does not count: each attempt empties it first.
     void ancienOkEfface() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule::Fautes f;
+        Commandant c;
+        BancSession& b = c.b;
+        FautesRobot f;
         f.muet = true;
-        b.robot.definirFautes(f);
-        frm_ICMD* i = b.ICMD();
-        b.F()->Text5->definirTexte(u"AL 00(0100)\r\nOK\r\n"_s);
+        b.robot().definirFautes(f);
+        frm_ICMD* i = c.ICMD();
+        b.session.Text5.definir(u"AL 00(0100)\r\nOK\r\n"_s);
         i->Text3->setText(u"0100"_s);
         i->Command20_Click();
-        QCOMPARE(b.robot.lignesRecues(), (Lignes{"AL 00", "AL 00", "AL 00"}));
+        QCOMPARE(b.lignes(), (Lignes{"AL 00", "AL 00", "AL 00"}));
         QVERIFY(!i->Dernier_Accepte);
     }
 
     // Closing the window while an operation waits only hides it; the attempts stop at once and
     // the window goes once the operation has returned.
     void fermetureEnCours() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule::Fautes f;
+        Commandant c;
+        BancSession& b = c.b;
+        FautesRobot f;
         f.muet = true;
-        b.robot.definirFautes(f);
-        QPointer<frm_ICMD> i = b.ICMD();
+        b.robot().definirFautes(f);
+        QPointer<frm_ICMD> i = c.ICMD();
         i->show();
         i->Text3->setText(u"0100"_s);
         QTimer::singleShot(100, i, [i] { i->close(); });
         i->Command19_Click();
-        QVERIFY(b.robot.lignesRecues().size() < 3);
+        QVERIFY(b.lignes().size() < 3);
         QTRY_VERIFY(!i);
     }
 };

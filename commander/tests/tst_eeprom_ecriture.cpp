@@ -1,7 +1,5 @@
 // The EEPROM frame's Write, Read and runProg, and what the robot's EEPROM holds afterwards.
-#include "app/tests/Banc.h"
-#include "commander/frm_ICMD.h"
-#include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "Commandant.h"
 
 #include <QTest>
 
@@ -12,8 +10,6 @@ using Lignes = QList<QByteArray>;
 class TstEepromEcriture : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { preparerEssais(); }
-
     // The last two characters of the data field, read as hexadecimal; anything else is 00.
     void donnee_data() {
         QTest::addColumn<QString>("champ");
@@ -32,15 +28,15 @@ private slots:
         QFETCH(QString, champ);
         QFETCH(QByteArray, ligne);
         QFETCH(int, octet);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* i = b.ICMD();
+        Commandant c;
+        BancSession& b = c.b;
+        frm_ICMD* i = c.ICMD();
         i->Text4->setText(champ);
         i->Command17->click();
-        QCOMPARE(b.robot.lignesRecues(), Lignes{ligne});
+        QCOMPARE(b.lignes(), Lignes{ligne});
         QVERIFY(i->Dernier_Accepte);
-        QCOMPARE(int(quint8(b.robot.eeprom().at(0))), octet);
-        QCOMPARE(b.robot.adresseCourante(), 1);
+        QCOMPARE(int(quint8(b.robot().eeprom().at(0))), octet);
+        QCOMPARE(b.robot().adresseCourante(), 1);
     }
 
     // The echo alone accepts a write: without "OK" it goes through once GetAck has given up.
@@ -58,65 +54,65 @@ private slots:
         QFETCH(double, perteEcho);
         QFETCH(int, envois);
         QFETCH(bool, accepte);
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule::Fautes f;
+        Commandant c;
+        BancSession& b = c.b;
+        FautesRobot f;
         f.perteOk = perteOk;
         f.perteEcho = perteEcho;
-        b.robot.definirFautes(f);
-        frm_ICMD* i = b.ICMD();
+        b.robot().definirFautes(f);
+        frm_ICMD* i = c.ICMD();
         i->Text4->setText(u"3C"_s);
         i->Command17_Click();
-        QCOMPARE(b.robot.lignesRecues(), Lignes(envois, "WD 3C"));
+        QCOMPARE(b.lignes(), Lignes(envois, "WD 3C"));
         QCOMPARE(i->Dernier_Accepte, accepte);
-        QCOMPARE(b.robot.eeprom().at(0) == char(0x3C), accepte);
+        QCOMPARE(b.robot().eeprom().at(0) == char(0x3C), accepte);
         QVERIFY(b.boites.isEmpty());
     }
 
     // Read asks for the byte at the low byte of the field, in the robot's current page; its
     // answer only shows in the receive zone.
     void lecture() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        b.robot.ecrireEeprom(0x0034, "\x5A");
-        frm_ICMD* i = b.ICMD();
+        Commandant c;
+        BancSession& b = c.b;
+        b.robot().ecrireEeprom(0x0034, "\x5A");
+        frm_ICMD* i = c.ICMD();
         i->Text3->setText(u"1234"_s);
         i->Text4->setText(u"11"_s);
         i->Command16->click();
         QVERIFY(b.attendreLignes(1));
-        QCOMPARE(b.robot.lignesRecues(), Lignes{"RD 34"});
-        QTRY_VERIFY(b.F()->Text5->texte().contains(u"RD 34(0034)=5A"_s));
+        QCOMPARE(b.lignes(), Lignes{"RD 34"});
+        QTRY_VERIFY(b.session.Text5.texte().contains(u"RD 34(0034)=5A"_s));
         QCOMPARE(i->Text4->text(), u"11"_s);
     }
 
     void lancement() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        frm_ICMD* i = b.ICMD();
+        Commandant c;
+        BancSession& b = c.b;
+        frm_ICMD* i = c.ICMD();
         // The robot runs what it holds from its address, 0000 here: a loop on itself.
-        b.robot.ecrireEeprom(0x0000, QByteArray("\x0E\x00\x0D\x00", 4));
+        b.robot().ecrireEeprom(0x0000, QByteArray("\x0E\x00\x0D\x00", 4));
         i->Command23->click();
         QVERIFY(b.attendreLignes(1));
-        QCOMPARE(b.robot.lignesRecues(), Lignes{"RU"});
-        QTRY_VERIFY(b.robot.enMarche());
+        QCOMPARE(b.lignes(), Lignes{"RU"});
+        QTRY_VERIFY(b.robot().enMarche());
     }
 
     // A write cut short by the window's closing: no further attempt, no crash, the window goes.
     void fermetureEnCours() {
-        Banc b;
-        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
-        RobotSimule::Fautes f;
+        Commandant c;
+        BancSession& b = c.b;
+        FautesRobot f;
         f.perteEcho = 1;
-        b.robot.definirFautes(f);
-        QPointer<frm_ICMD> i = b.ICMD();
+        b.robot().definirFautes(f);
+        QPointer<frm_ICMD> i = c.ICMD();
         i->show();
         QTimer::singleShot(150, i, [i] { i->close(); });
         i->Command17_Click();
-        QVERIFY(b.robot.lignesRecues().size() < 5);
+        QVERIFY(b.lignes().size() < 5);
         QTRY_VERIFY(!i);
         // The next use opens a fresh window.
-        QVERIFY(b.ICMD());
-        QCOMPARE(b.ICMD()->Text4->text(), u"00"_s);
+        QVERIFY(c.ICMD());
+        QCOMPARE(c.ICMD()->Text4->text(), u"00"_s);
     }
 };
 

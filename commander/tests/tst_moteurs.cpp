@@ -5,10 +5,9 @@
 // The bars are driven two ways: the arithmetic table emits the bars' ImageSouris signals with
 // exact twips (positions off the pixel grid, such as 610); mouseSurLesBarres goes through
 // QTest::mousePress / mouseMove / mouseRelease on the real widgets, on the 15-twip pixel grid.
-#include "commander/frm_ICMD.h"
+#include "Commandant.h"
 #include "interface/Interface.h"
 #include "interface/Sons.h"
-#include "session/tests/BancSession.h"
 
 #include <QPointer>
 #include <QTest>
@@ -53,19 +52,6 @@ double hautBouton(int vitesse) {
 double gaucheCurseur(int direction) {
     return 840 + double(float(direction) / (258.0f / 1200.0f));
 }
-
-// The Instant Commander alone over a session, created as its first use creates it (Load run).
-struct Commandant {
-    BancSession b;
-    QPointer<frm_ICMD> I;
-    Commandant() {
-        I = new frm_ICMD(b.session, frm_ICMD::Liens{});
-        I->Form_Load();
-    }
-    ~Commandant() { delete I.data(); }
-    QList<QByteArray> lignesRecues() const { return b.lignes(); }
-    QByteArray octetsRecus() { return b.ligne->bout().octets(); }
-};
 
 // The time between two lines the robot received, in milliseconds.
 qint64 ecart(const BancSession& b, qsizetype i) {

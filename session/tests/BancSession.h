@@ -19,7 +19,10 @@ public:
         ReglagesLiaison r;
         r.peripherique = QStringLiteral("robot simulé");
         session.definirReglages(r);
-        QObject::connect(&session, &Session::message, [this](const QString& m, bool) { messages << m; });
+        QObject::connect(&session, &Session::message, [this](const QString& m, bool boite) {
+            messages << m;
+            if (boite) boites << m;
+        });
         QObject::connect(&session, &Session::son, [this](const QString& s) { sons << s; });
         QObject::connect(&session, &Session::rapportCapteur, [this](int o) { rapports << o; });
         QObject::connect(&session, &Session::choc, [this](bool c) { chocs << c; });
@@ -55,6 +58,7 @@ public:
     Session session;
     LigneSimulee* ligne;
     QStringList messages;
+    QStringList boites; // what the program shows in a box too
     QStringList sons;
     QList<int> rapports;
     QList<bool> chocs;
