@@ -36,16 +36,6 @@ namespace Demarrage {
 
 namespace {
 QPointer<Programme> Le_Programme;
-
-// The arena's listing names the robot's bytes with the labels of the program the code window
-// shows, as GetAdr counts them: from the start address shown now, where "Load" puts it.
-ProgrammeCompile programmeCompile(const frm_Analyse_Bas_Niveau* f) {
-    const ProgrammeCompile* affiche = f->programmeAffiche();
-    if (!affiche) return {};
-    ProgrammeCompile p = *affiche;
-    p.depart = int(Texte::valHex(f->Text7->text()) & 0xFFFF);
-    return p;
-}
 } // namespace
 
 Options LireOptions(const Arguments::Appel& appel) {
@@ -203,8 +193,12 @@ void Programme::enregistrerFenetres() {
     });
     FenetreUnique<FenetreArene>::definirFabrique([this]() -> FenetreArene* {
         if (!Simulateur) return nullptr;
-        auto* f = new FenetreArene(
-            *Simulateur, [this] { return Principale ? programmeCompile(Principale) : ProgrammeCompile(); });
+        // The arena's listing names the robot's bytes with the labels of the program the code
+        // window shows, as GetAdr counts them: from the start address shown now.
+        auto* f = new FenetreArene(*Simulateur, [this] {
+            const std::optional<ProgrammeCompile> p = Principale ? Principale->programmeCharge() : std::nullopt;
+            return p ? *p : ProgrammeCompile();
+        });
         // A window like the others: the program ends with the last one shown, the arena too.
         f->setAttribute(Qt::WA_DeleteOnClose);
         return f;

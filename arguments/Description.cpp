@@ -158,7 +158,7 @@ const QList<ModeDecrit>& modes() {
                   u"départ, 7FFF au plus.",
          .sorties = u"Sortie : 0 terminé sur END, 1 fichier illisible ou code trop long pour l'EEPROM, 2 "
                     u"arguments invalides, 3 arrêté sur une faute, 4 toujours en marche à la fin de la "
-                    u"durée."},
+                    u"durée, 5 arrêté à une ligne de --arret."},
     };
     return table;
 }
@@ -293,7 +293,15 @@ const QList<OptionDecrite>& options() {
         {.nom = u"trace",
          .modes = bit(Mode::Execution),
          .explication = u"écrit chaque instruction (temps, adresse, code, instruction, octet des capteurs, "
-                        u"x, y, cap) et chaque ligne envoyée"},
+                        u"x, y, cap, et pour un programme du robot le numéro et le texte de sa ligne) et "
+                        u"chaque ligne envoyée"},
+        {.nom = u"arret",
+         .valeur = u"LIGNE",
+         .modes = bit(Mode::Execution),
+         .explication = u"pour un programme du robot, l'exécution s'arrête avant l'instruction de cette "
+                        u"ligne (ou de la suivante qui en donne une) et écrit l'état du robot ; répétable, "
+                        u"la première atteinte arrête",
+         .repetable = true},
         // Every mode of both programs.
         {.nom = u"help", .court = u"h", .modes = Tous_Les_Modes, .explication = u"affiche cette aide"},
         {.nom = u"version", .modes = Tous_Les_Modes, .explication = u"affiche la version"},

@@ -85,6 +85,7 @@ ProgrammeCompile Compilateur::Compiler(const QString& Text3, const QString& Text
     m_arret = false;
     m_programme = ProgrammeCompile();
     m_programme.depart = int(Texte::valHex(Text7) & 0xFFFF);
+    m_programme.source = Text3;
     const qsizetype prevus = Text3.size() / 2 + 16;
     m_programme.octets.reserve(prevus);
     m_programme.lignes.reserve(prevus);
@@ -325,7 +326,14 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
     double valeur = v.nombre;
     if (nb == 2 && valeur < 255) nb = 1;
     if (nb == 1) {
-        ajouterOctet(qint64(Texte::arrondiPair(valeur)));
+        // A byte holds -128 to 255 (a negative number in two's complement): anything else keeps
+        // only its low eight bits, which is seldom what the line meant.
+        const qint64 arrondi = qint64(Texte::arrondiPair(valeur));
+        if (arrondi < -128 || arrondi > 255)
+            diagnostic(u"nombre "_s + cite(texte) + u" hors de -128 à 255, coupé à ses huit bits bas : octet écrit "_s +
+                           Texte::octetHex(quint64(arrondi) & 0xFF),
+                       Genre::OperandeTronque);
+        ajouterOctet(arrondi);
         return;
     }
     // The opcode the caller has just written starts every instruction of the run.

@@ -36,6 +36,73 @@ bool ProgrammeCompile::capaciteDepassee() const {
                        [](const Diagnostic& d) { return d.capacite(); });
 }
 
+QString ProgrammeCompile::texteLigne(int ligne) const {
+    if (ligne < 1) return {};
+    // Lines are taken at their LF, as the compiler takes them.
+    qsizetype debut = 0;
+    for (int n = 1; n < ligne; ++n) {
+        const qsizetype lf = source.indexOf(u'\n', debut);
+        if (lf < 0) return {};
+        debut = lf + 1;
+    }
+    qsizetype fin = source.indexOf(u'\n', debut);
+    if (fin < 0) fin = source.size();
+    QString t = source.mid(debut, fin - debut);
+    if (t.endsWith(u'\r')) t.chop(1);
+    return t;
+}
+
+qsizetype ProgrammeCompile::indexDe(int adresse) const {
+    if (adresse < 0) return -1;
+    const qsizetype i = (qsizetype(adresse) - depart) & Masque_Adresse;
+    return i < octets.size() ? i : -1;
+}
+
+int ProgrammeCompile::ligneDe(int adresse) const {
+    const qsizetype i = indexDe(adresse);
+    return i < 0 ? 0 : lignes[i];
+}
+
+bool ProgrammeCompile::debutInstruction(int adresse) const {
+    const qsizetype i = indexDe(adresse);
+    return i >= 0 && (i == 0 || lignes[i - 1] != lignes[i]);
+}
+
+std::pair<qsizetype, qsizetype> ProgrammeCompile::octetsDeLigne(int ligne) const {
+    // The lines of the bytes never go down: each line's bytes follow each other.
+    const auto premier = std::lower_bound(lignes.cbegin(), lignes.cend(), ligne);
+    const auto fin = std::upper_bound(premier, lignes.cend(), ligne);
+    return {premier - lignes.cbegin(), fin - lignes.cbegin()};
+}
+
+int ProgrammeCompile::adresseDeLigne(int ligne) const {
+    const auto [premier, fin] = octetsDeLigne(ligne);
+    return premier < fin ? adresseOctet(premier) : -1;
+}
+
+int ProgrammeCompile::ligneAvecCode(int ligne) const {
+    const auto i = std::lower_bound(lignes.cbegin(), lignes.cend(), ligne);
+    return i == lignes.cend() ? 0 : *i;
+}
+
+bool ProgrammeCompile::estDans(const QByteArray& eeprom, int debut) const {
+    if (octets.isEmpty()) return false;
+    const qsizetype i = qsizetype(depart & Masque_Adresse) - debut;
+    return i >= 0 && i + octets.size() <= eeprom.size() &&
+           QByteArrayView(eeprom).sliced(i, octets.size()) == QByteArrayView(octets);
+}
+
+QList<int> ProgrammeCompile::lignesARevoir() const {
+    QList<int> l;
+    for (const Diagnostic& d : diagnostics)
+        if (l.isEmpty() || l.last() != d.ligne) l.append(d.ligne);
+    return l;
+}
+
+QString ProgrammeCompile::texteDiagnostic(const Diagnostic& d) {
+    return QStringLiteral("ligne %1 : ").arg(d.ligne) + d.message;
+}
+
 QString ProgrammeCompile::texte() const {
     QString t;
     const qsizetype n = octets.size();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 struct ProgrammeCompile {
     // What a diagnostic is about, so that a view can mark the line it names.
     enum class Genre {
@@ -53,6 +55,36 @@ struct ProgrammeCompile {
     QList<Diagnostic> diagnostics; // in the order of their lines
 
     bool capaciteDepassee() const;
+
+    // The editor text this program was compiled from, its lines ended by CR LF.
+    QString source;
+    // Line n of that text (from 1), without its line end; empty past the last line.
+    QString texteLigne(int ligne) const;
+
+    // The robot's addresses have 15 bits: byte i of the program stands at (depart + i) & 7FFF.
+    static constexpr int Masque_Adresse = 0x7FFF;
+    int adresseOctet(qsizetype i) const { return int((depart + i) & Masque_Adresse); }
+    // The index of the byte at a robot address, -1 when the program has no byte there.
+    qsizetype indexDe(int adresse) const;
+    // The line that gave the byte at that address, 0 when the program has no byte there.
+    int ligneDe(int adresse) const;
+    // Whether the byte at that address is the first of its line's: a statement starts there.
+    bool debutInstruction(int adresse) const;
+    // The address of the first byte a line gave, -1 when it gave none (a label, a ":" line).
+    int adresseDeLigne(int ligne) const;
+    // The line itself when it gave bytes, else the next line that did: where the robot goes on
+    // after it. 0 when no line from there on gave any.
+    int ligneAvecCode(int ligne) const;
+    // The bytes of a line: [premier, fin) as indexes of octets, empty when it gave none.
+    std::pair<qsizetype, qsizetype> octetsDeLigne(int ligne) const;
+    // Whether these bytes, read from the robot from the address debut on, hold this program at
+    // its start address: the robot runs what this program describes.
+    bool estDans(const QByteArray& eeprom, int debut) const;
+
+    // The lines a diagnostic names, each once, in order: the lines to look at again.
+    QList<int> lignesARevoir() const;
+    // A diagnostic as `ormel --compile` writes it: "ligne 3 : étiquette inconnue : ...".
+    static QString texteDiagnostic(const Diagnostic& d);
 
     // The code window's text: each byte as two capital hexadecimal digits or "XX" and a blank,
     // with the line ends where the compiler put them.

@@ -58,6 +58,8 @@ void BoutRobot::avancerRobot(Instant t) {
             Logique.avancer(ecoule * Facteur);
         HorlogeRobot = t;
     }
+    // The program stopped before a breakpoint: its time waits there until it is resumed.
+    if (Logique.prendreArretSurPoint()) Suspendu = true;
     const QByteArray propres = Logique.prendreEmissions();
     if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
 }
@@ -75,6 +77,16 @@ void BoutRobot::suspendre(bool suspendu, Instant t) {
 bool BoutRobot::unPas(Instant t) {
     suspendre(true, t);
     if (!Logique.avancerUneInstruction()) return false;
+    Logique.prendreArretSurPoint();
+    const QByteArray propres = Logique.prendreEmissions();
+    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
+    return true;
+}
+
+bool BoutRobot::unPasSource(Instant t) {
+    suspendre(true, t);
+    if (!Logique.avancerUneInstructionSource()) return false;
+    Logique.prendreArretSurPoint();
     const QByteArray propres = Logique.prendreEmissions();
     if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
     return true;

@@ -57,7 +57,8 @@ public:
 
     // The robot's own time runs facteur times as fast as the wall clock (1 to 10: a window's
     // speed), or stands still while suspended (a window's pause): program, motors and world wait,
-    // lines are still answered. Both take effect at instant t.
+    // lines are still answered. Both take effect at instant t. A program that comes to a
+    // breakpoint suspends the robot's time there, as the pause does.
     void definirFacteurTemps(int facteur, Instant t);
     int facteurTemps() const { return Facteur; }
     void suspendre(bool suspendu, Instant t);
@@ -65,6 +66,8 @@ public:
     // A single step at instant t: the robot's time is suspended, then runs up to the program's next
     // instruction, which is carried out. False when no program runs on its own.
     bool unPas(Instant t);
+    // The same for the whole statement at the counter (LogiqueRobot::avancerUneInstructionSource).
+    bool unPasSource(Instant t);
     static constexpr int Facteur_Maximal = 10;
 
     const QList<LigneRecue>& lignes() const { return Lignes; }

@@ -118,6 +118,57 @@ void Executeur::demarrer(int adresse) {
     AdresseFaute = -1;
 }
 
+void Executeur::reinitialiser() {
+    std::vector<quint8> carte = std::move(Carte);
+    const bool connues = Instructions_Connues;
+    *this = Executeur();
+    Carte = std::move(carte);
+    Instructions_Connues = connues;
+}
+
+void Executeur::preparerCarte() {
+    if (Carte.empty()) Carte.assign(size_t(Masque_Adresse) + 1, 0);
+}
+
+void Executeur::definirInstructions(const QList<Instruction>& instructions) {
+    preparerCarte();
+    for (quint8& c : Carte)
+        c &= quint8(~Interieur);
+    Instructions_Connues = !instructions.isEmpty();
+    for (const Instruction& i : instructions)
+        for (int a = i.debut + 1; a < i.fin; ++a)
+            Carte[size_t(a & Masque_Adresse)] |= Interieur;
+}
+
+QList<Executeur::Instruction> Executeur::instructionsDe(const ProgrammeCompile& p) {
+    QList<Instruction> l;
+    for (qsizetype i = 0; i < p.octets.size();) {
+        qsizetype j = i + 1;
+        while (j < p.octets.size() && p.lignes[j] == p.lignes[i])
+            ++j;
+        const int debut = p.adresseOctet(i);
+        l.append({debut, debut + int(j - i)});
+        i = j;
+    }
+    return l;
+}
+
+void Executeur::definirPointsArret(const QList<int>& adresses) {
+    if (adresses.isEmpty() && Carte.empty()) return;
+    preparerCarte();
+    for (quint8& c : Carte)
+        c &= quint8(~Point_Arret);
+    for (const int a : adresses)
+        Carte[size_t(a & Masque_Adresse)] |= Point_Arret;
+}
+
+QList<int> Executeur::pointsArret() const {
+    QList<int> l;
+    for (size_t a = 0; a < Carte.size(); ++a)
+        if (Carte[a] & Point_Arret) l.append(int(a));
+    return l;
+}
+
 void Executeur::arreter() {
     if (EtatCourant == Etat::EnMarche) EtatCourant = Etat::Arrete;
 }

@@ -5,11 +5,16 @@
 // the robot, which owns the motors and the world. No clock: the robot says when to step.
 #pragma once
 
+#include "compiler/ProgrammeCompile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <QList>
+
 #include <array>
+#include <vector>
 
 class Executeur {
 public:
@@ -59,6 +64,8 @@ public:
 
     // Runs from that address with an empty stack.
     void demarrer(int adresse);
+    // Back to a robot that never ran: stopped, stack empty. The map below stays.
+    void reinitialiser();
     void arreter(); // the program stops where it stands
     // Carries out the instruction at the program counter. capteurs has bit i set while sensor i
     // of the world is active (Monde::Capteur).
@@ -82,6 +89,31 @@ public:
     // target from the high byte in force), "?? 42" for an opcode the table does not know.
     static QString texte(quint8 opcode, quint8 operande, int haut);
 
+    // What a view knows of the program by its source, by address: where statements begin and
+    // end, and the breakpoints, the addresses where the robot stops before the instruction.
+    // The robot itself runs byte code and asks only pointArret() once per instruction.
+    struct Instruction {
+        int debut = 0;
+        int fin = 0; // one past its last byte
+    };
+    void definirInstructions(const QList<Instruction>& instructions);
+    // The statements of a compiled program: each line's bytes, at the robot's addresses.
+    static QList<Instruction> instructionsDe(const ProgrammeCompile& p);
+    void definirPointsArret(const QList<int>& adresses);
+    QList<int> pointsArret() const;
+    bool pointArret(int adresse) const {
+        return !Carte.empty() && (Carte[size_t(adresse & Masque_Adresse)] & Point_Arret);
+    }
+    // Whether the address lies inside a statement, past its first byte: a step of a statement
+    // goes on through it.
+    bool dansInstruction(int adresse) const {
+        return !Carte.empty() && (Carte[size_t(adresse & Masque_Adresse)] & Interieur);
+    }
+    // Whether any statement is known: without them, a statement is one instruction.
+    bool instructionsConnues() const { return Instructions_Connues; }
+    // The return addresses waiting, the oldest call first.
+    QList<int> pile() const { return QList<int>(Pile.cbegin(), Pile.cbegin() + Profondeur); }
+
 private:
     void fauter(int adresse, const QByteArray& message);
 
@@ -94,4 +126,10 @@ private:
     int DernierOperande = -1;
     QByteArray Faute;
     int AdresseFaute = -1;
+
+    static constexpr quint8 Point_Arret = 1;
+    static constexpr quint8 Interieur = 2;
+    void preparerCarte();
+    std::vector<quint8> Carte; // a flag byte per address of the EEPROM, empty while nothing is known
+    bool Instructions_Connues = false;
 };

@@ -1,5 +1,5 @@
-// ormel-sim --executer FILE [--start HHHH] [--duree S] [--trace]: the simulated robot runs a
-// program in its world, with no line and no display, and says how it ended.
+// ormel-sim --executer FILE [--start HHHH] [--duree S] [--trace] [--arret LIGNE]...: the simulated
+// robot runs a program in its world, with no line and no display, and says how it ended.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,7 @@ inline constexpr int FichierIllisible = 1; // the file cannot be read, or its co
 inline constexpr int ArgumentsInvalides = 2;
 inline constexpr int Faute = 3;    // the robot stopped on a fault
 inline constexpr int EnMarche = 4; // the program still ran when the time was up
+inline constexpr int PointArret = 5; // the program came to a line of --arret
 } // namespace SortieExecution
 
 inline constexpr double Duree_Execution_Defaut = 10; // seconds of the robot's time

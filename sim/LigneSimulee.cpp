@@ -161,3 +161,15 @@ bool LigneSimulee::unPas() {
     changer();
     return fait;
 }
+
+bool LigneSimulee::unPasSource() {
+    const bool fait = Bout.unPasSource(BoutRobot::Horloge::now());
+    changer();
+    return fait;
+}
+
+void LigneSimulee::definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) {
+    Logique.definirInstructions(instructions);
+    Logique.definirPointsArret(pointsArret);
+    changer();
+}

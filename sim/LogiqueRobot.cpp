@@ -134,7 +134,8 @@ void LogiqueRobot::definirFautes(const FautesRobot& f) {
 
 void LogiqueRobot::redemarrer() {
     Adresse = 0;
-    Programme = Executeur();
+    Programme.reinitialiser();
+    PointAtteint = Franchi = -1;
     Pause = false;
     Vitesse1 = Vitesse2 = Vitesse_Defaut;
     Sens1 = Sens2 = 1;
@@ -204,6 +205,7 @@ void LogiqueRobot::lancer(int adresse) {
     AdresseMarche = adresse & Masque_Adresse;
     ProchaineInstruction = Temps;
     PointeurDonnees = pointeur(4);
+    PointAtteint = Franchi = -1;
     // A sensor already set when the program starts is no edge for its branch.
     MasquePrecedent = masqueCapteurs();
     Fronts = 0;
@@ -212,12 +214,24 @@ void LogiqueRobot::lancer(int adresse) {
 void LogiqueRobot::arreter() {
     Programme.arreter();
     Pause = false;
+    PointAtteint = Franchi = -1;
     arreterMoteurs();
 }
 
 bool LogiqueRobot::avancerUneInstruction() {
     if (!Programme.enMarche() || Pause) return false;
+    // A step carries out the instruction the program stands before, breakpoint or not.
+    Franchi = Programme.compteur();
     avancer(std::max<qint64>(ProchaineInstruction - Temps, 0));
+    return true;
+}
+
+bool LogiqueRobot::avancerUneInstructionSource() {
+    if (!avancerUneInstruction()) return false;
+    for (int n = 1; n < Pas_Max_Instruction && Programme.enMarche() && !Pause && PointAtteint < 0 &&
+                    Programme.dansInstruction(Programme.compteur());
+         ++n)
+        avancerUneInstruction();
     return true;
 }
 
@@ -235,7 +249,11 @@ void LogiqueRobot::avancer(qint64 microsecondes) {
         Temps = std::max(Temps, t);
         integrer(Temps);
         if (FinMarche >= 0 && FinMarche <= Temps) arreterMoteurs();
-        if (programme && ProchaineInstruction <= Temps) executerInstruction(false);
+        if (programme && ProchaineInstruction <= Temps) {
+            executerInstruction(false);
+            // Stopped before a breakpoint: the robot's time stops there with it.
+            if (PointAtteint >= 0) return;
+        }
     }
     Temps = fin;
 }
@@ -255,7 +273,7 @@ qint64 LogiqueRobot::prochaineEcheance() const {
         const qint64 d = std::max<qint64>(echeance - Temps, 0);
         t = t < 0 ? d : std::min(t, d);
     };
-    if (Programme.enMarche() && !Pause) prendre(ProchaineInstruction);
+    if (Programme.enMarche() && !Pause && PointAtteint < 0) prendre(ProchaineInstruction);
     if (FinMarche >= 0) prendre(FinMarche);
     if (Arene.enMouvement()) prendre((TempsMonde / Pas_Monde + 1) * Pas_Monde);
     return t;
@@ -367,6 +385,16 @@ void LogiqueRobot::executerInstruction(bool pasAPas) {
     if (!pasAPas) prendreBranche();
     Fronts = 0;
     if (!Programme.enMarche()) return;
+    // A program running on its own stops before a breakpoint, once: resumed or stepped, it
+    // carries the instruction out. "D" is the PC's own step: it checks its breakpoints itself.
+    const int ici = Programme.compteur();
+    if (!pasAPas && Programme.pointArret(ici) && Franchi != ici) {
+        if (PointAtteint != ici) ArretSignale = true;
+        PointAtteint = ici;
+        Franchi = ici;
+        return;
+    }
+    PointAtteint = Franchi = -1;
 
     const int options = quint8(Eeprom[0]);
     const int pc = Programme.compteur();

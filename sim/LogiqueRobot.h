@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <random>
+#include <utility>
 
 // Faults the robot injects into its answers, drawn from a generator seeded with `graine`, so a
 // test sees the same drops for the same seed and the same lines.
@@ -122,8 +123,34 @@ public:
     // Stops the program where it stands and the motors with it, as "S" does.
     void arreter();
     // The robot's time runs up to its program's next instruction, which is carried out (a window's
-    // single step). False, and the time untouched, when no program runs on its own.
+    // single step), a breakpoint there passed. False, and the time untouched, when no program
+    // runs on its own.
     bool avancerUneInstruction();
+    // The same for every instruction of the statement at the counter (all the bytes of its source
+    // line, as definirInstructions gave them): it stops once the counter is at the start of a
+    // statement or out of what is known, at a breakpoint a branch led to, or at the program's end.
+    bool avancerUneInstructionSource();
+    static constexpr int Pas_Max_Instruction = 20000; // a split value of the largest size
+
+    // Breakpoints, and where the program's statements stand, by address (a view found them through
+    // the program compiled). The robot running on its own stops before a breakpoint's
+    // instruction, its time stopping there: the one who moves its time (the robot's end of the
+    // line) then holds it, as the arena's pause does.
+    void definirPointsArret(const QList<int>& adresses) { Programme.definirPointsArret(adresses); }
+    void definirInstructions(const QList<Executeur::Instruction>& instructions) {
+        Programme.definirInstructions(instructions);
+    }
+    // The breakpoint the program stands before, -1 when none holds it.
+    int pointAtteint() const { return PointAtteint; }
+    // True once after the program stopped at a breakpoint, for the one who moves the robot's time.
+    bool prendreArretSurPoint() { return std::exchange(ArretSignale, false); }
+
+    // What waits, in microseconds of the robot's time: the end of an R (-1: none), the next
+    // instruction of a program that runs (-1: none runs).
+    qint64 attenteMarche() const { return FinMarche >= 0 ? std::max<qint64>(FinMarche - Temps, 0) : -1; }
+    qint64 attenteInstruction() const {
+        return Programme.enMarche() && !Pause ? std::max<qint64>(ProchaineInstruction - Temps, 0) : -1;
+    }
     EtatProgramme etatProgramme() const;
     const Executeur& executeur() const { return Programme; }
     int compteurProgramme() const { return Programme.compteur(); }
@@ -242,4 +269,7 @@ private:
     quint16 Fronts = 0;          // sensors that came on since the last instruction
     Monde Arene;
     std::function<void(const EvenementTrace&)> Observateur;
+    int PointAtteint = -1; // the program stands before this breakpoint
+    int Franchi = -1;      // a breakpoint the next instruction passes (a step, a resumed run)
+    bool ArretSignale = false;
 };

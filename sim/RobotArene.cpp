@@ -40,5 +40,18 @@ RobotArene::Instantane RobotArene::prendre(const LogiqueRobot& logique, const Bo
     i.octets = copieProfonde(logique.eeprom().mid(p.debut, p.fin - p.debut));
     i.suspendu = bout.suspendu();
     i.facteur = bout.facteurTemps();
+    i.pointAtteint = logique.pointAtteint();
+    i.pile = logique.executeur().pile();
+    i.vitesse1 = logique.vitesse(1);
+    i.vitesse2 = logique.vitesse(2);
+    i.sens1 = logique.sens(1);
+    i.sens2 = logique.sens(2);
+    i.moteurs = logique.moteursEnMarche();
+    i.attenteMarche = logique.attenteMarche();
+    i.attenteInstruction = logique.attenteInstruction();
+    i.options1 = quint8(logique.eeprom()[0]);
+    i.options2 = quint8(logique.eeprom()[1]);
+    i.pointeurDonnees = logique.pointeurDonnees();
+    i.tirs = logique.tirs();
     return i;
 }

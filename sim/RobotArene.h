@@ -42,6 +42,20 @@ public:
         QByteArray octets; // the EEPROM from debutOctets: the program's bytes (plageProgramme)
         bool suspendu = false;
         int facteur = 1;
+        // What the robot holds, for a view of it while it is stopped.
+        int pointAtteint = -1; // the breakpoint the program stands before, -1 for none
+        QList<int> pile;       // the return addresses of the calls waiting, the oldest first
+        int vitesse1 = 0;      // the speed registers V1 and V2
+        int vitesse2 = 0;
+        int sens1 = 1; // each wheel's direction: 1 forward, -1 backward, 0 still
+        int sens2 = 1;
+        bool moteurs = false;
+        qint64 attenteMarche = -1;      // microseconds left of an R, -1 for none
+        qint64 attenteInstruction = -1; // until the next instruction of a program that runs
+        int options1 = 0; // the option bytes, EEPROM 0000 and 0001
+        int options2 = 0;
+        int pointeurDonnees = 0;
+        int tirs = 0;
     };
 
     virtual ~RobotArene() = default;
@@ -64,6 +78,11 @@ public:
     virtual void definirFacteurTemps(int facteur) = 0;
     virtual int facteurTemps() const = 0;
     virtual bool unPas() = 0;
+    // The same through a whole statement (all the bytes of its source line).
+    virtual bool unPasSource() = 0;
+    // Where the program's statements stand and the breakpoints, by address, as a view found them
+    // through the program compiled: the robot stops before a breakpoint, its time suspended.
+    virtual void definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) = 0;
 
     // Called whenever the robot may have changed: a line came, its time moved on, something
     // outside changed it. It must only take note (post an event, set a flag): it may come from

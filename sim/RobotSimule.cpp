@@ -323,6 +323,20 @@ bool RobotSimule::unPas() {
     return fait;
 }
 
+bool RobotSimule::unPasSource() {
+    std::lock_guard l(Verrou);
+    const bool fait = Bout.unPasSource(Horloge::now());
+    changer();
+    return fait;
+}
+
+void RobotSimule::definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) {
+    std::lock_guard l(Verrou);
+    Logique.definirInstructions(instructions);
+    Logique.definirPointsArret(pointsArret);
+    changer();
+}
+
 void RobotSimule::definirAvis(std::function<void()> avis) {
     std::lock_guard l(Verrou);
     Avis = std::move(avis);

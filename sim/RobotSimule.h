@@ -66,6 +66,8 @@ public:
     void definirFacteurTemps(int facteur) override;
     int facteurTemps() const override;
     bool unPas() override;
+    bool unPasSource() override;
+    void definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) override;
     void definirAvis(std::function<void()> avis) override;
 
     // The line's own speed and the EEPROM's write time, so that what a user with a robot would

@@ -10,6 +10,8 @@
 #include "session/Session.h"
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
+#include "terminal/MarquesEditeur.h"
+#include "compiler/chargeur/SuiviSource.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 
 using namespace Interface;
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +39,28 @@ frm_Analyse_Bas_Niveau::frm_Analyse_Bas_Niveau(Session& session, QWidget* parent
     connect(&S, &Session::etatPort, this, &frm_Analyse_Bas_Niveau::portOuvert);
     automate = new CadreAutomate(this);
     chargeur = new BoutonsChargement(this);
+    marques = new MarquesEditeur(Text3, this);
+    suivi = new SuiviSource(S, this);
+    suivi->definirFournisseur([this] { return programmeCharge(); });
+    connect(suivi, &SuiviSource::pointsArretChanges, marques, &MarquesEditeur::montrerPointsArret);
+    connect(suivi, &SuiviSource::execution, marques, &MarquesEditeur::montrerExecution);
+    // The start address and the code window decide where the program stands in the robot.
+    connect(Text7, &QLineEdit::textChanged, suivi, &SuiviSource::programmeChange);
+    connect(Text6, &ZoneTexte::modifieParUtilisateur, suivi, &SuiviSource::programmeChange);
+    auto touche = [this](QKeySequence k, auto action) {
+        connect(new QShortcut(k, this), &QShortcut::activated, this, action);
+    };
+    touche(QKeySequence(Touche_Marque), [this] { allerAuMarquage(true); });
+    touche(QKeySequence(Qt::SHIFT | Touche_Marque), [this] { allerAuMarquage(false); });
+    touche(QKeySequence(Touche_Point_Arret), [this] { basculerPointArret(); });
+    touche(QKeySequence(Touche_Pas), [this] { suivi->pasParLigne(false); });
+    touche(QKeySequence(Touche_Pas_Instruction), [this] { suivi->pasParLigne(true); });
+    touche(QKeySequence(Touche_Marche_Ligne), [this] {
+        if (suivi->parLigneEnCours())
+            suivi->arreterParLigne();
+        else
+            suivi->marcherParLigne();
+    });
     if (QScreen* ecran = QGuiApplication::primaryScreen())
         move(ecran->availableGeometry().center() - rect().center());
 }
@@ -418,24 +443,30 @@ void frm_Analyse_Bas_Niveau::closeEvent(QCloseEvent* e) {
 void frm_Analyse_Bas_Niveau::Command11_Click() {
     Programme = Compilateur().Compiler(Text3->texte(), Text7->text());
     Text6->definirTexte(Programme->texte(), true);
+    Revision_Code = Text6->revision();
+    // Each line a problem was found on is marked in the editor, its message as its tooltip.
+    marques->marquerCompilation(*Programme);
+    suivi->programmeChange();
     // The outcome in one sentence; the tooltip lists the problems, the first ones at least.
     const QString octets = Texte::nombre(Programme->octets.size(), u"octet"_s, u"octets"_s);
     const QList<ProgrammeCompile::Diagnostic>& d = Programme->diagnostics;
-    const qsizetype n = d.size();
+    const QList<int> lignes = Programme->lignesARevoir();
+    const qsizetype n = lignes.size();
     if (n == 0)
-        Signaler(u"Compilé : %1 de code, sans problème."_s.arg(octets));
+        Signaler(u"Compilé : %1, aucune ligne à revoir."_s.arg(octets));
     else {
-        QString m =
-            (n == 1 ? u"Compilé : %1 de code, avec 1 problème (ligne %2)."_s.arg(octets)
-                    : u"Compilé : %1 de code, avec %2 problèmes (le premier ligne %3)."_s.arg(octets).arg(n))
-                .arg(d.first().ligne);
+        QString m = n == 1 ? u"Compilé : %1, 1 ligne à revoir : la ligne %2 (F8)."_s.arg(octets).arg(lignes.first())
+                           : u"Compilé : %1, %2 lignes à revoir, la première ligne %3 (F8 : la suivante)."_s
+                                 .arg(octets)
+                                 .arg(n)
+                                 .arg(lignes.first());
         // A message repeated line after line is given a few times, then counted.
-        const QStringList lignes = ListeDiagnostics::lignesDe(d);
+        const QStringList textes = ListeDiagnostics::lignesDe(d);
         constexpr qsizetype Montres = 15;
-        for (qsizetype i = 0; i < qMin(lignes.size(), Montres); ++i)
-            m += u'\n' + lignes[i];
-        if (lignes.size() > Montres)
-            m += u"\n(et %1)"_s.arg(Texte::nombre(lignes.size() - Montres, u"autre"_s, u"autres"_s));
+        for (qsizetype i = 0; i < qMin(textes.size(), Montres); ++i)
+            m += u'\n' + textes[i];
+        if (textes.size() > Montres)
+            m += u"\n(et %1)"_s.arg(Texte::nombre(textes.size() - Montres, u"autre"_s, u"autres"_s));
         Signaler(m);
     }
     Check4->setChecked(true);
@@ -448,7 +479,46 @@ QString frm_Analyse_Bas_Niveau::GetAdr(const QString& label) const {
 }
 
 const ProgrammeCompile* frm_Analyse_Bas_Niveau::programmeAffiche() const {
-    return Programme && Programme->estMontrePar(Text6->texte()) ? &*Programme : nullptr;
+    if (!Programme) return nullptr;
+    // The arena asks ten times a second: the window's text is compared only once it changed.
+    if (Text6->revision() == Revision_Code) return &*Programme;
+    if (!Programme->estMontrePar(Text6->texte())) return nullptr;
+    Revision_Code = Text6->revision();
+    return &*Programme;
+}
+
+std::optional<ProgrammeCompile> frm_Analyse_Bas_Niveau::programmeCharge() const {
+    const ProgrammeCompile* affiche = programmeAffiche();
+    if (!affiche) return std::nullopt;
+    ProgrammeCompile p = *affiche;
+    p.depart = int(Texte::valHex(Text7->text()) & 0xFFFF);
+    return p;
+}
+
+void frm_Analyse_Bas_Niveau::montrerEditeur() {
+    if (!Text3->isVisible()) automate->Command7_Click();
+}
+
+void frm_Analyse_Bas_Niveau::allerAuMarquage(bool suivant) {
+    montrerEditeur();
+    const int ligne = marques->allerAuMarquage(suivant);
+    if (ligne == 0) {
+        Signaler(u"Aucune ligne à revoir dans l'éditeur."_s);
+        return;
+    }
+    Text3->setFocus();
+    Signaler(marques->bulle(ligne));
+}
+
+void frm_Analyse_Bas_Niveau::basculerPointArret() {
+    montrerEditeur();
+    // Breakpoints are lines of the text compiled: a text changed since would put them elsewhere.
+    if (!marques->texteCompile()) {
+        Signaler(u"Point d'arrêt : le texte de l'éditeur n'est pas celui de la dernière compilation ; "
+                 u"cliquez sur « Compile » d'abord."_s);
+        return;
+    }
+    suivi->basculerPointArret(marques->ligneDuCurseur());
 }
 
 void frm_Analyse_Bas_Niveau::GetLabs() {

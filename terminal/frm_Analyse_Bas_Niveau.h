@@ -25,6 +25,8 @@ class Session;
 class Ligne;
 class CadreAutomate;
 class BoutonsChargement;
+class MarquesEditeur;
+class SuiviSource;
 
 class frm_Analyse_Bas_Niveau : public QMainWindow {
     Q_OBJECT
@@ -66,6 +68,8 @@ public:
     // That program while the code window still shows it; null once the user has edited the
     // window, or before the first compile.
     const ProgrammeCompile* programmeAffiche() const;
+    // That program as "Load" puts it into the robot: counted from the start address shown now.
+    std::optional<ProgrammeCompile> programmeCharge() const;
 
     // The status line, and a box that never blocks for what needs the user's eye.
     void Signaler(const QString& message, bool boite = false);
@@ -122,6 +126,18 @@ public:
     qint16 Garde_Saisie = 0;
     CadreAutomate* automate = nullptr;
     BoutonsChargement* chargeur = nullptr;
+    // What Text3 shows over its text (the compile's marks, the breakpoints, the statement under
+    // way), and the program followed at its source.
+    MarquesEditeur* marques = nullptr;
+    SuiviSource* suivi = nullptr;
+    // The keys of the program seen at its source.
+    static constexpr Qt::Key Touche_Marque = Qt::Key_F8;      // Maj+F8: the previous one
+    static constexpr Qt::Key Touche_Point_Arret = Qt::Key_F9;
+    static constexpr Qt::Key Touche_Marche_Ligne = Qt::Key_F5; // "D" after "D", or stop
+    static constexpr Qt::Key Touche_Pas = Qt::Key_F10;        // one statement through "D"
+    static constexpr Qt::Key Touche_Pas_Instruction = Qt::Key_F11;
+    void allerAuMarquage(bool suivant);
+    void basculerPointArret();
     bool FermetureParProgramme = false;
     // Closed by its frame or with the configuration window (not only hidden), until shown again.
     bool Fermee = false;
@@ -157,6 +173,8 @@ private:
 
     Session& S;
     std::optional<ProgrammeCompile> Programme; // the last compile, its label table behind GetAdr
+    mutable quint64 Revision_Code = 0;         // Text6's revision when it last showed Programme
+    void montrerEditeur();                      // the "Automate" frame, shown if it is hidden
     QPointer<QMessageBox> Boite; // the one box of Signaler, reused
     bool Boite_De_Ligne = false; // it tells of the line itself, not of a load or a file
     QStringList Attente_Boite;   // said for the box while the window was hidden

@@ -60,6 +60,10 @@ private slots:
     void tablesApresCompilation();
     void lignesDesOctets_data();
     void lignesDesOctets();
+    void carteDesLignes_data();
+    void carteDesLignes();
+    void operandesCoupes_data();
+    void operandesCoupes();
     void octetsIndetermines();
     void genresDesDiagnostics_data();
     void genresDesDiagnostics();
@@ -217,6 +221,99 @@ void TestCompilateur::lignesDesOctets() {
     const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), u"0100"_s);
     QCOMPARE(p.lignes, attendu);
     QCOMPARE(p.indetermines.size(), p.octets.size());
+}
+
+// From an address of the robot to its line and back, for every kind of line: where a view
+// highlights a statement and where a breakpoint stops the robot.
+void TestCompilateur::carteDesLignes_data() {
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<QString>("depart");
+    QTest::addColumn<QList<int>>("adresses"); // the first address of each line, -1 for none
+    QTest::addColumn<QList<int>>("suivantes"); // where the robot goes on after each line
+    QTest::newRow("sauts, étiquettes, commentaires, lignes vides")
+        << QStringList{u"DEBUT:"_s, u"MR 1"_s, u""_s, u"' note"_s, u"GOTO DEBUT"_s, u"FIN:"_s}
+        << u"0100"_s << QList<int>{-1, 0x100, 0x102, 0x104, 0x106, -1}
+        << QList<int>{2, 2, 3, 4, 5, 0};
+    QTest::newRow("IF et ses deux sauts, valeur fractionnée")
+        << QStringList{u"IF CD GOSUB S1"_s, u"V1 509"_s, u"S1:"_s, u"RETURN"_s} << u"0200"_s
+        << QList<int>{0x200, 0x206, -1, 0x20C} << QList<int>{1, 2, 4, 4};
+    QTest::newRow("lignes qui donnent XX, ':' en tête")
+        << QStringList{u":x"_s, u"mr 1"_s, u"IF ZZ GOTO A"_s, u"A:"_s, u"END"_s} << u"0100"_s
+        << QList<int>{-1, 0x100, 0x102, -1, 0x108} << QList<int>{2, 2, 3, 5, 5};
+    // The robot's addresses have 15 bits: a program compiled for FFF0 stands at 7FF0.
+    QTest::newRow("départ au-delà de 7FFF") << QStringList{u"MR 1"_s, u"END"_s} << u"FFF0"_s
+                                             << QList<int>{0x7FF0, 0x7FF2} << QList<int>{1, 2};
+}
+
+void TestCompilateur::carteDesLignes() {
+    QFETCH(QStringList, lignes);
+    QFETCH(QString, depart);
+    QFETCH(QList<int>, adresses);
+    QFETCH(QList<int>, suivantes);
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes), depart);
+    for (int n = 1; n <= lignes.size(); ++n) {
+        QCOMPARE(p.texteLigne(n), lignes[n - 1]);
+        QCOMPARE(p.adresseDeLigne(n), adresses[n - 1]);
+        QCOMPARE(p.ligneAvecCode(n), suivantes[n - 1]);
+        if (adresses[n - 1] >= 0) {
+            QVERIFY(p.debutInstruction(adresses[n - 1]));
+            QCOMPARE(p.ligneDe(adresses[n - 1]), n);
+        }
+    }
+    QVERIFY(p.texteLigne(int(lignes.size()) + 1).isEmpty());
+    // Every byte back to its line; a statement starts only at a line's first byte.
+    for (qsizetype i = 0; i < p.octets.size(); ++i) {
+        const int a = p.adresseOctet(i);
+        QCOMPARE(p.ligneDe(a), p.lignes[i]);
+        QCOMPARE(p.debutInstruction(a), a == p.adresseDeLigne(p.lignes[i]));
+    }
+    const int apres = p.adresseOctet(p.octets.size());
+    QCOMPARE(p.ligneDe(apres), 0);
+    QVERIFY(!p.debutInstruction(apres));
+    QCOMPARE(p.ligneDe(p.adresseOctet(-1)), 0);
+
+    // The robot holds the program only where its bytes stand, at its start address.
+    QByteArray eeprom(0x8000, char(0xFF));
+    const int debut = p.adresseOctet(0);
+    QVERIFY(!p.estDans(eeprom, 0));
+    eeprom.replace(debut, p.octets.size(), p.octets);
+    QVERIFY(p.estDans(eeprom, 0));
+    QVERIFY(p.estDans(eeprom.mid(debut, p.octets.size()), debut));
+    QVERIFY(!p.estDans(eeprom.mid(debut, p.octets.size() - 1), debut));
+    eeprom[debut + int(p.octets.size()) - 1] = char(0x42);
+    QVERIFY(!p.estDans(eeprom, 0));
+}
+
+// A byte operand beyond -128 to 255 keeps its low eight bits, as always, and says so.
+void TestCompilateur::operandesCoupes_data() {
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("coupe");
+    QTest::newRow("300") << u"MR 300"_s << u"01 2C "_s << true;
+    QTest::newRow("H1FF") << u"PH H1FF"_s << u"06 FF "_s << true;
+    QTest::newRow("-129") << u"R -129"_s << u"05 7F "_s << true;
+    QTest::newRow("fractionné négatif") << u"V1 -300"_s << u"04 D4 "_s << true;
+    QTest::newRow("255 tient") << u"WR 255"_s << u"09 FF "_s << false;
+    QTest::newRow("-128 tient") << u"MR -128"_s << u"01 80 "_s << false;
+    QTest::newRow("HFFFF est -1") << u"V2 HFFFF"_s << u"14 FF "_s << false;
+    QTest::newRow("fractionné au-delà de 254") << u"V1 300"_s << u"04 FE 04 2E "_s << false;
+    QTest::newRow("255,4 arrondi tient") << u"MR 255.4"_s << u"01 FF "_s << false;
+}
+
+void TestCompilateur::operandesCoupes() {
+    QFETCH(QString, ligne);
+    QFETCH(QString, code);
+    QFETCH(bool, coupe);
+    const ProgrammeCompile p = Compilateur().Compiler(programme({u"MR 1"_s, ligne}), u"0100"_s);
+    QCOMPARE(p.texte(), u"01 01 "_s + code);
+    QCOMPARE(p.diagnostics.size(), coupe ? 1 : 0);
+    if (coupe) {
+        QCOMPARE(p.diagnostics[0].genre, Genre::OperandeTronque);
+        QCOMPARE(p.diagnostics[0].ligne, 2);
+        QVERIFY2(p.diagnostics[0].message.contains(code.left(5).mid(3, 2)), qPrintable(p.diagnostics[0].message));
+        QCOMPARE(p.lignesARevoir(), QList<int>{2});
+        QVERIFY(!p.capaciteDepassee());
+    }
 }
 
 // The bytes the text shows as "XX" are known as such, and stored as 00.
@@ -417,7 +514,9 @@ void TestCompilateur::nombresSansEncodage() {
     // The largest numbers that do have an encoding.
     p = c.Compiler(programme({u"MR 4294967295"_s, u"MR -2147483648"_s, u"MR HFFFFFFFF"_s}), u"0100"_s);
     QCOMPARE(p.texte(), u"01 FF 01 00 01 FF "_s);
-    QVERIFY(p.diagnostics.isEmpty());
+    QVERIFY(!p.capaciteDepassee());
+    for (const ProgrammeCompile::Diagnostic& d : p.diagnostics)
+        QCOMPARE(d.genre, Genre::OperandeTronque);
 }
 
 void TestCompilateur::sautsLointains() {

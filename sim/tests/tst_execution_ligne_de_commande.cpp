@@ -77,6 +77,49 @@ void TestExecutionLigneDeCommande::executer_data() {
     QTest::newRow("durée nulle : code 2")
         << QByteArray("FF FF") << QStringList{u"--duree"_s, u"0"_s} << SortieExecution::ArgumentsInvalides
         << QStringList() << u"durée invalide"_s;
+    // A program's lines beside its instructions, and stops at lines.
+    const QByteArray boucle("DEBUT:\nMR 1\nV1 300\n' boucle\nIF CD GOSUB SP\nGOTO DEBUT\nSP:\nMB 0\nRETURN\n");
+    QTest::newRow("trace : la ligne de chaque instruction")
+        << boucle << QStringList{u"--trace"_s, u"--duree"_s, u"0.01"_s} << SortieExecution::EnMarche
+        << QStringList{u"   temps  adr   code   instruction     capt   x (mm)  y (mm) cap (°)  source"_s,
+                       u"   0.002  0104  04 2E  V1 46           08    300.1   750.0    -0.4  ligne 3 : V1 300"_s,
+                       u"   0.005  010E  0E 01  HAUT 01         08    300.1   750.0    -0.6  ligne 6 : GOTO DEBUT"_s,
+                       u"état : toujours en marche, prochaine instruction à 0108 (ligne 5 : IF CD GOSUB SP)"_s}
+        << QString();
+    QTest::newRow("trace du code octet : sans lignes")
+        << QByteArray("02 00 FF FF") << QStringList{u"--trace"_s} << SortieExecution::Terminee
+        << QStringList{u"   temps  adr   code   instruction     capt   x (mm)  y (mm) cap (°)"_s,
+                       u"   0.001  0102  FF FF  END             08    300.1   750.0     0.0"_s}
+        << QString();
+    QTest::newRow("arrêt : la première ligne atteinte, code 5")
+        << boucle << QStringList{u"--arret"_s, u"6"_s, u"--arret=4"_s} << SortieExecution::PointArret
+        << QStringList{u"arrêt avant la ligne 4 : ' boucle"_s,
+                       u"état : arrêté au point d'arrêt, avant l'instruction à 0106 (ligne 4 : ' boucle)"_s,
+                       u"temps : 0.003 s ; instructions : 3"_s,
+                       u"capteurs : 08 ; moteurs : en marche, gauche avant, droite arrière ; V1 300, V2 128"_s}
+        << QString();
+    QTest::newRow("arrêt dans un sous-programme : les retours en attente")
+        << QByteArray("GOSUB SP\nEND\nSP:\nMR 1\nRETURN\n") << QStringList{u"--arret"_s, u"5"_s}
+        << SortieExecution::PointArret
+        << QStringList{u"appels en attente : 1 ; tirs : 0 ; pointeur de données : 0000"_s,
+                       u"retours en attente : 0104 (ligne 2 : END)"_s}
+        << QString();
+    QTest::newRow("arrêt sur une ligne sans instruction : la suivante")
+        << QByteArray("MR 1\nA:\nMB 1\nEND\n") << QStringList{u"--arret"_s, u"2"_s} << SortieExecution::PointArret
+        << QStringList{u"arrêt avant la ligne 3 : MB 1"_s}
+        << u"la ligne 2 ne donne pas d'instruction ; l'arrêt est avant la ligne 3"_s;
+    QTest::newRow("arrêt jamais atteint : la fin ordinaire")
+        << QByteArray("MR 1\nEND\nMB 1\n") << QStringList{u"--arret"_s, u"3"_s} << SortieExecution::Terminee
+        << QStringList{u"état : terminé sur END à 0102 (ligne 2 : END)"_s} << QString();
+    QTest::newRow("arrêt après la dernière instruction : code 2")
+        << boucle << QStringList{u"--arret"_s, u"12"_s} << SortieExecution::ArgumentsInvalides << QStringList()
+        << u"--arret 12 : aucune instruction à cette ligne ni après elle"_s;
+    QTest::newRow("arrêt qui n'est pas un numéro : code 2")
+        << boucle << QStringList{u"--arret"_s, u"x"_s} << SortieExecution::ArgumentsInvalides << QStringList()
+        << u"ligne d'arrêt invalide : « x »"_s;
+    QTest::newRow("arrêt dans du code octet : code 2")
+        << QByteArray("02 00 FF FF") << QStringList{u"--arret"_s, u"1"_s} << SortieExecution::ArgumentsInvalides
+        << QStringList() << u"--arret demande un programme du robot"_s;
     QTest::newRow("option inconnue : code 2")
         << QByteArray("FF FF") << QStringList{u"--vite"_s} << SortieExecution::ArgumentsInvalides
         << QStringList() << u"option inconnue : --vite"_s;

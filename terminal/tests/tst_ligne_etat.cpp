@@ -324,17 +324,15 @@ private slots:
         QCOMPARE(f->Etat->text(), u"« Adresse » : 0100 envoyée, le robot a répondu « OK »."_s);
         f->Text3->definirTexte(u"MR 1\r\nEND\r\n"_s);
         f->Command11_Click();
-        QCOMPARE(f->Etat->text(), u"Compilé : %1 de code, sans problème."_s.arg(
-                                      Texte::nombre(f->programme()->octets.size(), u"octet"_s, u"octets"_s)));
-        f->Text3->definirTexte(u"MR 1\r\nmr 2\r\nINCONNU\r\n"_s);
+        QCOMPARE(f->Etat->text(), u"Compilé : 4 octets, aucune ligne à revoir."_s);
+        f->Text3->definirTexte(u"MR 1\r\nmr 2\r\nINCONNU\r\nA:\r\nA:\r\n"_s);
         f->Command11_Click();
-        QVERIFY2(f->Etat->text().contains(u"avec 2 problèmes (le premier ligne 2)."_s),
-                 qPrintable(f->Etat->text()));
+        QCOMPARE(f->Etat->text(), u"Compilé : 6 octets, 3 lignes à revoir, la première ligne 2 (F8 : la suivante)."_s);
         QVERIFY2(f->Etat->toolTip().contains(u"\nligne 2 : "_s), qPrintable(f->Etat->toolTip()));
         QVERIFY2(f->Etat->toolTip().contains(u"\nligne 3 : "_s), qPrintable(f->Etat->toolTip()));
         f->Text3->definirTexte(u"MR 1\r\nINCONNU\r\n"_s);
         f->Command11_Click();
-        QVERIFY2(f->Etat->text().endsWith(u"avec 1 problème (ligne 2)."_s), qPrintable(f->Etat->text()));
+        QCOMPARE(f->Etat->text(), u"Compilé : 4 octets, 1 ligne à revoir : la ligne 2 (F8)."_s);
     }
 
     // The Instant Commander's EEPROM buttons say theirs too: what the robot did not confirm, and

@@ -4,6 +4,9 @@
 #include "commander/frm_ICMD.h"
 #include "link/Liaison.h"
 #include "terminal/frm_Analyse_Bas_Niveau.h"
+#include "terminal/MarquesEditeur.h"
+
+#include <QTextBlock>
 
 #include <QTest>
 
@@ -146,6 +149,52 @@ private slots:
         QVERIFY(!f->Text8->isVisible());
         QVERIFY(!f->Text6->isVisible());
         QVERIFY(f->Check8->isChecked());
+    }
+
+    // Typed in the editor and compiled: the lines to look at again are underlined in the box, the
+    // code window as before; F8 takes the caret to them and says why on the status line.
+    void marquesDeCompilation() {
+        Banc b;
+        QVERIFY(b.demarrer());
+        frm_Analyse_Bas_Niveau* f = b.F();
+        f->Command7->click(); // the "Automate" frame and its editor
+        QVERIFY(f->Text3->isVisible());
+        f->Text3->setFocus();
+        taper(f->Text3, QStringLiteral("mr 1"));
+        QTest::keyClick(f->Text3, Qt::Key_Return);
+        taper(f->Text3, QStringLiteral("xy 2"));
+        QTest::keyClick(f->Text3, Qt::Key_Return);
+        taper(f->Text3, QStringLiteral("goto fin"));
+        QTest::keyClick(f->Text3, Qt::Key_Return);
+        QCOMPARE(f->Text3->texte(), QStringLiteral("MR 1\r\nXY 2\r\nGOTO FIN\r\n"));
+        f->Command11->click();
+        QCOMPARE(f->Text6->texte(), f->programme()->texte());
+        QCOMPARE(f->Text6->texte(), QStringLiteral("01 01 XX XX 0E 00 0D 00 "));
+        QCOMPARE(f->Etat->text(), QStringLiteral("Compilé : 8 octets, 2 lignes à revoir, la première ligne 2 (F8 : la suivante)."));
+        QList<int> soulignees;
+        for (const QTextEdit::ExtraSelection& e : f->Text3->extraSelections())
+            if (e.format.underlineStyle() == QTextCharFormat::WaveUnderline) soulignees << e.cursor.blockNumber() + 1;
+        QCOMPARE(soulignees, (QList<int>{2, 3}));
+        QCOMPARE(f->Text3->texte(), QStringLiteral("MR 1\r\nXY 2\r\nGOTO FIN\r\n"));
+
+        QTextCursor c(f->Text3->document());
+        f->Text3->setTextCursor(c);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f, Qt::Key_F8);
+        QCOMPARE(f->Text3->textCursor().blockNumber(), 1);
+        QVERIFY2(f->Etat->text().startsWith(QStringLiteral("ligne 2 : ligne non reconnue")), qPrintable(f->Etat->text()));
+        QTest::keyClick(f, Qt::Key_F8);
+        QCOMPARE(f->Text3->textCursor().blockNumber(), 2);
+        QTest::keyClick(f, Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(f->Text3->textCursor().blockNumber(), 1);
+
+        // The line corrected loses its mark; the next compile finds only what is left.
+        QTest::keyClick(f->Text3, Qt::Key_End);
+        QTest::keyClick(f->Text3, Qt::Key_Backspace);
+        QCOMPARE(f->marques->lignesMarquees(), QList<int>{3});
+        f->Command11->click();
+        QCOMPARE(f->marques->lignesMarquees(), (QList<int>{2, 3}));
     }
 
     void retourEtRetour() {
