@@ -3,6 +3,7 @@
 #include "arene/ModeleListing.h"
 #include "arene/VueArene.h"
 #include "compiler/Instructions.h"
+#include "interface/Couleurs.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor Vert(0, 255, 0);
+using Interface::Vert;
 const QColor Eteint(214, 214, 214);
 // The current instruction: running, held (pause, "D"), stopped or ended, stopped on a fault.
 const QColor Surligne_Marche(255, 255, 0);
