@@ -464,15 +464,10 @@ void Programme::demarrer() {
     if (Simulateur)
         Les_Options.peripheriques[qBound<int>(1, Variable::Parametres_Port.Port, 4)] =
             LigneAvecSimulateur::peripherique();
-    Variable::Liste_Vitesse = Variable::Vitesses();
     config->Combo1->addItems(Variable::Vitesses());
-    Variable::Liste_Parite = Variable::Parites();
     config->Combo2->addItems(Variable::Parites());
-    Variable::Liste_Bit_Donnee = Variable::BitsDonnee();
     config->Combo3->addItems(Variable::BitsDonnee());
-    Variable::Liste_Bit_Arret = Variable::BitsArret();
     config->Combo4->addItems(Variable::BitsArret());
-    Variable::Liste_Flux = Variable::Flux();
     config->Combo5->addItems(Variable::Flux());
     config->show();
     config->Affiche_Parametres();

@@ -11,7 +11,6 @@
 namespace Variable {
 
 Parametres Parametres_Port;
-QStringList Liste_Vitesse, Liste_Parite, Liste_Bit_Donnee, Liste_Bit_Arret, Liste_Flux;
 
 const QStringList& Vitesses() {
     static const QStringList l = {QStringLiteral("110"),    QStringLiteral("300"),   QStringLiteral("600"),

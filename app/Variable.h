@@ -20,13 +20,7 @@ namespace Variable {
 
 extern Parametres Parametres_Port;
 
-// Filled once at start-up, in this order; a setting's value is a position in its list.
-extern QStringList Liste_Vitesse;
-extern QStringList Liste_Parite;
-extern QStringList Liste_Bit_Donnee;
-extern QStringList Liste_Bit_Arret;
-extern QStringList Liste_Flux;
-
+// The five choice lists; a setting's value is a position in its list.
 const QStringList& Vitesses();
 const QStringList& Parites();
 const QStringList& BitsDonnee();

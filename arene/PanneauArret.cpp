@@ -87,9 +87,12 @@ bool PanneauArret::estArrete(const RobotArene::Instantane& i) {
 std::array<QString, PanneauArret::Nombre_Rangs> PanneauArret::textes(const RobotArene::Instantane& i,
                                                                        const std::optional<ProgrammeCompile>& source) {
     std::array<QString, Nombre_Rangs> t;
+    // The program counter: the instruction the robot carries out next, its bytes from the listed
+    // range.
     QString compteur = Texte::adresseHex(quint64(i.compteur));
-    if (i.instruction.size() == 2)
-        compteur += u"  "_s + Texte::octetHex(quint8(i.instruction[0])) + u' ' + Texte::octetHex(quint8(i.instruction[1]));
+    const qsizetype k = qsizetype(i.compteur) - i.debutOctets;
+    if (k >= 0 && k + 1 < i.octets.size())
+        compteur += u"  "_s + Texte::octetHex(quint8(i.octets[k])) + u' ' + Texte::octetHex(quint8(i.octets[k + 1]));
     if (source && source->ligneDe(i.compteur))
         compteur += u"\nligne %1 : "_s.arg(source->ligneDe(i.compteur)) +
                     Texte::visible(source->texteLigne(source->ligneDe(i.compteur)).trimmed());

@@ -43,7 +43,8 @@ public:
     // session's one Delay timer).
     void Delay(int Count);
 
-    // EEPROM panel, also called by the loader
+    // EEPROM frame: each button runs its operation of the robot's EEPROM panel
+    // (session/PanneauEeprom), which the loader runs without the window
     void Command19_Click(); // AdrH
     void Command20_Click(); // AdrL
     void Command17_Click(); // Write

@@ -1,6 +1,8 @@
 // Small helpers every window uses: twips to pixels, the fonts, the indicator colours.
 #pragma once
 
+#include "interface/Couleurs.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -38,15 +40,6 @@ QFont policeTimes(double points, bool gras = false, bool souligne = false);
 QFont policeCourier(double points);
 QFont policeSans(double points, bool gras = false);
 void installerPolices();
-
-inline const QColor Vert{0, 255, 0};
-inline const QColor Rouge{255, 0, 0};
-inline const QColor BleuFonce{0, 0, 192};
-inline const QColor Bleu{0, 0, 255};
-inline const QColor Sarcelle{0, 128, 128};
-inline const QColor Jaune{255, 255, 0};
-inline const QColor Cyan{0, 255, 255};
-inline const QColor Blanc{255, 255, 255};
 
 // Background colour of a label or button, kept in its palette so tests and the program read it back.
 void definirFond(QWidget* w, const QColor& c);

@@ -102,8 +102,9 @@ private slots:
         QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Retours), u"010A (ligne 5)"_s);
         QVERIFY(!b.f.panneauArret->ressort(PanneauArret::Vitesses));
         QVERIFY(b.f.panneauArret->ressort(PanneauArret::Retours));
-        b.f.unPas->click(); // one instruction: MF 0
-        QTRY_COMPARE(b.f.ligneSource->text(), u"Ligne 8 : RETURN"_s);
+        b.f.unPas->click(); // one instruction, MF 0, its millisecond under way
+        QTRY_COMPARE(b.f.panneauArret->valeur(PanneauArret::Compteur), u"0110  13 00\nligne 8 : RETURN"_s);
+        QCOMPARE(b.f.ligneSource->text(), u"Ligne 7 : MF 0"_s);
         QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Moteurs), u"en marche, gauche avant, droite avant"_s);
 
         // Resumed, the robot runs to the breakpoint again; the chart marks each stop.
