@@ -6,12 +6,18 @@
 #include "interface/Couleurs.h"
 #include "texte/Texte.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -32,6 +38,10 @@ const QColor Surligne_Faute(255, 150, 150);
 // The Instant Commander's order: the two contacts, the two radars, the body, the beacons.
 constexpr std::array<Monde::Capteur, Monde::Nombre_Capteurs> Ordre_Capteurs{
     Monde::CD, Monde::CG, Monde::RD, Monde::RG, Monde::PC, Monde::BA1, Monde::BA2, Monde::BA3, Monde::BA4};
+
+void changer(QLabel* l, const QString& texte) {
+    if (l->text() != texte) l->setText(texte);
+}
 
 void colorer(QLabel* l, const QColor& c) {
     QPalette p = l->palette();
@@ -67,6 +77,63 @@ QString texteEtat(const RobotArene::Instantane& i) {
     return t;
 }
 
+// The listing's lines drawn from their text shaped once: the highlight moving ten times a second
+// repaints lines without shaping their text again. Forgotten when the lines or the face change.
+class DelegueListing : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void oublier() { Textes.clear(); }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant fond = index.data(Qt::BackgroundRole);
+        if (fond.canConvert<QBrush>()) p->fillRect(option.rect, fond.value<QBrush>());
+        const QVariant encre = index.data(Qt::ForegroundRole);
+        p->setPen(encre.canConvert<QBrush>() ? encre.value<QBrush>().color()
+                                             : option.palette.color(QPalette::Text));
+        p->setFont(option.font);
+        auto t = Textes.find(index.row());
+        if (t == Textes.end()) {
+            QStaticText texte(index.data().toString());
+            texte.setTextFormat(Qt::PlainText);
+            texte.prepare(QTransform(), option.font);
+            t = Textes.insert(index.row(), texte);
+        }
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        p->drawStaticText(QPointF(option.rect.left() + marge,
+                                  option.rect.top() + (option.rect.height() - t->size().height()) / 2),
+                          *t);
+    }
+
+private:
+    mutable QHash<int, QStaticText> Textes;
+};
+
+// The panel's scroll area: as wide as the panel asks, and never narrower than the panel can be
+// (it would be cut: it only scrolls up and down), whatever the panel's texts do to its size.
+class Defilement : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        return {widget()->sizeHint().width() + barre(), widget()->sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        return {widget()->minimumSizeHint().width() + barre(), QScrollArea::minimumSizeHint().height()};
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+
+private:
+    int barre() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
 } // namespace
 
 FenetreArene::FenetreArene(RobotArene& robot, SourceProgramme source, QWidget* parent)
@@ -92,17 +159,32 @@ FenetreArene::~FenetreArene() {
 }
 
 void FenetreArene::construire() {
+    // One face in every program that shows the arena: the desktop's, not the narrower one a
+    // program may have chosen for its own windows.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    setStyleSheet(QStringLiteral("QPushButton { padding: 3px 8px; }"));
     vue = new VueArene(this);
 
-    auto* panneau = new QVBoxLayout;
-    auto* cadreProgramme = new QGroupBox(QStringLiteral("Programme"), this);
+    // The panel beside the arena scrolls when the window is too small for it, rather than
+    // holding the window's size or squeezing the listing to a few lines.
+    defilement = new Defilement(this);
+    defilement->setObjectName(QStringLiteral("defilement"));
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* contenu = new QWidget(defilement);
+    contenu->setObjectName(QStringLiteral("panneau"));
+    auto* panneau = new QVBoxLayout(contenu);
+    panneau->setContentsMargins(0, 0, 0, 0);
+    auto* cadreProgramme = new QGroupBox(QStringLiteral("Programme"), contenu);
     auto* lp = new QVBoxLayout(cadreProgramme);
     etat = new QLabel(cadreProgramme);
     etat->setObjectName(QStringLiteral("etat"));
     etat->setWordWrap(true);
-    temps = new QLabel(cadreProgramme);
+    // The figures that change while the robot runs are sized once, from their widest text.
+    temps = new Afficheur(u"Temps du robot : 9999,999 s (9999999 instructions)"_s, cadreProgramme);
     temps->setObjectName(QStringLiteral("temps"));
-    compteur = new QLabel(cadreProgramme);
+    compteur = new Afficheur(u"0000  00 00  GOSUB 0000"_s, cadreProgramme);
     compteur->setObjectName(QStringLiteral("compteur"));
     const QFont fixe = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     compteur->setFont(fixe);
@@ -111,7 +193,7 @@ void FenetreArene::construire() {
     lp->addWidget(compteur);
     panneau->addWidget(cadreProgramme);
 
-    auto* cadreCapteurs = new QGroupBox(QStringLiteral("Capteurs"), this);
+    auto* cadreCapteurs = new QGroupBox(QStringLiteral("Capteurs"), contenu);
     auto* grille = new QGridLayout(cadreCapteurs);
     grille->setSpacing(3);
     for (size_t k = 0; k < Ordre_Capteurs.size(); ++k) {
@@ -121,7 +203,7 @@ void FenetreArene::construire() {
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         l->setAutoFillBackground(true);
-        l->setMinimumWidth(40);
+        l->setMinimumWidth(fontMetrics().horizontalAdvance(u"BA4"_s) + 8);
         colorer(l, Eteint);
         capteurs[size_t(c)] = l;
         grille->addWidget(l, int(k) < 5 ? 0 : 1, int(k) < 5 ? int(k) : int(k) - 5);
@@ -132,25 +214,32 @@ void FenetreArene::construire() {
     grille->addWidget(octetCapteurs, 1, 4);
     panneau->addWidget(cadreCapteurs);
 
-    position = new QLabel(this);
+    position = new Afficheur(
+        u"x 2000,0 mm   y 1500,0 mm   cap 359,9°\nroues : gauche -1000, droite -1000 mm/s"_s, contenu);
     position->setObjectName(QStringLiteral("position"));
     panneau->addWidget(position);
 
     Modele = new ModeleListing(this);
-    listing = new QListView(this);
+    listing = new QListView(contenu);
     listing->setObjectName(QStringLiteral("listing"));
     listing->setModel(Modele);
+    auto* delegue = new DelegueListing(listing);
+    listing->setItemDelegate(delegue);
+    connect(Modele, &QAbstractItemModel::modelReset, listing, [delegue] { delegue->oublier(); });
     listing->setFont(fixe);
     listing->setUniformItemSizes(true);
     listing->setSelectionMode(QAbstractItemView::NoSelection);
     listing->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listing->setFocusPolicy(Qt::NoFocus); // no current-item frame beside the highlight
-    listing->setMinimumWidth(300);
+    // Enough lines to follow a program when the window is small; the panel scrolls below that.
+    listing->setMinimumSize(QFontMetrics(fixe).horizontalAdvance(QLatin1Char('0')) * 24,
+                            QFontMetrics(fixe).lineSpacing() * Lignes_Listing_Minimum +
+                                2 * listing->frameWidth());
     panneau->addWidget(listing, 1);
 
     auto* boutons = new QHBoxLayout;
     auto bouton = [&](const QString& nom, const QString& texte, const QString& aide) {
-        auto* b = new QPushButton(texte, this);
+        auto* b = new QPushButton(texte, contenu);
         b->setObjectName(nom);
         b->setToolTip(aide);
         boutons->addWidget(b);
@@ -169,8 +258,8 @@ void FenetreArene::construire() {
     panneau->addLayout(boutons);
 
     auto* ligneVitesse = new QHBoxLayout;
-    auto* titreVitesse = new QLabel(QStringLiteral("Vitesse du temps du robot :"), this);
-    vitesse = new QSpinBox(this);
+    auto* titreVitesse = new QLabel(QStringLiteral("Vitesse du temps du robot :"), contenu);
+    vitesse = new QSpinBox(contenu);
     vitesse->setObjectName(QStringLiteral("vitesse"));
     vitesse->setRange(1, BoutRobot::Facteur_Maximal);
     vitesse->setPrefix(QStringLiteral("×"));
@@ -180,9 +269,15 @@ void FenetreArene::construire() {
     ligneVitesse->addStretch();
     panneau->addLayout(ligneVitesse);
 
+    defilement->setWidget(contenu);
+    // Under a program's style sheet, what stands in a scroll area takes the program's font rather
+    // than the window's: each control of the panel is given the window's face itself (the
+    // listing and the counter keep their fixed-width one).
+    for (QWidget* w : contenu->findChildren<QWidget*>())
+        if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(font());
     auto* tout = new QHBoxLayout(this);
     tout->addWidget(vue, 1);
-    tout->addLayout(panneau);
+    tout->addWidget(defilement);
 
     connect(marche, &QPushButton::clicked, this, [this] {
         Robot.suspendre(false);
@@ -307,27 +402,31 @@ void FenetreArene::montrer(const RobotArene::Instantane& i, bool panneau) {
 void FenetreArene::montrerPanneau(const RobotArene::Instantane& i) {
     DernierPanneau.start();
     PanneauEnRetard = false;
-    etat->setText(texteEtat(i));
+    // A label lays the window out again at each new text: only what changed is set.
+    changer(etat, texteEtat(i));
     temps->setText(QStringLiteral("Temps du robot : %1 s (%2 instructions)")
                        .arg(virgule(double(i.temps) / 1e6, 3))
                        .arg(i.instructions));
     // The counter means nothing before a program has run.
     QString code = QStringLiteral("Compteur : —");
     if (i.etat != Etat::Arrete || i.instructions > 0) {
-        // The instruction as the robot carries it out, in the words of its trace.
+        // The instruction the robot is carrying out (an R all through its wait), in the words of
+        // its trace.
         if (i.instruction.size() == 2) {
             const quint8 op = quint8(i.instruction[0]), operande = quint8(i.instruction[1]);
-            code = Texte::adresseHex(quint64(i.compteur)) + u"  "_s + Texte::octetHex(op) + u' ' +
+            code = Texte::adresseHex(quint64(i.enCours)) + u"  "_s + Texte::octetHex(op) + u' ' +
                    Texte::octetHex(operande) + u"  "_s + Executeur::texte(op, operande, i.haut);
         } else
-            code = Texte::adresseHex(quint64(i.compteur)) + QStringLiteral("  (fin de l'EEPROM)");
+            code = Texte::adresseHex(quint64(i.enCours)) + QStringLiteral("  (fin de l'EEPROM)");
     }
     compteur->setText(code);
     for (size_t c = 0; c < capteurs.size(); ++c)
         colorer(capteurs[c], (i.capteursMonde >> c) & 1 ? Vert : Eteint);
-    octetCapteurs->setText(u'$' + Texte::octetHex(quint64(i.octetCapteurs)));
-    double cap = std::fmod(i.pose.cap * 180 / std::numbers::pi, 360.0);
+    changer(octetCapteurs, u'$' + Texte::octetHex(quint64(i.octetCapteurs)));
+    // Degrees from 0 to 359,9: a heading a hair below a whole turn reads 0,0, not 360,0.
+    double cap = std::round(std::fmod(i.pose.cap * 180 / std::numbers::pi, 360.0) * 10) / 10;
     if (cap < 0) cap += 360;
+    if (cap >= 360) cap -= 360;
     position->setText(QStringLiteral("x %1 mm   y %2 mm   cap %3°\nroues : gauche %4, droite %5 mm/s")
                           .arg(virgule(i.pose.x, 1), virgule(i.pose.y, 1), virgule(cap, 1))
                           .arg(qRound(i.roueGauche))
@@ -373,6 +472,6 @@ void FenetreArene::montrerListing(const RobotArene::Instantane& i, bool relire) 
     else if (i.etat == Etat::EnMarche)
         couleur = Surligne_Marche;
     const int avant = Modele->rangSurligne();
-    const int rang = Modele->surligner(lance ? i.compteur : -1, couleur);
+    const int rang = Modele->surligner(lance ? i.enCours : -1, couleur);
     if (rang >= 0 && rang != avant) listing->scrollTo(Modele->index(rang), QAbstractItemView::EnsureVisible);
 }

@@ -5,6 +5,7 @@
 // robot changes; a still robot costs nothing.
 #pragma once
 
+#include "arene/Afficheur.h"
 #include "arene/Listing.h"
 #include "compiler/ProgrammeCompile.h"
 #include "sim/RobotArene.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
@@ -48,21 +50,24 @@ public:
     static constexpr int Intervalle_Panneau_Ms = 100;
     // Frames that found the robot unchanged before the window stops asking.
     static constexpr int Images_Sans_Changement = 3;
+    // The listing keeps this many lines however small the window; the panel scrolls instead.
+    static constexpr int Lignes_Listing_Minimum = 10;
 
     // Controls, named for the tests.
     VueArene* vue;
     QLabel* etat;                                         // "En marche", "Terminé sur END", ...
-    QLabel* temps;                                        // the robot's own time
-    QLabel* compteur;                                     // "0108  0B 01  IF CD"
+    Afficheur* temps;                                     // the robot's own time
+    Afficheur* compteur;                                  // "0108  0B 01  IF CD"
     std::array<QLabel*, Monde::Nombre_Capteurs> capteurs; // CD CG RD RG BA1..BA4 PC, green while active
     QLabel* octetCapteurs;                                // "$C8", the sensor byte as reported
-    QLabel* position;                                     // x, y, heading, wheel speeds
+    Afficheur* position;                                  // x, y, heading, wheel speeds
     QListView* listing;
     QPushButton* marche;
     QPushButton* pause;
     QPushButton* unPas;
     QPushButton* reinitialiser;
-    QSpinBox* vitesse; // the robot's time, ×1 to ×10
+    QSpinBox* vitesse;       // the robot's time, ×1 to ×10
+    QScrollArea* defilement; // the panel beside the arena
 
 protected:
     void showEvent(QShowEvent* e) override;

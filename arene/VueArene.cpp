@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 constexpr int Marge = 12; // pixels around the walls, for the beacons' names
 constexpr double Rayon_Balise_Px = 7;
 constexpr double Prise_Balise_Px = 11; // a beacon is taken this close to its centre
-// The radar beams reach this far from the centre: the body's edge plus their range.
-constexpr double Portee_Dessin = Monde::Rayon_Robot + Monde::Portee_Radar;
-constexpr double Demi_Roue = 22; // mm, half a wheel's length as drawn
+constexpr double Demi_Roue = 22;       // mm, half a wheel's length as drawn
 constexpr double Largeur_Roue = 12;
 
 const QColor Sol(246, 244, 236);
@@ -29,11 +28,55 @@ const QColor Actif(0, 200, 0);
 const QColor Inactif(90, 90, 100);
 const QColor Choc(255, 0, 0);
 const QColor Corps(222, 226, 246);
+const QColor Bord_Corps(40, 40, 60);
+const QColor Bord_Balise(20, 60, 60);
 const QColor Couleur_Trainee(30, 110, 230);
+const QColor Couleur_Fleche(30, 40, 110);
+
+// The heading arrow in mm, forward along x and to the robot's left along y: a head from the
+// front of the body to near its centre, a shaft back between the wheels.
+constexpr double R = Monde::Rayon_Robot;
+const std::array<QPointF, 7> Fleche{{{0.9 * R, 0},
+                                     {0.1 * R, 0.45 * R},
+                                     {0.1 * R, 0.14 * R},
+                                     {-0.65 * R, 0.14 * R},
+                                     {-0.65 * R, -0.14 * R},
+                                     {0.1 * R, -0.14 * R},
+                                     {0.1 * R, -0.45 * R}}};
 
 QPointF direction(double angle) {
     return {std::cos(angle), std::sin(angle)};
 }
+
+// A picture drawn once (the body, a beacon), centred there.
+// The pictures (background, body, beacons) are kept in the screen's own pixels and put on whole
+// pixels of it, the painter counting in those pixels: on a scaled screen (150 %) Qt resamples a
+// picture drawn through the scale, even one to one, where it only copies one drawn this way.
+class EnPixels {
+public:
+    EnPixels(QPainter& p, qreal ratio) : P(p), Ratio(ratio) {
+        P.save();
+        P.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    }
+    ~EnPixels() { P.restore(); }
+    EnPixels(const EnPixels&) = delete;
+    EnPixels& operator=(const EnPixels&) = delete;
+
+    // A picture centred there (in the widget's coordinates).
+    void poser(QPointF centre, const QPixmap& image) {
+        const QPointF coin = centre * Ratio - QPointF(image.width(), image.height()) / 2;
+        P.drawPixmap(QPointF(std::round(coin.x()), std::round(coin.y())), image);
+    }
+    // The part of a picture of the whole widget under that rectangle of the widget.
+    void copier(const QRect& r, const QPixmap& image) {
+        const QRect source = QRectF(QPointF(r.topLeft()) * Ratio, QSizeF(r.size()) * Ratio).toAlignedRect();
+        P.drawPixmap(source.topLeft(), image, source);
+    }
+
+private:
+    QPainter& P;
+    qreal Ratio;
+};
 
 } // namespace
 
@@ -67,11 +110,11 @@ void VueArene::resizeEvent(QResizeEvent* e) {
 }
 
 void VueArene::rebatirFond() {
-    const qreal ratio = devicePixelRatioF();
-    FondFixe = QPixmap(size() * ratio);
-    FondFixe.setDevicePixelRatio(ratio);
+    Ratio = devicePixelRatioF();
+    FondFixe = QPixmap(size() * Ratio);
     FondFixe.fill(palette().color(QPalette::Window));
     QPainter p(&FondFixe);
+    p.scale(Ratio, Ratio);
     const QRectF arene(versEcran({0, Courant.hauteur}), versEcran({Courant.largeur, 0}));
     p.fillRect(arene, Sol);
     // A line every 100 mm, a stronger one every 500 mm: distances read at a glance.
@@ -104,6 +147,7 @@ void VueArene::rebatirFond() {
         p.drawText(c + QPointF(dx, dy), QStringLiteral("BA%1").arg(b + 1));
     }
     p.end();
+    preparerImages();
     redessinerTrainee();
 }
 
@@ -121,6 +165,7 @@ void VueArene::prolongerTrainee() {
         return;
     }
     QPainter p(&Fond);
+    p.scale(Ratio, Ratio);
     p.setRenderHint(QPainter::Antialiasing);
     // A pen of one pixel keeps the trail on Qt's fast line drawing.
     QPen trace(Couleur_Trainee, 1);
@@ -141,10 +186,36 @@ bool VueArene::baliseVue(const RobotArene::Instantane& i, int b) const {
     return (i.capteursMonde >> (Monde::BA1 + b)) & 1;
 }
 
-QRect VueArene::zoneRobot(const Pose& p) const {
-    const QPointF c = versEcran({p.x, p.y});
-    const double r = Portee_Dessin * Echelle + 3;
-    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
+QRect VueArene::zoneRobot(const RobotArene::Instantane& i) const {
+    const QPointF c = versEcran({i.pose.x, i.pose.y});
+    // The body, its wheels and its whiskers stand within the whiskers' reach; pens add 2 px.
+    const double r = std::max(Monde::Rayon_Robot, Monde::Longueur_Moustache) * Echelle + 3;
+    QRectF zone(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    for (Monde::Capteur faisceau : {Monde::RD, Monde::RG})
+        zone |= QRectF(c, versEcran(i.fins[size_t(faisceau)])).normalized().adjusted(-2, -2, 2, 2);
+    return zone.toAlignedRect();
+}
+
+void VueArene::preparerImages() {
+    auto image = [this](double rayon, double bord, const QColor& fond, const QPen& trait) {
+        const double cote = 2 * (rayon + bord + 1);
+        QPixmap pm(QSizeF(cote * Ratio, cote * Ratio).toSize());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.scale(Ratio, Ratio);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(fond);
+        p.setPen(trait);
+        p.drawEllipse(QPointF(cote / 2, cote / 2), rayon, rayon);
+        return pm;
+    };
+    const double r = Monde::Rayon_Robot * Echelle;
+    const QColor corps(Corps.red(), Corps.green(), Corps.blue(), 215);
+    ImagesCorps[0] = image(r, 1.5, corps, QPen(Bord_Corps, 1.5));
+    ImagesCorps[1] = image(r, 3, corps, QPen(Choc, 3)); // red while it touches (the sensor PC)
+    const QPen bordBalise(Bord_Balise, 1);
+    ImagesBalise[0] = image(Rayon_Balise_Px, 1, Balise_Eteinte, bordBalise);
+    ImagesBalise[1] = image(Rayon_Balise_Px, 1, Actif, bordBalise);
 }
 
 QRect VueArene::zoneBalise(int i) const {
@@ -175,7 +246,8 @@ void VueArene::montrer(const RobotArene::Instantane& n) {
         n.pose.x != ancien.pose.x || n.pose.y != ancien.pose.y || n.pose.cap != ancien.pose.cap;
     if (robotBouge || n.capteursMonde != ancien.capteursMonde || n.roueGauche != ancien.roueGauche ||
         n.roueDroite != ancien.roueDroite)
-        r += zoneRobot(ancien.pose).united(zoneRobot(n.pose));
+        // One rectangle: under a clip of several, Qt copies pictures the slow way, in threads.
+        r += zoneRobot(ancien).united(zoneRobot(n));
     for (int b = 0; b < Monde::Nombre_Balises; ++b)
         if (baliseVue(n, b) != baliseVue(ancien, b)) r += zoneBalise(b);
     // The trail grows where the robot is; it loses its oldest points (or all of them when the
@@ -199,21 +271,24 @@ void VueArene::dessinerRobot(QPainter& p) const {
     const QPointF c(pose.x, pose.y);
     auto en = [this](QPointF mm) { return versEcran(mm); };
     auto actif = [this](Monde::Capteur s) { return (Courant.capteursMonde >> s) & 1; };
+    // From the body's edge to where the sensor stops; nothing when it stops inside the body.
+    auto depuisLeBord = [&](Monde::Capteur s, double angle) {
+        const QPointF fin = Courant.fins[size_t(s)];
+        const QPointF d = direction(pose.cap + angle);
+        const double longueur = (fin - c).x() * d.x() + (fin - c).y() * d.y();
+        if (longueur > Monde::Rayon_Robot) p.drawLine(en(c + d * Monde::Rayon_Robot), en(fin));
+    };
 
-    // Radar beams: from the body's edge out to their range, green while they see something.
+    // Radar beams: from the body's edge to the first wall or obstacle within their range, green
+    // while they see something.
     for (const auto& [capteur, signe] : {std::pair{Monde::RD, -1.0}, std::pair{Monde::RG, 1.0}}) {
-        const QPointF d = direction(pose.cap + signe * Monde::Angle_Radar);
-        QPen stylo(actif(capteur) ? Actif : Inactif, actif(capteur) ? 2 : 1, Qt::DashLine);
-        p.setPen(stylo);
-        p.drawLine(en(c + d * Monde::Rayon_Robot), en(c + d * Portee_Dessin));
+        p.setPen(QPen(actif(capteur) ? Actif : Inactif, actif(capteur) ? 2 : 1, Qt::DashLine));
+        depuisLeBord(capteur, signe * Monde::Angle_Radar);
     }
     const QPointF avant = direction(pose.cap);
     const QPointF gauche = direction(pose.cap + std::numbers::pi / 2);
     // The body: red outline while it touches something (the contact sensor PC).
-    const double r = Monde::Rayon_Robot * Echelle;
-    p.setBrush(QColor(Corps.red(), Corps.green(), Corps.blue(), 215));
-    p.setPen(QPen(actif(Monde::PC) ? Choc : QColor(40, 40, 60), actif(Monde::PC) ? 3 : 1.5));
-    p.drawEllipse(en(c), r, r);
+    EnPixels(p, Ratio).poser(en(c), ImagesCorps[actif(Monde::PC) ? 1 : 0]);
     // Wheels, across the heading at half the track each side.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 40));
@@ -223,36 +298,40 @@ void VueArene::dessinerRobot(QPainter& p) const {
         const QPointF a = avant * Demi_Roue;
         p.drawPolygon(QPolygonF{en(m + a + l), en(m + a - l), en(m - a - l), en(m - a + l)});
     }
-    // Heading: a triangle at the front.
-    const QPointF pointe = c + avant * (Monde::Rayon_Robot * 0.85);
-    const QPointF base = c + avant * (Monde::Rayon_Robot * 0.25);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 60));
-    p.drawPolygon(QPolygonF{en(pointe), en(base + gauche * 22), en(base - gauche * 22)});
-    // Whiskers, from the body's edge to their tips.
+    // Heading: an arrow through the body, its head at the front, so the way the robot faces
+    // reads at a glance whatever the angle.
+    QPolygonF fleche;
+    for (const QPointF& f : Fleche)
+        fleche << en(c + avant * f.x() + gauche * f.y());
+    p.setBrush(Couleur_Fleche);
+    p.drawPolygon(fleche);
+    // Whiskers, from the body's edge to their tips, or bent short by what they touch.
     for (const auto& [capteur, signe] : {std::pair{Monde::CD, -1.0}, std::pair{Monde::CG, 1.0}}) {
-        const QPointF d = direction(pose.cap + signe * Monde::Angle_Moustache);
         p.setPen(QPen(actif(capteur) ? Actif : Inactif, actif(capteur) ? 3 : 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(en(c + d * Monde::Rayon_Robot), en(c + d * Monde::Longueur_Moustache));
+        depuisLeBord(capteur, signe * Monde::Angle_Moustache);
     }
 }
 
 void VueArene::paintEvent(QPaintEvent* e) {
     ++Images;
-    QPainter p(this);
-    for (const QRect& r : e->region())
-        p.drawPixmap(r, Fond,
-                     QRectF(QPointF(r.topLeft()) * Fond.devicePixelRatio(),
-                            QSizeF(r.size()) * Fond.devicePixelRatio()));
-    if (!Montre) return;
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // Beacons, green while the robot sees one.
-    p.setPen(QPen(QColor(20, 60, 60), 1));
-    for (int b = 0; b < Monde::Nombre_Balises; ++b) {
-        p.setBrush(baliseVue(Courant, b) ? Actif : Balise_Eteinte);
-        p.drawEllipse(versEcran(Courant.balises[size_t(b)]), Rayon_Balise_Px, Rayon_Balise_Px);
+    // Moved to a screen of another scale: the pictures are made again in its pixels.
+    if (devicePixelRatioF() != Ratio) {
+        calculerTrainee();
+        rebatirFond();
     }
+    QPainter p(this);
+    {
+        EnPixels pixels(p, Ratio);
+        for (const QRect& r : e->region())
+            pixels.copier(r, Fond);
+        if (!Montre) return;
+        // Beacons, green while the robot sees one.
+        for (int b = 0; b < Monde::Nombre_Balises; ++b)
+            if (e->region().intersects(zoneBalise(b)))
+                pixels.poser(versEcran(Courant.balises[size_t(b)]),
+                             ImagesBalise[baliseVue(Courant, b) ? 1 : 0]);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
     dessinerRobot(p);
 }
 

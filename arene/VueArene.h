@@ -8,7 +8,10 @@
 
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QWidget>
+
+#include <array>
 
 class VueArene : public QWidget {
     Q_OBJECT
@@ -58,18 +61,27 @@ private:
     void redessinerTrainee();                   // the whole trail again on the fixed background
     void prolongerTrainee();                    // only its points not drawn yet
     Prise chercher(QPointF pixel) const;
-    QRect zoneRobot(const Pose& p) const; // every pixel the robot's drawing may touch
+    // Every pixel the robot's drawing may touch: its body with its whiskers, and each radar beam
+    // as far as it goes.
+    QRect zoneRobot(const RobotArene::Instantane& i) const;
     QRect zoneBalise(int i) const;
+    void preparerImages(); // the body and the beacons at the current scale
     QRect zoneTrainee() const;
     bool baliseVue(const RobotArene::Instantane& i, int b) const;
     void dessinerRobot(class QPainter& p) const;
 
     RobotArene::Instantane Courant;
     bool Montre = false;
-    double Echelle = 1;           // pixels per millimetre
-    QPointF Origine;              // the arena's bottom-left corner, in pixels
-    QPixmap FondFixe;             // floor, grid, walls, obstacles, the beacons' names
-    QPixmap Fond;                 // the same with the trail: a frame only copies from it
+    double Echelle = 1; // pixels per millimetre
+    QPointF Origine;    // the arena's bottom-left corner, in pixels
+    // The pictures below are in the screen's own pixels, Ratio of them to a pixel of the widget.
+    qreal Ratio = 1;
+    QPixmap FondFixe; // floor, grid, walls, obstacles, the beacons' names
+    QPixmap Fond;     // the same with the trail: a frame only copies from it
+    // The round shapes, drawn once per scale: an antialiased circle painted on every frame cost
+    // more than the rest of the robot. By state: the body free or touching, a beacon unseen or seen.
+    std::array<QPixmap, 2> ImagesCorps;
+    std::array<QPixmap, 2> ImagesBalise;
     QPolygonF Trainee;            // in pixels
     qsizetype PointsDessines = 0; // points of the trail already on Fond
     Prise Tenue;

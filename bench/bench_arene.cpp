@@ -4,16 +4,43 @@
 // times as fast (a trail ten times as long, cut every few seconds). The same over the built-in
 // robot of --simulateur, which runs on the window's thread. Run it on a real display (Xvfb will
 // do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
+//
+// With --avant=DOSSIER (the bin/ folder of another build, today's for instance) it also runs the
+// two programs that show the arena, `ormel-sim --arene` and `ormel --simulateur`, of that build
+// and of this one side by side, as processes on the display, and prints the CPU of each (idle,
+// running at x1, at x10, paused) and the ratio of this build's figure to the other's:
+//
+//   xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_arene
+//       --avant=/chemin/vers/autre/build/bin [--echelles=1,1.5] [--duree=10]
+//
+// Each program is driven as a user would, with xdotool: ormel-sim's robot gets the program over
+// the pseudo-terminal it prints; in ormel the program is typed in the editor, compiled, loaded
+// ("Load rapide") and started with RUN_IN by clicks on the main window; the speed is set with the
+// keyboard in the arena window. --echelles gives the screen scalings to measure at
+// (QT_SCALE_FACTOR). Linux with X11 only.
 #include "arene/FenetreArene.h"
 #include "sim/LigneSimulee.h"
 #include "sim/RobotSimule.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,13 +142,313 @@ void Arene_Integre_Animation_x10(benchmark::State& etat) {
 }
 BENCHMARK(Arene_Integre_Animation_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- two builds side by side
+
+struct Reglages {
+    QString avant;             // the other build's bin/ folder
+    QString apres;             // this build's
+    QList<double> echelles{1}; // QT_SCALE_FACTOR values
+    int dureeMs = Duree_Ms;
+};
+Reglages Cote;
+
+// CPU seconds a process has used so far, all its threads, to the nanosecond: the first field of
+// each thread's /proc/PID/task/TID/schedstat (the clock ticks of /proc/PID/stat are too coarse
+// for an idle window's hundredths of a percent).
+double cpuDe(qint64 pid) {
+    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList fils = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (fils.isEmpty()) return -1;
+    double ns = 0;
+    for (const QString& t : fils) {
+        QFile f(taches.filePath(t + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e9;
+}
+
+double pourcentSur(qint64 pid, int ms) {
+    const double avant = cpuDe(pid);
+    QElapsedTimer h;
+    h.start();
+    patienter(ms);
+    const double apres = cpuDe(pid);
+    return avant < 0 || apres < 0 ? -1 : 100 * (apres - avant) / (double(h.nsecsElapsed()) / 1e9);
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(10000)) return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window of that process with that title, once it is shown; empty if it is not
+// within the ceiling.
+QString fenetre(qint64 pid, const QString& titre) {
+    QElapsedTimer h;
+    h.start();
+    while (h.elapsed() < 30000) {
+        const QString w = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"),
+                                   QString::number(pid), QStringLiteral("--name"), titre})
+                              .section(u'\n', 0, 0);
+        if (!w.isEmpty()) return w;
+        patienter(200);
+    }
+    return {};
+}
+
+// The pseudo-terminal ormel-sim prints.
+QString pseudoTerminal(QProcess& p) {
+    QElapsedTimer h;
+    h.start();
+    while (h.elapsed() < 30000) {
+        if (p.canReadLine()) return QString::fromLocal8Bit(p.readLine()).trimmed();
+        p.waitForReadyRead(200);
+    }
+    return {};
+}
+
+// The main window of ormel, clicked where its controls stand: their places in twips (the same in
+// every build), a frame's children from the frame's corner, at the screen's scaling.
+struct Principale {
+    QString w;
+    double echelle;
+    void cliquer(int x, int y, int l, int h) const {
+        const auto px = [this](int twips) { return QString::number(qRound(twips / 15.0 * echelle)); };
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), w, px(x + l / 2), px(y + h / 2)});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        patienter(300);
+    }
+};
+
+// The program typed in the editor, compiled, loaded fast and started, as a user does it.
+void lancerParLaFenetre(const QString& w, double echelle) {
+    const Principale f{w, echelle};
+    constexpr int Envoi_X = 5280, Envoi_Y = 480;        // the frame "Zone d'envoi"
+    constexpr int Automate_X = 5160, Automate_Y = 4320; // the frame "Automate"
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), w});
+    f.cliquer(5280, 4560, 615, 375); // COM: the "Automate" frame
+    f.cliquer(Automate_X + 2880, Automate_Y + 240, 2535, 2295); // the editor Text3
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    for (const char* ligne : {"V1 150", "V2 150", "BOUCLE:", "MF 0", "R 1", "IF CD GOTO TOURNE", "GOTO BOUCLE",
+                              "TOURNE:", "MB 0", "R 2", "MR 2", "R 5", "GOTO BOUCLE"}) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QString::fromLatin1(ligne)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1200, 855, 255); // Compile
+    f.cliquer(Envoi_X + 1800, Envoi_Y + 2640, 1215, 255); // Load rapide
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1560, 855, 255); // Load
+    patienter(5000);                                      // 30 bytes at the robot's pace
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1920, 855, 255); // RUN_IN
+}
+
+// The robot's program written at 0100 and started, over its own line, answers drained as they come.
+struct Ligne {
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> lecteur;
+    explicit Ligne(const QString& chemin) {
+        fd = ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return;
+        lecteur = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(lecteur.get(), &QSocketNotifier::activated, [this] {
+            char tampon[4096];
+            while (::read(fd, tampon, sizeof tampon) > 0) {
+            }
+        });
+    }
+    ~Ligne() {
+        lecteur.reset();
+        if (fd >= 0) ::close(fd);
+    }
+    void envoyer(const QByteArray& ligne) {
+        const QByteArray l = ligne + '\r';
+        if (::write(fd, l.constData(), size_t(l.size())) != l.size())
+            std::fprintf(stderr, "écriture perdue\n");
+        patienter(5); // the robot takes a line at a time
+    }
+};
+
+struct Mesure {
+    double repos = -1, x1 = -1, x10 = -1, pause = -1;
+};
+
+// One program of one build: idle, then running Demi_Tour at x1 and at x10, then paused.
+Mesure mesurerProgramme(const QString& dossier, bool ormel, double echelle, QString* erreur) {
+    Mesure m;
+    QTemporaryDir maison;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(echelle));
+    // Settings and store in a folder of their own, not the user's.
+    env.insert(QStringLiteral("HOME"), maison.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), maison.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), maison.path() + QStringLiteral("/data"));
+    p.setProcessEnvironment(env);
+    if (ormel) p.setStandardOutputFile(maison.path() + QStringLiteral("/sortie.txt"));
+    p.setStandardErrorFile(maison.path() + QStringLiteral("/erreurs.txt"));
+    p.start(dossier + (ormel ? QStringLiteral("/ormel") : QStringLiteral("/ormel-sim")),
+            ormel ? QStringList{QStringLiteral("--simulateur")} : QStringList{QStringLiteral("--arene")});
+    if (!p.waitForStarted(10000)) {
+        *erreur = QStringLiteral("ne démarre pas : ") + p.errorString();
+        return m;
+    }
+    const QString pty = ormel ? QString() : pseudoTerminal(p);
+    const QString arene = fenetre(p.processId(), QStringLiteral("Arène du robot simulé"));
+    const QString principale = ormel ? fenetre(p.processId(), QStringLiteral("Kelvo Robot Commander")) : QString();
+    if ((!ormel && pty.isEmpty()) || arene.isEmpty() || (ormel && principale.isEmpty())) {
+        *erreur = !ormel && pty.isEmpty() ? QStringLiteral("pas de pseudo-terminal du robot")
+                  : arene.isEmpty()       ? QStringLiteral("pas de fenêtre de l'arène")
+                                          : QStringLiteral("pas de fenêtre principale");
+        p.kill();
+        p.waitForFinished();
+        return m;
+    }
+    patienter(2000); // laid out, shown, settled
+    m.repos = pourcentSur(p.processId(), Cote.dureeMs);
+
+    std::unique_ptr<Ligne> ligne;
+    if (ormel) {
+        lancerParLaFenetre(principale, echelle);
+    } else {
+        ligne = std::make_unique<Ligne>(pty);
+        ligne->envoyer("ADR H0100");
+        for (const char o : Demi_Tour)
+            ligne->envoyer("WD " + QByteArray::number(quint8(o), 16).rightJustified(2, '0').toUpper());
+        ligne->envoyer("ADR H0100");
+        ligne->envoyer("RU");
+    }
+    patienter(1500);
+    m.x1 = pourcentSur(p.processId(), Cote.dureeMs);
+
+    // The speed box is the last control of the window's focus chain, Pause the first that can
+    // take the focus while the robot runs: the same keys reach them in every build.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), arene});
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+             QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a"), QStringLiteral("1"), QStringLiteral("0"),
+             QStringLiteral("Return")});
+    patienter(1500);
+    m.x10 = pourcentSur(p.processId(), Cote.dureeMs);
+
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), arene});
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+             QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
+             QStringLiteral("space")});
+    patienter(1500);
+    m.pause = pourcentSur(p.processId(), Cote.dureeMs);
+
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return m;
+}
+
+std::map<std::string, Mesure> Resultats;
+
+void CoteACote(benchmark::State& etat, QString dossier, bool ormel, double echelle, std::string cle) {
+    for (auto _ : etat) {
+        QString erreur;
+        QElapsedTimer h;
+        h.start();
+        const Mesure m = mesurerProgramme(dossier, ormel, echelle, &erreur);
+        etat.SetIterationTime(double(h.nsecsElapsed()) / 1e9);
+        if (!erreur.isEmpty()) {
+            etat.SkipWithError(erreur.toLocal8Bit().constData());
+            return;
+        }
+        etat.counters["cpu_repos_pourcent"] = m.repos;
+        etat.counters["cpu_x1_pourcent"] = m.x1;
+        etat.counters["cpu_x10_pourcent"] = m.x10;
+        etat.counters["cpu_pause_pourcent"] = m.pause;
+        Resultats[cle] = m;
+    }
+}
+
+void enregistrerCoteACote() {
+    for (const double echelle : Cote.echelles)
+        for (const bool ormel : {false, true})
+            for (const auto& [build, dossier] :
+                 {std::pair{"avant", Cote.avant}, std::pair{"apres", Cote.apres}}) {
+                const std::string nom = std::string(ormel ? "ormel_simulateur" : "ormel_sim_arene") + "/" +
+                                        build + "/echelle_" + QString::number(echelle).toStdString();
+                benchmark::RegisterBenchmark(("CoteACote/" + nom).c_str(), CoteACote, dossier, ormel, echelle,
+                                             nom)
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
+            }
+}
+
+void resumer() {
+    if (Resultats.empty()) return;
+    std::printf("\nCPU d'un cœur (%%), cette construction (après) contre %s (avant) :\n",
+                Cote.avant.toLocal8Bit().constData());
+    // Titles padded by hand: printf counts the bytes of "é", not the characters.
+    auto colonne = [](std::string t) {
+        const auto caracteres = QString::fromStdString(t).size();
+        return t + std::string(size_t(std::max<qsizetype>(0, 34 - caracteres)), ' ');
+    };
+    std::printf("%s %8s %8s %8s %8s\n", colonne("programme, échelle").c_str(), "repos", "x1", "x10", "pause");
+    for (const double echelle : Cote.echelles)
+        for (const char* programme : {"ormel_sim_arene", "ormel_simulateur"}) {
+            const std::string suffixe = "/echelle_" + QString::number(echelle).toStdString();
+            const auto a = Resultats.find(std::string(programme) + "/avant" + suffixe);
+            const auto b = Resultats.find(std::string(programme) + "/apres" + suffixe);
+            const std::string titre = std::string(programme) + suffixe;
+            if (a != Resultats.end())
+                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " avant").c_str(),
+                            a->second.repos, a->second.x1, a->second.x10, a->second.pause);
+            if (b != Resultats.end())
+                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après").c_str(),
+                            b->second.repos, b->second.x1, b->second.x10, b->second.pause);
+            if (a != Resultats.end() && b != Resultats.end()) {
+                auto r = [](double apres, double avant) { return avant > 0 ? apres / avant : 0.0; };
+                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après/avant").c_str(),
+                            r(b->second.repos, a->second.repos), r(b->second.x1, a->second.x1),
+                            r(b->second.x10, a->second.x10), r(b->second.pause, a->second.pause));
+            }
+        }
+}
+
+// Takes the side-by-side options out of the command line before Google Benchmark reads it.
+void lireOptions(int* argc, char** argv) {
+    int garde = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(u"--avant="))
+            Cote.avant = a.mid(8);
+        else if (a.startsWith(u"--echelles=")) {
+            Cote.echelles.clear();
+            for (const QString& e : a.mid(11).split(u','))
+                if (e.toDouble() > 0) Cote.echelles << e.toDouble();
+        } else if (a.startsWith(u"--duree="))
+            Cote.dureeMs = qMax(1, a.mid(8).toInt()) * 1000;
+        else
+            argv[garde++] = argv[i];
+    }
+    *argc = garde;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    lireOptions(&argc, argv);
     QApplication app(argc, argv);
+    Cote.apres = QStringLiteral(ORMEL_BIN);
+    if (!Cote.avant.isEmpty()) {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb" || xdotool({QStringLiteral("version")}).isEmpty())
+            std::fprintf(stderr, "--avant demande un écran X11 (QT_QPA_PLATFORM=xcb) et xdotool\n");
+        else
+            enregistrerCoteACote();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    resumer();
     return 0;
 }

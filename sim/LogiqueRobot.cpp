@@ -137,6 +137,8 @@ void LogiqueRobot::redemarrer() {
     Programme.reinitialiser();
     PointAtteint = Franchi = -1;
     Pause = false;
+    AdresseEnCours = -1;
+    FinInstruction = -1;
     Vitesse1 = Vitesse2 = Vitesse_Defaut;
     Sens1 = Sens2 = 1;
     arreterMoteurs();
@@ -187,10 +189,14 @@ LogiqueRobot::EtatProgramme LogiqueRobot::etatProgramme() const {
     return EtatProgramme::Arrete;
 }
 
-QByteArray LogiqueRobot::instructionCourante() const {
-    const int pc = Programme.compteur();
-    if (pc + 1 > Masque_Adresse) return {};
-    return Eeprom.mid(pc, 2);
+int LogiqueRobot::adresseEnCours() const {
+    return AdresseEnCours >= 0 && Temps < FinInstruction ? AdresseEnCours : Programme.compteur();
+}
+
+QByteArray LogiqueRobot::instructionEnCours() const {
+    const int a = adresseEnCours();
+    if (a + 1 > Masque_Adresse) return {};
+    return Eeprom.mid(a, 2);
 }
 
 QByteArray LogiqueRobot::messageFaute() const {
@@ -204,6 +210,8 @@ void LogiqueRobot::lancer(int adresse) {
     Pause = false;
     AdresseMarche = adresse & Masque_Adresse;
     ProchaineInstruction = Temps;
+    AdresseEnCours = -1;
+    FinInstruction = -1;
     PointeurDonnees = pointeur(4);
     PointAtteint = Franchi = -1;
     // A sensor already set when the program starts is no edge for its branch.
@@ -214,6 +222,7 @@ void LogiqueRobot::lancer(int adresse) {
 void LogiqueRobot::arreter() {
     Programme.arreter();
     Pause = false;
+    FinInstruction = -1;
     PointAtteint = Franchi = -1;
     arreterMoteurs();
 }
@@ -255,7 +264,12 @@ void LogiqueRobot::avancer(qint64 microsecondes) {
             if (PointAtteint >= 0) return;
         }
     }
-    Temps = fin;
+    // A robot with nothing left to do stops where its last instruction ends.
+    Temps = occupe() ? fin : std::clamp(FinInstruction, Temps, fin);
+}
+
+bool LogiqueRobot::occupe() const {
+    return (Programme.enMarche() && !Pause) || FinMarche >= 0 || Arene.enMouvement();
 }
 
 void LogiqueRobot::observer() {
@@ -274,6 +288,7 @@ qint64 LogiqueRobot::prochaineEcheance() const {
         t = t < 0 ? d : std::min(t, d);
     };
     if (Programme.enMarche() && !Pause && PointAtteint < 0) prendre(ProchaineInstruction);
+    if (FinInstruction > Temps) prendre(FinInstruction);
     if (FinMarche >= 0) prendre(FinMarche);
     if (Arene.enMouvement()) prendre((TempsMonde / Pas_Monde + 1) * Pas_Monde);
     return t;
@@ -422,6 +437,7 @@ void LogiqueRobot::executerInstruction(bool pasAPas) {
     }
     const Executeur::Pas p = Programme.executer(Eeprom, masqueCapteurs());
     if (p.lu) ++Instructions;
+    AdresseEnCours = p.adresse;
     if (Observateur && p.lu) {
         e.pas = p;
         e.temps = Temps;
@@ -429,7 +445,7 @@ void LogiqueRobot::executerInstruction(bool pasAPas) {
     }
     appliquer(p);
     if (p.genre == Executeur::Genre::Marche) duree += p.operande * Unite_Marche;
-    ProchaineInstruction = Temps + duree;
+    ProchaineInstruction = FinInstruction = Temps + duree;
     if (!Programme.enMarche()) finDeProgramme();
 }
 

@@ -100,6 +100,9 @@ public:
     // (run the program it holds, move, report its sensors) moves on only when its time does.
     // Time is the robot's, in microseconds: no clock is read inside the robot, so a test can run
     // a minute of it in a few milliseconds. A caller that comes late catches up in one call.
+    // The time passes only while the robot has something of its own to do (its program runs,
+    // its motors turn, an instruction is under way): a robot that waits for a line stands still
+    // in its own time, however long it waits.
     void avancer(qint64 microsecondes);
     // The robot looks at its sensors without its time moving on (its time suspended): the
     // report of a change made to the world is ready at once.
@@ -154,8 +157,12 @@ public:
     EtatProgramme etatProgramme() const;
     const Executeur& executeur() const { return Programme; }
     int compteurProgramme() const { return Programme.compteur(); }
-    // The two bytes at the program counter, empty past the EEPROM's end.
-    QByteArray instructionCourante() const;
+    // The instruction the robot is carrying out: the last one it ran, as long as its time (its
+    // millisecond, an R's wait, its echo on the line) is not over; otherwise the one at the
+    // program counter, which runs next. During an R, the R.
+    int adresseEnCours() const;
+    // The two bytes at adresseEnCours(), empty past the EEPROM's end.
+    QByteArray instructionEnCours() const;
     // "ARRET 0123 : PILE PLEINE" after a fault, empty otherwise.
     QByteArray messageFaute() const;
     qint64 instructionsExecutees() const { return Instructions; }
@@ -227,6 +234,7 @@ private:
     void emettre(const QByteArray& ligne); // one line, without its CR LF
     void tracer(EvenementTrace e);
 
+    bool occupe() const; // the robot's time passes
     void integrer(qint64 jusqua);
     void verifierCapteurs();
     quint16 masqueCapteurs() const;
@@ -254,7 +262,10 @@ private:
     qint64 Temps = 0;
     qint64 TempsMonde = 0;           // the world has moved on up to here
     qint64 ProchaineInstruction = 0; // while the program runs on its own
-    qint64 FinMarche = -1;           // the motors stop then (R), -1 when they run on
+    // The last instruction run, and when its time is over; -1 once the program is stopped.
+    int AdresseEnCours = -1;
+    qint64 FinInstruction = -1;
+    qint64 FinMarche = -1; // the motors stop then (R), -1 when they run on
     qint64 Instructions = 0;
     int Vitesse1 = Vitesse_Defaut;
     int Vitesse2 = Vitesse_Defaut;

@@ -168,39 +168,86 @@ int Monde::capteurDuCode(quint8 code) {
     return CapteurParCode[code];
 }
 
+// The same as the least ecart() of all, in the few operations a step of the world can afford: the
+// obstacles outside which the point stands are compared by squared distance, one root at the end.
 double Monde::degagement(QPointF p) const {
-    return plusProche(p, nullptr);
+    double d = std::min({p.x(), Largeur - p.x(), p.y(), Hauteur - p.y()});
+    double carre = std::numeric_limits<double>::infinity();
+    for (const QRectF& r : Obstacles) {
+        const double dx = p.x() - std::clamp(p.x(), r.left(), r.right());
+        const double dy = p.y() - std::clamp(p.y(), r.top(), r.bottom());
+        if (dx != 0 || dy != 0)
+            carre = std::min(carre, dx * dx + dy * dy);
+        else
+            d = std::min(
+                d, -std::min({p.x() - r.left(), r.right() - p.x(), p.y() - r.top(), r.bottom() - p.y()}));
+    }
+    return d > 0 && carre < d * d ? std::sqrt(carre) : d;
 }
 
-double Monde::plusProche(QPointF p, QPointF* point) const {
-    double distance = p.x();
-    QPointF proche(0, p.y());
-    auto mur = [&](double d, QPointF q) {
-        if (d < distance) {
-            distance = d;
-            proche = q;
+double Monde::ecart(int i, QPointF p, QPointF* normale) const {
+    auto rendre = [normale](double d, QPointF n) {
+        if (normale) *normale = n;
+        return d;
+    };
+    switch (i) {
+    case 0:
+        return rendre(p.x(), {1, 0});
+    case 1:
+        return rendre(Largeur - p.x(), {-1, 0});
+    case 2:
+        return rendre(p.y(), {0, 1});
+    case 3:
+        return rendre(Hauteur - p.y(), {0, -1});
+    default:
+        break;
+    }
+    const QRectF& r = Obstacles[i - 4];
+    const QPointF q(std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom()));
+    if (q != p) {
+        const QPointF v = p - q;
+        const double d = std::sqrt(v.x() * v.x() + v.y() * v.y());
+        return rendre(d, v / d);
+    }
+    // Inside: the way out is through the nearest side.
+    double d = p.x() - r.left();
+    QPointF n(-1, 0);
+    auto cote = [&](double e, QPointF sortie) {
+        if (e < d) {
+            d = e;
+            n = sortie;
         }
     };
-    mur(Largeur - p.x(), QPointF(Largeur, p.y()));
-    mur(p.y(), QPointF(p.x(), 0));
-    mur(Hauteur - p.y(), QPointF(p.x(), Hauteur));
-    if (distance <= 0) {
-        if (point) *point = p;
-        return 0;
+    cote(r.right() - p.x(), {1, 0});
+    cote(p.y() - r.top(), {0, -1});
+    cote(r.bottom() - p.y(), {0, 1});
+    return rendre(-d, n);
+}
+
+bool Monde::proche(int i, QPointF p, double* d, double portee) const {
+    switch (i) {
+    case 0:
+        *d = p.x();
+        break;
+    case 1:
+        *d = Largeur - p.x();
+        break;
+    case 2:
+        *d = p.y();
+        break;
+    case 3:
+        *d = Hauteur - p.y();
+        break;
+    default: {
+        // Far from an obstacle, its squared distance says so without a root.
+        const QRectF& r = Obstacles[i - 4];
+        const double dx = p.x() - std::clamp(p.x(), r.left(), r.right());
+        const double dy = p.y() - std::clamp(p.y(), r.top(), r.bottom());
+        if (dx * dx + dy * dy >= portee * portee) return false;
+        *d = ecart(i, p);
     }
-    double carre = distance * distance;
-    for (const QRectF& r : Obstacles) {
-        const QPointF q(std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom()));
-        const double dx = p.x() - q.x();
-        const double dy = p.y() - q.y();
-        const double d2 = dx * dx + dy * dy;
-        if (d2 < carre) {
-            carre = d2;
-            proche = q;
-        }
     }
-    if (point) *point = proche;
-    return carre < distance * distance ? std::sqrt(carre) : distance;
+    return *d < portee;
 }
 
 bool Monde::dansSolide(QPointF p) const {
@@ -252,18 +299,24 @@ Pose Monde::poseApres(double t) const {
     return p;
 }
 
-bool Monde::acceptable(const Pose& p, double degagementAvant) const {
-    const double d = degagement(QPointF(p.x, p.y));
-    return d >= Rayon_Robot || d > degagementAvant;
+// The body may stand where it touches nothing, and where it overlaps something only less than it
+// did: a body set down over an obstacle, even with its centre inside, can only move away from it,
+// and goes into nothing else on the way.
+int Monde::refus(const Pose& p, QPointF avant) const {
+    const QPointF c(p.x, p.y);
+    double d = 0;
+    for (int i = 0; i < nombreSolides(); ++i)
+        if (proche(i, c, &d) && !(d > ecart(i, avant))) return i;
+    return -1;
 }
 
 void Monde::avancer(double secondes) {
     Bloque = false;
     if (!(secondes > 0) || !enMouvement()) return;
-    const double avant = degagement(QPointF(Robot.x, Robot.y));
     const Pose complete = poseApres(secondes);
     Pose fin = complete;
-    if (!acceptable(fin, avant)) {
+    const QPointF depart(Robot.x, Robot.y);
+    if (const int solide = refus(fin, depart); solide >= 0) {
         // The contact is looked for along the chord of the step: the robot steps a millisecond
         // at a time, a millimetre at most, and the chord stays within a hair of the arc.
         auto corde = [this, &complete](double f) {
@@ -272,11 +325,11 @@ void Monde::avancer(double secondes) {
             p.y += f * (complete.y - Robot.y);
             return p;
         };
-        // A body that already touches goes no further into what it touches: no search.
-        double libre = 0, pris = avant - Rayon_Robot < Contact_Etabli ? 0 : 1;
+        // A body that already touches what stops it goes no further into it: no search.
+        double libre = 0, pris = ecart(solide, depart) - Rayon_Robot < Contact_Etabli ? 0 : 1;
         for (int i = 0; i < Dichotomies && pris > 0; ++i) {
             const double milieu = (libre + pris) / 2;
-            (acceptable(corde(milieu), avant) ? libre : pris) = milieu;
+            (refus(corde(milieu), depart) < 0 ? libre : pris) = milieu;
         }
         fin = corde(libre);
         fin.cap = complete.cap;
@@ -292,20 +345,25 @@ void Monde::avancer(double secondes) {
 // What is left of a move cut short goes on along what the body touches, as a round body pushed
 // against a wall slides along it; pushed straight against it, it stays.
 void Monde::glisser(Pose* contact, const Pose& voulue) const {
-    QPointF touche;
     const QPointF centre(contact->x, contact->y);
-    const double d = plusProche(centre, &touche);
-    QPointF normale = centre - touche;
-    const double longueur = std::hypot(normale.x(), normale.y());
-    if (longueur <= 0) return;
-    normale /= longueur;
+    // The normal of what the body touches most.
+    int touche = -1;
+    double plusPres = Rayon_Robot + Marge_Contact, d = 0;
+    for (int i = 0; i < nombreSolides(); ++i)
+        if (proche(i, centre, &d, plusPres) && d < plusPres) {
+            plusPres = d;
+            touche = i;
+        }
+    if (touche < 0) return;
+    QPointF normale;
+    ecart(touche, centre, &normale);
     const QPointF reste(voulue.x - contact->x, voulue.y - contact->y);
     const double vers = reste.x() * normale.x() + reste.y() * normale.y();
     if (vers >= 0) return;
     Pose essai = *contact;
     essai.x += reste.x() - vers * normale.x();
     essai.y += reste.y() - vers * normale.y();
-    if (acceptable(essai, d)) *contact = essai;
+    if (refus(essai, centre) < 0) *contact = essai;
 }
 
 void Monde::noterTrainee() {
@@ -322,6 +380,13 @@ QPointF Monde::pointeMoustache(Capteur c) const {
     const double signe = c == CG ? 1 : -1;
     const QPointF d = tourner(std::cos(Robot.cap), std::sin(Robot.cap), CosMoustache, signe * SinMoustache);
     return QPointF(Robot.x, Robot.y) + Longueur_Moustache * d;
+}
+
+QPointF Monde::finMoustache(Capteur c) const {
+    const double signe = c == CG ? 1 : -1;
+    const QPointF centre(Robot.x, Robot.y);
+    const QPointF d = tourner(std::cos(Robot.cap), std::sin(Robot.cap), CosMoustache, signe * SinMoustache);
+    return centre + std::min(rayon(centre, d), Longueur_Moustache) * d;
 }
 
 QPointF Monde::finRadar(Capteur c) const {

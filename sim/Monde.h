@@ -97,17 +97,20 @@ public:
     // The sensor of a code of the robot language, -1 when none has it.
     static int capteurDuCode(quint8 code);
 
-    // Where each sensor looks, for a window to draw: the two whisker tips, the far ends of the
-    // two radar beams.
+    // Where each sensor looks, for a window to draw: the two whisker tips; where each whisker
+    // and each radar beam stops, at its length or range or at the first wall or obstacle on its
+    // way (at the centre when the centre is inside one).
     QPointF pointeMoustache(Capteur c) const; // CD or CG
+    QPointF finMoustache(Capteur c) const;    // CD or CG
     QPointF finRadar(Capteur c) const;        // RD or RG
 
     const QList<QPointF>& trainee() const { return Trainee; }
     void effacerTrainee();
 
     // Geometry, public for the tests and the window.
-    double degagement(QPointF p) const; // distance to the nearest wall or obstacle, 0 inside one
-    bool dansSolide(QPointF p) const;   // beyond a wall or inside an obstacle
+    // Distance to the nearest wall or obstacle; inside one, minus the depth to its nearest side.
+    double degagement(QPointF p) const;
+    bool dansSolide(QPointF p) const; // beyond a wall or inside an obstacle
     // Distance along a ray (direction of length 1) from a point inside the walls to the first
     // wall or obstacle it meets; the walls always stop it.
     double rayon(QPointF depart, QPointF direction) const;
@@ -115,9 +118,16 @@ public:
 
 private:
     Pose poseApres(double secondes) const;
-    double plusProche(QPointF p, QPointF* point) const;
+    // The four walls, then the obstacles.
+    int nombreSolides() const { return 4 + int(Obstacles.size()); }
+    // The distance from p to solid i, negative inside it by the depth to its nearest side; the
+    // normal, when asked for, points away from the solid.
+    double ecart(int i, QPointF p, QPointF* normale = nullptr) const;
+    // Whether solid i stands closer to p than portee, and then how far (ecart()).
+    bool proche(int i, QPointF p, double* d, double portee = Rayon_Robot) const;
     void glisser(Pose* contact, const Pose& voulue) const;
-    bool acceptable(const Pose& p, double degagementAvant) const;
+    // The first solid that keeps the body from standing there, -1 for none.
+    int refus(const Pose& p, QPointF avant) const; // avant: where the body stood before
     void calculerCapteurs();
     void noterTrainee();
     Pose dansArene(Pose p) const;

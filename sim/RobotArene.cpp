@@ -26,12 +26,15 @@ RobotArene::Instantane RobotArene::prendre(const LogiqueRobot& logique, const Bo
     i.obstacles = copieProfonde(m.obstacles());
     i.balises = m.balises();
     i.capteursMonde = m.etatCapteurs();
+    i.fins = {m.finMoustache(Monde::CD), m.finMoustache(Monde::CG), m.finRadar(Monde::RD),
+              m.finRadar(Monde::RG)};
     i.octetCapteurs = logique.capteurs();
     i.roueGauche = m.roueGauche();
     i.roueDroite = m.roueDroite();
     i.etat = logique.etatProgramme();
     i.compteur = logique.compteurProgramme();
-    i.instruction = copieProfonde(logique.instructionCourante());
+    i.enCours = logique.adresseEnCours();
+    i.instruction = copieProfonde(logique.instructionEnCours());
     i.haut = logique.executeur().haut();
     i.faute = copieProfonde(logique.messageFaute());
     i.instructions = logique.instructionsExecutees();

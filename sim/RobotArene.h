@@ -29,12 +29,16 @@ public:
         QList<QRectF> obstacles;
         std::array<QPointF, Monde::Nombre_Balises> balises{};
         quint16 capteursMonde = 0; // bit c set while sensor c of the world is active (Monde::Capteur)
-        int octetCapteurs = 0;     // the byte the robot acts on and reports
-        double roueGauche = 0;     // mm/s
+        // Where the whiskers (CD, CG) and the radar beams (RD, RG) stop (Monde::finMoustache,
+        // Monde::finRadar), by sensor.
+        std::array<QPointF, 4> fins{};
+        int octetCapteurs = 0; // the byte the robot acts on and reports
+        double roueGauche = 0; // mm/s
         double roueDroite = 0;
         LogiqueRobot::EtatProgramme etat = LogiqueRobot::EtatProgramme::Arrete;
         int compteur = 0;
-        QByteArray instruction; // the two bytes at the counter
+        int enCours = 0;        // the instruction being carried out (LogiqueRobot::adresseEnCours)
+        QByteArray instruction; // its two bytes
         int haut = 0;           // the high byte the next jump takes (Executeur::haut)
         QByteArray faute;       // "ARRET 0123 : PILE PLEINE", or empty
         qint64 instructions = 0;

@@ -131,8 +131,9 @@ private slots:
         A->unPas->click();
         A->unPas->click();
         QCOMPARE(robot->instantane().instructions, avant + 2);
-        QTRY_COMPARE(A->instantane().compteur, robot->instantane().compteur);
-        QVERIFY(A->compteur->text().startsWith(Texte::adresseHex(quint64(robot->instantane().compteur))));
+        // The instruction shown is the one the last step carried out, its time still under way.
+        QTRY_COMPARE(A->instantane().enCours, robot->instantane().enCours);
+        QVERIFY(A->compteur->text().startsWith(Texte::adresseHex(quint64(robot->instantane().enCours))));
         A->marche->click();
         QTRY_VERIFY(robot->instantane().instructions > avant + 2);
         F->Command12->click(); // END

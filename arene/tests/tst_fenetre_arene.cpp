@@ -6,6 +6,9 @@
 #include "arene/VueArene.h"
 #include "sim/RobotSimule.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +57,10 @@ private slots:
     void listing_data();
     void listing();
     void capteurs();
+    void police();
+    void petiteFenetre();
+    void cap_data();
+    void cap();
 
 private:
     std::unique_ptr<RobotSimule> Robot;
@@ -156,10 +163,12 @@ void TestFenetreArene::tempsDuRobot() {
     QTRY_VERIFY(f.unPas->isEnabled());
     f.unPas->click();
     f.unPas->click();
-    QCOMPARE(Robot->instantane().instructions, 2);
-    QCOMPARE(Robot->instantane().compteur, 0x104);
-    QCOMPARE(f.instantane().compteur, 0x104);
-    QCOMPARE(f.compteur->text(), u"0104  0D 00  GOTO 0100"_s); // as the robot carries it out
+    f.unPas->click();
+    QCOMPARE(Robot->instantane().instructions, 3);
+    QCOMPARE(Robot->instantane().compteur, 0x100);
+    // The step's instruction is the one under way, as the robot carries it out.
+    QCOMPARE(f.instantane().enCours, 0x104);
+    QCOMPARE(f.compteur->text(), u"0104  0D 00  GOTO 0100"_s);
 
     f.vitesse->setValue(7);
     QCOMPARE(Robot->facteurTemps(), 7);
@@ -211,6 +220,8 @@ void TestFenetreArene::listing() {
     Robot->suspendre(true);
     Robot->lancer(0x100);
     Robot->unPas();
+    QTRY_COMPARE(ligneSurlignee(f), attendu.value(attendu.size() - 3)); // MF 0, under way
+    Robot->unPas();
     QTRY_COMPARE(ligneSurlignee(f), attendu.value(attendu.size() - 2));
 }
 
@@ -225,6 +236,74 @@ void TestFenetreArene::capteurs() {
         QCOMPARE(fond(f.capteurs[size_t(c)]), QColor(0, 255, 0));
     for (Monde::Capteur c : {Monde::PC, Monde::BA1, Monde::BA2, Monde::BA3, Monde::BA4})
         QVERIFY(fond(f.capteurs[size_t(c)]) != QColor(0, 255, 0));
+}
+
+// The arena shows the same face whether the program that opens it chose a smaller font and a
+// style sheet for its own windows (the program with its built-in robot) or not (ormel-sim).
+void TestFenetreArene::police() {
+    auto faces = [this](QStringList* vues) {
+        FenetreArene f(*Robot);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const QWidget* w :
+             std::initializer_list<const QWidget*>{f.etat, f.temps, f.position, f.octetCapteurs,
+                                                   f.capteurs[Monde::CD], f.marche, f.vitesse, f.vue}) {
+            const QFontInfo i(w->font());
+            *vues << w->objectName() + u' ' + i.family() + u' ' + QString::number(i.pixelSize());
+        }
+    };
+    QStringList seule, dansLeProgramme;
+    faces(&seule);
+    const QFont avant = QApplication::font();
+    QFont petite(u"DejaVu Serif"_s);
+    petite.setPixelSize(9);
+    QApplication::setFont(petite);
+    qApp->setStyleSheet(u"QPushButton { padding: 0px; }"_s);
+    faces(&dansLeProgramme);
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(avant);
+    QCOMPARE(dansLeProgramme, seule);
+}
+
+// A small window keeps a listing one can follow: the panel beside the arena scrolls instead,
+// nothing of it is cut sideways, and its last controls are reached by scrolling.
+void TestFenetreArene::petiteFenetre() {
+    FenetreArene f(*Robot);
+    f.resize(640, 360);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE(f.size(), QSize(640, 360));
+    const int ligne = f.listing->fontMetrics().lineSpacing();
+    QVERIFY2(f.listing->viewport()->height() >= FenetreArene::Lignes_Listing_Minimum * ligne,
+             qPrintable(QString::number(f.listing->viewport()->height() / ligne)));
+    QVERIFY(f.defilement->verticalScrollBar()->maximum() > 0);
+    QVERIFY(f.defilement->widget()->width() <= f.defilement->viewport()->width());
+    QVERIFY(f.vue->width() >= f.vue->minimumSizeHint().width());
+    f.defilement->ensureWidgetVisible(f.vitesse);
+    const QRect vitesse(f.vitesse->mapTo(&f, QPoint()), f.vitesse->size());
+    QTRY_VERIFY(f.rect().contains(vitesse));
+}
+
+// The heading as the panel writes it, in degrees from 0 to 359,9.
+void TestFenetreArene::cap_data() {
+    QTest::addColumn<double>("radians");
+    QTest::addColumn<QString>("texte");
+    const double pi = std::numbers::pi;
+    QTest::newRow("droit vers l'est") << 0.0 << u"cap 0,0°"_s;
+    QTest::newRow("un cheveu sous un tour : 0,0, pas 360,0") << -1e-9 << u"cap 0,0°"_s;
+    QTest::newRow("vers le nord") << pi / 2 << u"cap 90,0°"_s;
+    QTest::newRow("vers le sud") << -pi / 2 << u"cap 270,0°"_s;
+    QTest::newRow("31,9 degrés") << 31.9 * pi / 180 << u"cap 31,9°"_s;
+}
+
+void TestFenetreArene::cap() {
+    QFETCH(double, radians);
+    QFETCH(QString, texte);
+    FenetreArene f(*Robot);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    Robot->placerRobot({1000, 750, radians});
+    QTRY_VERIFY2(f.position->text().contains(texte), qPrintable(f.position->text()));
 }
 
 QTEST_MAIN(TestFenetreArene)

@@ -13,6 +13,8 @@ namespace {
 
 // MF 0, R 5, S, GOTO 0100 at 0100.
 const QByteArray Avance_Puis_Arret("\x02\x00\x05\x05\x00\x00\x0E\x01\x0D\x00", 10);
+// GOTO 0100 at 0100: a program that keeps the robot's time running.
+const QByteArray Boucle("\x0E\x01\x0D\x00", 4);
 
 struct Banc {
     LogiqueRobot logique;
@@ -35,6 +37,7 @@ class TestBoutRobot : public QObject {
 private slots:
     void facteur_data();
     void facteur();
+    void auRepos();
     void suspendu();
     void unPas_data();
     void unPas();
@@ -63,11 +66,33 @@ void TestBoutRobot::facteur() {
     QFETCH(int, apres);
     QFETCH(qint64, tempsRobot);
     Banc b;
+    b.logique.ecrireEeprom(0x100, Boucle);
+    b.logique.lancer(0x100);
     b.bout.definirFacteurTemps(avant, b.t0);
     b.bout.aEmettre(b.a(50ms));
     b.bout.definirFacteurTemps(apres, b.a(100ms));
     b.bout.aEmettre(b.a(200ms));
     QCOMPARE(b.logique.temps(), tempsRobot);
+}
+
+// A robot that waits for a line does not age: the minute it stood idle before a load is no part
+// of its time, which starts with its program.
+void TestBoutRobot::auRepos() {
+    Banc b;
+    b.ligne("ADR H0100", b.a(60000ms));
+    b.ligne("WD 0E", b.a(60000ms));
+    b.ligne("WD 01", b.a(60000ms));
+    b.ligne("WD 0D", b.a(60000ms));
+    b.ligne("WD 00", b.a(60000ms));
+    b.bout.aEmettre(b.a(120000ms));
+    QCOMPARE(b.logique.temps(), 0);
+    b.ligne("ADR H0100", b.a(120000ms));
+    b.ligne("RU", b.a(120000ms));
+    b.bout.aEmettre(b.a(120100ms));
+    QCOMPARE(b.logique.temps(), 100000);
+    b.ligne("S", b.a(120100ms));
+    b.bout.aEmettre(b.a(180000ms));
+    QCOMPARE(b.logique.temps(), 100000);
 }
 
 // Suspended, the program, the motors and the world wait; lines are still answered, and an edit of

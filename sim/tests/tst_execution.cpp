@@ -58,6 +58,11 @@ private slots:
     void rapportsDuMonde();
     void donnees();
     void echeances();
+    void enCours_data();
+    void enCours();
+    void tempsDuRobot_data();
+    void tempsDuRobot();
+    void quitterObstacle();
     void plageProgramme_data();
     void plageProgramme();
     void uneMinute();
@@ -368,6 +373,100 @@ void TestExecution::echeances() {
     QCOMPARE(robot.traiterLigne("RU"), QByteArray("OK\r\n"));
     robot.avancer(0);
     QCOMPARE(robot.prochaineEcheance(), 0); // an echo waits to be taken
+}
+
+// The instruction the robot carries out at a moment of its time: an R all through its wait,
+// whereas the counter already names the instruction after it.
+void TestExecution::enCours_data() {
+    QTest::addColumn<qint64>("apres");     // µs after the start
+    QTest::addColumn<QByteArray>("ligne"); // sent then, when not empty
+    QTest::addColumn<int>("enCours");
+    QTest::addColumn<int>("compteur");
+
+    // MF 0 at 0 ms, R 5 at 1 ms for 501 ms, MR 1 at 502, R 4 at 503 for 401, GOTO at 904 and 905.
+    QTest::newRow("MF 0, sa milliseconde") << 500LL << QByteArray() << 0x100 << 0x102;
+    QTest::newRow("R 5 tout au long de son attente") << 250 * Ms << QByteArray() << 0x102 << 0x104;
+    QTest::newRow("R 5, à sa dernière microseconde") << 502 * Ms - 1 << QByteArray() << 0x102 << 0x104;
+    QTest::newRow("MR 1 à la fin du R") << 502 * Ms << QByteArray() << 0x104 << 0x106;
+    QTest::newRow("R 4") << 700 * Ms << QByteArray() << 0x106 << 0x108;
+    QTest::newRow("le GOTO, avant le saut") << 905 * Ms + 500 << QByteArray() << 0x10A << 0x100;
+    QTest::newRow("arrêté par S pendant le R : là où il s'est arrêté")
+        << 250 * Ms << QByteArray("S") << 0x104 << 0x104;
+    QTest::newRow("pas à pas : l'instruction que D a exécutée")
+        << 250 * Ms << QByteArray("D") << 0x104 << 0x106;
+}
+
+void TestExecution::enCours() {
+    QFETCH(qint64, apres);
+    QFETCH(QByteArray, ligne);
+    QFETCH(int, enCours);
+    QFETCH(int, compteur);
+    LogiqueRobot robot;
+    charger(robot, compiler(u"DEBUT:\r\nMF 0\r\nR 5\r\nMR 1\r\nR 4\r\nGOTO DEBUT\r\n"_s));
+    robot.avancer(apres);
+    if (!ligne.isEmpty()) robot.traiterLigne(ligne);
+    QCOMPARE(Texte::adresseHex(quint64(robot.adresseEnCours())), Texte::adresseHex(quint64(enCours)));
+    QCOMPARE(Texte::adresseHex(quint64(robot.compteurProgramme())), Texte::adresseHex(quint64(compteur)));
+    QCOMPARE(robot.instructionEnCours(), robot.eeprom().mid(enCours, 2));
+}
+
+// The robot's time passes while it has something of its own to do, and only then: the lines sent
+// at the start, then 10 s of the robot's life on offer.
+void TestExecution::tempsDuRobot_data() {
+    QTest::addColumn<QByteArray>("code"); // run from 0100, when not empty
+    QTest::addColumn<QList<QByteArray>>("lignes");
+    QTest::addColumn<qint64>("temps");
+
+    const QList<QByteArray> rien;
+    QTest::newRow("rien à faire : le temps reste à 0") << QByteArray() << rien << 0LL;
+    QTest::newRow("une ligne qui n'agit pas") << QByteArray() << QList<QByteArray>{"PRA", "V1 64"} << 0LL;
+    QTest::newRow("MF0 : le temps passe tant que les moteurs tournent")
+        << QByteArray() << QList<QByteArray>{"MF0"} << 10 * S;
+    QTest::newRow("R 10 : une seconde de marche") << QByteArray() << QList<QByteArray>{"R 10"} << S;
+    QTest::newRow("vitesses nulles : les moteurs ne font rien bouger")
+        << QByteArray() << QList<QByteArray>{"V1 0", "V2 0", "MF0"} << 0LL;
+    QTest::newRow("MF 0, R 3, END : jusqu'à la fin du END")
+        << QByteArray("\x02\x00\x05\x03\xFF\xFF", 6) << rien << 303 * Ms;
+    QTest::newRow("une faute : sa milliseconde, puis plus rien")
+        << QByteArray("\x13\x00", 2) << rien << 1 * Ms;
+    // The step's echo leaves at 9600 baud: 20 characters, 20.8 ms rounded up, after its millisecond.
+    QTest::newRow("D : le temps de l'instruction et de son écho")
+        << QByteArray() << QList<QByteArray>{"ADR H0100", "D"} << 1 * Ms + 20834;
+}
+
+void TestExecution::tempsDuRobot() {
+    QFETCH(QByteArray, code);
+    QFETCH(QList<QByteArray>, lignes);
+    QFETCH(qint64, temps);
+    LogiqueRobot robot;
+    robot.ecrireEeprom(0x100, QByteArray("\x00\x00", 2));
+    if (!code.isEmpty()) charger(robot, code);
+    for (const QByteArray& l : lignes)
+        robot.traiterLigne(l);
+    for (int i = 0; i < 100; ++i)
+        robot.avancer(100 * Ms);
+    QCOMPARE(robot.temps(), temps);
+}
+
+// A body set down with its centre 20 mm inside an obstacle (the middle block dragged onto it) gets
+// out by a program that backs off and turns while it is touched.
+void TestExecution::quitterObstacle() {
+    LogiqueRobot robot;
+    QList<QRectF> obstacles = Monde::obstaclesDefaut();
+    obstacles[0].moveLeft(Monde::poseDepart().x - 20);
+    robot.monde().definirObstacles(obstacles);
+    QVERIFY(robot.monde().capteur(Monde::PC));
+    charger(robot, compiler(u"V1 100\r\nV2 100\r\nBOUCLE:\r\nIF PC GOTO RECULE\r\nMF 0\r\nR 1\r\n"
+                            u"GOTO BOUCLE\r\nRECULE:\r\nMB 0\r\nR 3\r\nMR 1\r\nR 2\r\nGOTO BOUCLE\r\n"_s));
+    bool libre = false;
+    for (int i = 0; i < 100 && !libre; ++i) {
+        robot.avancer(100 * Ms);
+        libre = !robot.monde().capteur(Monde::PC);
+    }
+    QVERIFY2(libre,
+             qPrintable(QStringLiteral("%1, %2").arg(robot.monde().pose().x).arg(robot.monde().pose().y)));
+    QVERIFY(!obstacles[0].contains(QPointF(robot.monde().pose().x, robot.monde().pose().y)));
+    QCOMPARE(robot.etatProgramme(), Etat::EnMarche);
 }
 
 // The bytes a listing shows: where the program started, the run a load wrote, or what the program

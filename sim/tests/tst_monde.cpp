@@ -33,6 +33,8 @@ private slots:
     void capteurs();
     void contact_data();
     void contact();
+    void fins_data();
+    void fins();
 };
 
 // The lines of the Instant Commander, then one second (or the time given) of the robot's time,
@@ -173,6 +175,17 @@ void TestMonde::contact_data() {
         << 1000.0 << 750.0 << 0.0 << QRectF(1030, 600, 200, 300) << 100.0 << 1000.0 << 750.0;
     QTest::newRow("posé à cheval sur un obstacle : peut en sortir")
         << 1000.0 << 750.0 << 0.0 << QRectF(1030, 600, 200, 300) << -100.0 << 900.0 << 750.0;
+    // The centre 20 mm inside the obstacle's left side: backing out is moving away from it.
+    QTest::newRow("centre dans l'obstacle : en arrière, en sort")
+        << 300.0 << 750.0 << 0.0 << QRectF(280, 650, 200, 200) << -100.0 << 200.0 << 750.0;
+    QTest::newRow("centre dans l'obstacle : en avant, y reste")
+        << 300.0 << 750.0 << 0.0 << QRectF(280, 650, 200, 200) << 100.0 << 300.0 << 750.0;
+    // Nearest side below: heading down and away, the body leaves across it.
+    QTest::newRow("centre dans l'obstacle : par le côté le plus proche")
+        << 400.0 << 670.0 << -90.0 << QRectF(280, 650, 200, 200) << 100.0 << 400.0 << 570.0;
+    // Leaving one obstacle does not take the body into another.
+    QTest::newRow("en sortant d'un obstacle, s'arrête contre le mur")
+        << 100.0 << 750.0 << 0.0 << QRectF(80, 650, 200, 200) << -100.0 << 60.0 << 750.0;
 }
 
 void TestMonde::contact() {
@@ -187,13 +200,83 @@ void TestMonde::contact() {
     Monde m;
     m.definirObstacles(obstacle.isNull() ? QList<QRectF>{} : QList<QRectF>{obstacle});
     m.placerRobot({x, y, cap * Degre});
+    const double depart = m.degagement(QPointF(x, y));
     m.definirRoues(roues, roues);
     for (int i = 0; i < 1000; ++i)
         m.avancer(0.001);
     QVERIFY2(std::abs(m.pose().x - xFinal) < 0.05 && std::abs(m.pose().y - yFinal) < 0.05,
              qPrintable(QStringLiteral("%1, %2").arg(m.pose().x).arg(m.pose().y)));
     // Nothing ever overlaps more than it did.
-    QVERIFY(m.degagement(QPointF(m.pose().x, m.pose().y)) >= std::min(Monde::Rayon_Robot, 30.0) - 1e-9);
+    QVERIFY(m.degagement(QPointF(m.pose().x, m.pose().y)) >= std::min(Monde::Rayon_Robot, depart) - 1e-9);
+}
+
+// Where the radar beams and the whiskers stop, as the window draws them: at their range, or on
+// the first wall or obstacle they meet, never beyond it. The same world as capteurs().
+void TestMonde::fins_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("cap"); // degrees
+    QTest::addColumn<QPointF>("radarDroit");
+    QTest::addColumn<QPointF>("radarGauche");
+    QTest::addColumn<QPointF>("moustacheDroite");
+
+    auto vers = [](QPointF depuis, double angle, double longueur) {
+        return depuis + longueur * QPointF(std::cos(angle * Degre), std::sin(angle * Degre));
+    };
+    const double portee = Monde::Rayon_Robot + Monde::Portee_Radar;
+    const QPointF libre(500, 300);
+    QTest::newRow("rien devant : toute la portée")
+        << libre.x() << libre.y() << 90.0 << vers(libre, 70, portee) << vers(libre, 110, portee)
+        << vers(libre, 60, Monde::Longueur_Moustache);
+    // 200 mm from the east wall: the beams stop on it, 200 / cos 20° from the centre.
+    const QPointF mur(1800, 750);
+    QTest::newRow("le mur : sur le mur, pas au-delà")
+        << mur.x() << mur.y() << 0.0 << QPointF(2000, 750 - 200 * std::tan(20 * Degre))
+        << QPointF(2000, 750 + 200 * std::tan(20 * Degre)) << vers(mur, -30, Monde::Longueur_Moustache);
+    const QPointF obstacle(850, 750);
+    QTest::newRow("l'obstacle : sur sa face")
+        << obstacle.x() << obstacle.y() << 0.0 << QPointF(1000, 750 - 150 * std::tan(20 * Degre))
+        << QPointF(1000, 750 + 150 * std::tan(20 * Degre)) << vers(obstacle, -30, Monde::Longueur_Moustache);
+    // Facing the north-east corner: one beam on each wall.
+    const QPointF coin(1900, 1400);
+    QTest::newRow("le coin : un faisceau sur chaque mur")
+        << coin.x() << coin.y() << 45.0 << QPointF(2000, 1400 + 100 * std::tan(25 * Degre))
+        << QPointF(1900 + 100 / std::tan(65 * Degre), 1500) << vers(coin, 15, Monde::Longueur_Moustache);
+    // Against the east wall, the whiskers are pressed short onto it.
+    QTest::newRow("contre le mur : moustache arrêtée sur le mur")
+        << 1940.0 << 750.0 << 0.0 << QPointF(2000, 750 - 60 * std::tan(20 * Degre))
+        << QPointF(2000, 750 + 60 * std::tan(20 * Degre)) << QPointF(2000, 750 - 60 * std::tan(30 * Degre));
+    QTest::newRow("centre dans l'obstacle : au centre")
+        << 1100.0 << 750.0 << 0.0 << QPointF(1100, 750) << QPointF(1100, 750) << QPointF(1100, 750);
+}
+
+void TestMonde::fins() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, cap);
+    QFETCH(QPointF, radarDroit);
+    QFETCH(QPointF, radarGauche);
+    QFETCH(QPointF, moustacheDroite);
+
+    Monde m;
+    m.definirObstacles({QRectF(1000, 600, 200, 300)});
+    m.placerRobot({x, y, cap * Degre});
+    auto proche = [](QPointF a, QPointF b) {
+        return std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-6
+                   ? QString()
+                   : QStringLiteral("(%1, %2) au lieu de (%3, %4)")
+                         .arg(a.x())
+                         .arg(a.y())
+                         .arg(b.x())
+                         .arg(b.y());
+    };
+    QCOMPARE(proche(m.finRadar(Monde::RD), radarDroit), QString());
+    QCOMPARE(proche(m.finRadar(Monde::RG), radarGauche), QString());
+    QCOMPARE(proche(m.finMoustache(Monde::CD), moustacheDroite), QString());
+    // Never past the arena's frame.
+    for (QPointF fin :
+         {m.finRadar(Monde::RD), m.finRadar(Monde::RG), m.finMoustache(Monde::CD), m.finMoustache(Monde::CG)})
+        QVERIFY(fin.x() >= 0 && fin.x() <= m.largeur() && fin.y() >= 0 && fin.y() <= m.hauteur());
 }
 
 QTEST_GUILESS_MAIN(TestMonde)

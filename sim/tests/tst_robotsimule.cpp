@@ -530,7 +530,8 @@ void TestRobotSimule::instantane() {
     QCOMPARE(i.debutOctets, 0x0100);
     QCOMPARE(i.octets, QByteArray("\x02\x00\x0E\x01\x0D\x00", 6));
     QVERIFY(i.compteur >= 0x100 && i.compteur <= 0x104 && i.compteur % 2 == 0);
-    QCOMPARE(i.instruction, i.octets.mid(i.compteur - 0x100, 2));
+    QVERIFY(i.enCours >= 0x100 && i.enCours <= 0x104 && i.enCours % 2 == 0);
+    QCOMPARE(i.instruction, i.octets.mid(i.enCours - 0x100, 2));
     QCOMPARE(i.roueGauche, 128.0);
     QCOMPARE(i.obstacles, Monde::obstaclesDefaut());
     QVERIFY(i.trainee.size() >= 1);
