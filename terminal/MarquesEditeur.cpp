@@ -37,7 +37,8 @@ QTextEdit::ExtraSelection pleineLargeur(const QTextCursor& c, const QColor& fond
 
 MarquesEditeur::MarquesEditeur(ZoneTexte* editeur, QObject* parent) : QObject(parent), Editeur(editeur) {
     connect(Editeur->document(), &QTextDocument::contentsChange, this, &MarquesEditeur::texteChange);
-    Editeur->viewport()->installEventFilter(this);
+    Vue = Editeur->viewport();
+    Vue->installEventFilter(this);
 }
 
 QTextCursor MarquesEditeur::curseurLigne(int ligne) const {
@@ -185,7 +186,9 @@ void MarquesEditeur::redessiner() {
 }
 
 bool MarquesEditeur::eventFilter(QObject* o, QEvent* e) {
-    if (o == Editeur->viewport() && e->type() == QEvent::ToolTip) {
+    // Only the viewport's pointer is compared: the filter also sees the viewport's last events
+    // while the editor is being destroyed, when the editor is no scroll area any more.
+    if (o == Vue && e->type() == QEvent::ToolTip) {
         auto* h = static_cast<QHelpEvent*>(e);
         const QTextCursor c = Editeur->cursorForPosition(h->pos());
         const QString texte = Marques.isEmpty() ? QString() : bulle(ligneDe(c));

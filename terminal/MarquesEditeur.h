@@ -67,6 +67,7 @@ private:
     int ligneDe(const QTextCursor& c) const;
 
     ZoneTexte* Editeur;
+    QObject* Vue = nullptr; // the editor's viewport, whose tooltips the filter answers
     QList<Marque> Marques;
     QString Source;            // the text last compiled
     quint64 Revision_Source = 0; // the zone's revision when it last held it
