@@ -248,7 +248,8 @@ void FenetreArene::construire() {
                             QFontMetrics(fixe).lineSpacing() * Lignes_Listing_Minimum +
                                 2 * listing->frameWidth());
     // A click in the margin of a row sets or clears the breakpoint of its statement.
-    listing->viewport()->installEventFilter(this);
+    VueListing = listing->viewport();
+    VueListing->installEventFilter(this);
     panneau->addWidget(listing, 1);
     panneauArret = new PanneauArret(contenu);
     panneau->addWidget(panneauArret);
@@ -432,6 +433,7 @@ void FenetreArene::definirHistorique(HistoriqueCapteurs* historique) {
 // report's byte itself when no session reads the robot's reports, and the moments the program
 // stopped or came to a breakpoint.
 void FenetreArene::noterCapteurs(const RobotArene::Instantane& i) {
+    chronogramme->geler(i.suspendu);
     Historique->noterBalises((i.capteursMonde >> Monde::BA1) & 0x0F);
     if (Historique == Historique_Propre) Historique->noterRapport(i.octetCapteurs);
     if (i.pointAtteint >= 0 && i.pointAtteint != Point_Vu) {
@@ -547,8 +549,13 @@ void FenetreArene::montrerSource(const RobotArene::Instantane& i) {
     if (Liens.execution) Liens.execution(lance ? i.enCours : -1, tenu, ligne > 0);
     const bool avant = panneauArret->isHidden();
     panneauArret->montrer(i, p);
-    // The panel takes room from the listing, or gives it back: the current row is brought into
-    // sight once the layout has settled.
+    // The panel takes room from the listing, down to fewer lines than it keeps while the robot
+    // runs, or gives it back: the current row is brought into sight once the layout has settled.
+    if (avant != panneauArret->isHidden()) {
+        const QFontMetrics m(listing->font());
+        const int lignes = panneauArret->isHidden() ? Lignes_Listing_Minimum : Lignes_Listing_A_L_Arret;
+        listing->setMinimumHeight(m.lineSpacing() * lignes + 2 * listing->frameWidth());
+    }
     if (avant != panneauArret->isHidden())
         QMetaObject::invokeMethod(
             this,
@@ -560,7 +567,9 @@ void FenetreArene::montrerSource(const RobotArene::Instantane& i) {
 }
 
 bool FenetreArene::eventFilter(QObject* o, QEvent* e) {
-    if (o == listing->viewport() && e->type() == QEvent::MouseButtonPress) {
+    // Only the viewport's pointer is compared: the filter also sees its last events while the
+    // listing is being destroyed, when it is no list view any more.
+    if (o == VueListing && e->type() == QEvent::MouseButtonPress) {
         const auto* m = static_cast<QMouseEvent*>(e);
         const QModelIndex index = listing->indexAt(m->position().toPoint());
         // The margin: the width of the mark, and the row's own padding before it.

@@ -74,6 +74,8 @@ public:
     static constexpr int Images_Sans_Changement = 3;
     // The listing keeps this many lines however small the window; the panel scrolls instead.
     static constexpr int Lignes_Listing_Minimum = 10;
+    // While the robot is stopped, the panel of what it holds takes room from the listing.
+    static constexpr int Lignes_Listing_A_L_Arret = 6;
 
     // Controls, named for the tests.
     VueArene* vue;
@@ -129,6 +131,7 @@ private:
     int DebutListing = -1;
     QByteArray OctetsListing;
     LiensSource Liens;
+    QObject* VueListing = nullptr; // the listing's viewport, whose clicks in the margin count
     HistoriqueCapteurs* Historique = nullptr;
     HistoriqueCapteurs* Historique_Propre = nullptr; // the window's own, without a session
     LogiqueRobot::EtatProgramme Etat_Vu = LogiqueRobot::EtatProgramme::Arrete;

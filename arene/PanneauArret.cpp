@@ -11,8 +11,15 @@ using Etat = LogiqueRobot::EtatProgramme;
 namespace {
 
 const std::array<QString, PanneauArret::Nombre_Rangs> Titres{
-    u"Compteur"_s, u"Retours (GOSUB)"_s, u"Vitesses"_s, u"Moteurs"_s, u"Capteurs"_s, u"En attente"_s,
-    u"Octets d'options"_s};
+    u"Compteur"_s, u"Retours"_s, u"Vitesses"_s, u"Moteurs"_s, u"Capteurs"_s, u"Attente"_s, u"Options"_s};
+const std::array<QString, PanneauArret::Nombre_Rangs> Bulles{
+    u"L'instruction que le robot exécute ensuite, et sa ligne"_s,
+    u"Les adresses de retour des GOSUB en attente, le dernier appel d'abord"_s,
+    u"Les vitesses V1 (roue gauche) et V2 (roue droite)"_s,
+    u"Les moteurs, et le sens de chaque roue"_s,
+    u"L'octet des capteurs du rapport, et les capteurs actifs"_s,
+    u"Ce que le robot attend : la fin d'un R, son instruction suivante"_s,
+    u"Les octets d'options 0000 et 0001"_s};
 
 QString adresse(int a, const std::optional<ProgrammeCompile>& source) {
     QString t = Texte::adresseHex(quint64(a));
@@ -54,11 +61,14 @@ QString nomsOptions(int octet) {
 PanneauArret::PanneauArret(QWidget* parent) : QGroupBox(u"À l'arrêt"_s, parent) {
     setObjectName(u"panneauArret"_s);
     auto* g = new QGridLayout(this);
-    g->setVerticalSpacing(1);
+    g->setContentsMargins(6, 2, 6, 4);
+    g->setVerticalSpacing(0);
     g->setColumnStretch(1, 1);
     for (int r = 0; r < Nombre_Rangs; ++r) {
         auto* titre = new QLabel(Titres[size_t(r)] + u" :"_s, this);
+        titre->setToolTip(Bulles[size_t(r)]);
         auto* v = new QLabel(u"—"_s, this);
+        v->setToolTip(Bulles[size_t(r)]);
         v->setObjectName(u"arret%1"_s.arg(r));
         v->setWordWrap(true);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -94,24 +104,22 @@ std::array<QString, PanneauArret::Nombre_Rangs> PanneauArret::textes(const Robot
     if (k >= 0 && k + 1 < i.octets.size())
         compteur += u"  "_s + Texte::octetHex(quint8(i.octets[k])) + u' ' + Texte::octetHex(quint8(i.octets[k + 1]));
     if (source && source->ligneDe(i.compteur))
-        compteur += u"\nligne %1 : "_s.arg(source->ligneDe(i.compteur)) +
-                    Texte::visible(source->texteLigne(source->ligneDe(i.compteur)).trimmed());
+        compteur += u" (ligne %1)"_s.arg(source->ligneDe(i.compteur));
     else if (source)
-        compteur += u"\n(hors du programme compilé)"_s;
-    if (i.pointAtteint >= 0) compteur += u"\npoint d'arrêt"_s;
+        compteur += u" (hors du programme)"_s;
     t[Compteur] = compteur;
     QStringList retours;
     for (qsizetype k = i.pile.size() - 1; k >= 0; --k)
         retours << adresse(i.pile[k], source);
     t[Retours] = retours.isEmpty() ? u"aucun"_s : retours.join(u", "_s);
     t[Vitesses] = u"V1 %1, V2 %2"_s.arg(i.vitesse1).arg(i.vitesse2);
-    t[Moteurs] = i.moteurs ? u"en marche, gauche %1, droite %2"_s.arg(sens(i.sens1), sens(i.sens2)) : u"arrêtés"_s;
+    t[Moteurs] = i.moteurs ? u"en marche : G %1, D %2"_s.arg(sens(i.sens1), sens(i.sens2)) : u"arrêtés"_s;
     t[Capteurs] = u"$"_s + Texte::octetHex(quint64(i.octetCapteurs)) + u" : "_s + nomsCapteurs(i.octetCapteurs);
     QStringList attente;
-    if (i.attenteMarche >= 0) attente << u"fin du R dans "_s + secondes(i.attenteMarche);
-    if (i.attenteInstruction > 0) attente << u"instruction suivante dans "_s + secondes(i.attenteInstruction);
+    if (i.attenteMarche >= 0) attente << u"fin du R "_s + secondes(i.attenteMarche);
+    if (i.attenteInstruction > 0) attente << u"instruction "_s + secondes(i.attenteInstruction);
     t[Attente] = attente.isEmpty() ? u"rien"_s : attente.join(u" ; "_s);
-    QString options = u"0000 = %1, 0001 = %2"_s.arg(Texte::octetHex(quint64(i.options1)), Texte::octetHex(quint64(i.options2)));
+    QString options = u"%1, %2"_s.arg(Texte::octetHex(quint64(i.options1)), Texte::octetHex(quint64(i.options2)));
     if (const QString n = nomsOptions(i.options1); !n.isEmpty()) options += u" ("_s + n + u')';
     t[Options] = options;
     return t;

@@ -19,8 +19,11 @@
 // keyboard in the arena window. --echelles gives the screen scalings to measure at
 // (QT_SCALE_FACTOR). Linux with X11 only.
 #include "arene/FenetreArene.h"
+#include "compiler/Compilateur.h"
+#include "interface/ZoneTexte.h"
 #include "sim/LigneSimulee.h"
 #include "sim/RobotSimule.h"
+#include "terminal/MarquesEditeur.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,6 +114,67 @@ template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int
         etat.counters["points_trainee"] = double(robot.instantane().trainee.size());
     }
 }
+
+// The built-in robot running the program compiled, followed at its source: the arena numbers and
+// tints its statements, an editor box beside it highlights the line under way, as ormel's Text3
+// does (its text the program's, its highlight moved whenever the line changes).
+// Demi_Tour spends most of its time in its R; the loop without R moves the highlight at every
+// refresh of the panel.
+void source(benchmark::State& etat, const QString& texte) {
+    const ProgrammeCompile p = Compilateur().Compiler(texte, QStringLiteral("0100"));
+    for (auto _ : etat) {
+        Integre banc;
+        auto& robot = banc.robot;
+        if (!banc.demarrer() || !p.diagnostics.isEmpty()) {
+            etat.SkipWithError("robot simulé, ou programme compilé autrement");
+            return;
+        }
+        FenetreArene fenetre(robot, [&p] { return p; });
+        ZoneTexte editeur;
+        editeur.definirTexte(p.source, true);
+        MarquesEditeur marques(&editeur);
+        marques.marquerCompilation(p);
+        int changements = 0;
+        fenetre.definirLiensSource({[] { return QList<int>(); }, [](int) {},
+                                    [&](int adresse, bool tenu, bool decrit) {
+                                        const int ligne = decrit && adresse >= 0 ? p.ligneDe(adresse) : 0;
+                                        if (ligne != marques.ligneExecution()) ++changements;
+                                        marques.montrerExecution(ligne, tenu);
+                                    }});
+        editeur.resize(170, 153);
+        editeur.show();
+        fenetre.show();
+        robot.definirSource(Executeur::instructionsDe(p), {});
+        robot.definirFacteurTemps(10);
+        banc.charger(p.octets);
+        robot.lancer(0x100);
+        patienter(1500);
+        const int images = fenetre.imagesPeintes();
+        const int avant = changements;
+        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
+        QElapsedTimer h;
+        h.start();
+        patienter(Duree_Ms);
+        const double s = double(h.nsecsElapsed()) / 1e9;
+        etat.SetIterationTime(s);
+        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
+        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
+        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        etat.counters["lignes_par_s"] = (changements - avant) / s;
+    }
+}
+
+void Arene_Integre_Source_x10(benchmark::State& etat) {
+    source(etat, QStringLiteral("V1 150\r\nV2 150\r\nBOUCLE:\r\nMF 0\r\nR 1\r\nIF CD GOTO TOURNE\r\n"
+                                "GOTO BOUCLE\r\nTOURNE:\r\nMB 0\r\nR 2\r\nMR 2\r\nR 5\r\nGOTO BOUCLE\r\n"));
+}
+BENCHMARK(Arene_Integre_Source_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Arene_Integre_Source_Boucle_x10(benchmark::State& etat) {
+    source(etat, QStringLiteral("V1 150\r\nV2 150\r\nBOUCLE:\r\nMF 0\r\nIF CD GOTO TOURNE\r\nV1 150\r\n"
+                                "GOTO BOUCLE\r\nTOURNE:\r\nMR 2\r\nMF 0\r\nGOTO BOUCLE\r\n"));
+}
+BENCHMARK(Arene_Integre_Source_Boucle_x10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Arene_Repos(benchmark::State& etat) {
     mesurer<SurPty>(etat, false);

@@ -1,7 +1,8 @@
 // Cost of the sensor-report search that every 1 ms receive tick runs on the receive zone, for
 // zones of 100, 1000 and 5000 characters (the zone's limit), with no report and with a complete
-// report at the very end.
+// report at the very end. And what keeping each report for the sensor charts adds to it.
 #include "link/RapportCapteur.h"
+#include "session/HistoriqueCapteurs.h"
 
 #include <QString>
 
@@ -41,6 +42,22 @@ void Reecrire(benchmark::State& state) {
         benchmark::DoNotOptimize(RapportCapteur::Reecrire(z, p));
 }
 BENCHMARK(Reecrire)->Arg(5000);
+
+// A report kept for the charts, a change each time, the minute full (1,700 reports a second,
+// 25,600 bytes of reports a second, for a minute): what the receive path pays per report.
+void Historique_NoterRapport(benchmark::State& state) {
+    HistoriqueCapteurs h;
+    qint64 t = 0;
+    h.definirHorloge([&t] { return t; });
+    int octet = 0x18;
+    for (auto _ : state) {
+        t += 1; // a millisecond from one report to the next: ever the minute's worth kept
+        octet ^= 0x40;
+        h.noterRapport(octet);
+    }
+    state.counters["gardes"] = double(h.etats().size());
+}
+BENCHMARK(Historique_NoterRapport);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Cost of the simulated robot's own time, run as ormel-sim --executer runs it (no trace): a
 // minute of a program that loops, moves and turns away from walls, a minute pressed against a
-// wall (every step meets the contact), and a minute of a loop that does not move.
+// wall (every step meets the contact), and a minute of a loop that does not move. And the first
+// again with ten breakpoints the program never comes to, its statements known: what a breakpoint
+// costs the run.
 #include "sim/ExecutionAutonome.h"
 #include "sim/LogiqueRobot.h"
 
@@ -20,9 +22,20 @@ const QByteArray Droit_Devant("\x02\x00\x0E\x01\x0D\x00", 6);
 // BOUCLE: IF CD GOTO BOUCLE, GOTO BOUCLE.
 const QByteArray Sur_Place("\x0B\x01\x0E\x01\x0D\x00\x0E\x01\x0D\x00", 10);
 
-void uneMinute(benchmark::State& state, const QByteArray& code, Pose depart) {
+void uneMinute(benchmark::State& state, const QByteArray& code, Pose depart, bool pointsArret = false) {
     for (auto _ : state) {
         LogiqueRobot robot;
+        if (pointsArret) {
+            // Ten breakpoints past the program's end, where it never goes, and its statements.
+            QList<int> adresses;
+            for (int i = 0; i < 10; ++i)
+                adresses << 0x200 + 2 * i;
+            robot.definirPointsArret(adresses);
+            QList<Executeur::Instruction> instructions;
+            for (int a = 0x100; a < 0x100 + code.size(); a += 2)
+                instructions.append({a, a + 2});
+            robot.definirInstructions(instructions);
+        }
         robot.monde().placerRobot(depart);
         robot.ecrireEeprom(0x100, code);
         robot.lancer(0x100);
@@ -37,6 +50,15 @@ void UneMinute_DemiTour(benchmark::State& state) {
 }
 BENCHMARK(UneMinute_DemiTour)->Unit(benchmark::kMillisecond);
 
+void UneMinute_DemiTour_DixPointsArret(benchmark::State& state) {
+    uneMinute(state, Demi_Tour, Monde::poseDepart(), true);
+}
+BENCHMARK(UneMinute_DemiTour_DixPointsArret)->Unit(benchmark::kMillisecond);
+
+void UneMinute_SansMouvement_DixPointsArret(benchmark::State& state) {
+    uneMinute(state, Sur_Place, Monde::poseDepart(), true);
+}
+
 void UneMinute_ContreUnMur(benchmark::State& state) {
     uneMinute(state, Droit_Devant, {1900, 750, 0});
 }
@@ -46,6 +68,7 @@ void UneMinute_SansMouvement(benchmark::State& state) {
     uneMinute(state, Sur_Place, Monde::poseDepart());
 }
 BENCHMARK(UneMinute_SansMouvement)->Unit(benchmark::kMillisecond);
+BENCHMARK(UneMinute_SansMouvement_DixPointsArret)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -321,4 +321,52 @@ BENCHMARK(BM_Repos)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// Sensor reports alone at 25,600 bytes a second, "CAPTEUR = $hh" each a change of the byte (its
+// bit 8 set: no pause of the display), into both builds side by side: this one keeps each report
+// a minute for the sensor charts, the other did not.
+static void BM_CoteACote_Rapports(benchmark::State& etat) {
+    const int debit = int(etat.range(0));
+    const QByteArray avant = qgetenv("ORMEL_AVANT");
+    if (avant.isEmpty()) {
+        etat.SkipWithError("ORMEL_AVANT ne nomme pas le programme à comparer");
+        return;
+    }
+    static const QByteArray Octets[] = {"18", "58", "98", "D8"};
+    const QByteArray modele = "CAPTEUR = $18\r\n";
+    for (auto _ : etat) {
+        const auto [c1, c2] = deuxCoeurs();
+        Executable ancien, nouveau;
+        if (!ancien.lancer(avant, c1, false) || !nouveau.lancer(ORMEL_PROGRAMME, c2, false)) {
+            etat.SkipWithError("un des programmes n'a pas ouvert son port");
+            return;
+        }
+        ::sleep(2);
+        const double a0 = ancien.cpu(), n0 = nouveau.cpu();
+        const qint64 rapports = qint64(debit) * Duree_s / modele.size();
+        timespec debut{};
+        ::clock_gettime(CLOCK_MONOTONIC, &debut);
+        for (qint64 k = 0; k < rapports; ++k) {
+            const qint64 ns = debut.tv_nsec + k * modele.size() * 1'000'000'000LL / debit;
+            const timespec moment{debut.tv_sec + time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr);
+            const QByteArray l = "CAPTEUR = $" + Octets[k % 4] + "\r\n";
+            for (const Executable* e : {&ancien, &nouveau}) {
+                [[maybe_unused]] const ssize_t n = ::write(e->maitre, l.constData(), size_t(l.size()));
+                e->vider();
+            }
+        }
+        timespec fin{};
+        ::clock_gettime(CLOCK_MONOTONIC, &fin);
+        const double secondes = double(fin.tv_sec - debut.tv_sec) + (fin.tv_nsec - debut.tv_nsec) / 1e9;
+        const double cpuAvant = 100.0 * (ancien.cpu() - a0) / secondes;
+        const double cpuApres = 100.0 * (nouveau.cpu() - n0) / secondes;
+        etat.SetIterationTime(secondes);
+        etat.counters["cpu_avant_pourcent"] = cpuAvant;
+        etat.counters["cpu_apres_pourcent"] = cpuApres;
+        etat.counters["rapport"] = cpuAvant > 0 ? cpuApres / cpuAvant : 0;
+        etat.counters["rapports_par_s"] = double(rapports) / secondes;
+    }
+}
+BENCHMARK(BM_CoteACote_Rapports)->ArgName("debit")->Arg(25600)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 ORMEL_BENCHMARK_ROBOT_FILS_MAIN()

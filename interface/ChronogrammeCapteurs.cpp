@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPainter>
 
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -54,8 +56,16 @@ QStringList ChronogrammeCapteurs::rangs() const {
 }
 
 void ChronogrammeCapteurs::change() {
-    if (isVisible() && !Defilement.isActive() && Historique && Historique->changementRecent()) Defilement.start();
+    if (isVisible() && !gele() && !Defilement.isActive() && Historique && Historique->changementRecent())
+        Defilement.start();
     update();
+}
+
+void ChronogrammeCapteurs::geler(bool gele) {
+    if (gele == this->gele()) return;
+    Gele = gele && Historique ? Historique->maintenant() : -1;
+    if (gele) Defilement.stop();
+    change();
 }
 
 void ChronogrammeCapteurs::showEvent(QShowEvent* e) {
@@ -97,7 +107,7 @@ void ChronogrammeCapteurs::paintEvent(QPaintEvent*) {
     p.drawText(QRect(z.right() - 200, 4, 200, Haut_Titre - 8), Qt::AlignRight | Qt::AlignVCenter,
                u"dernière minute (s)  −60 … 0"_s);
     if (!Historique) return;
-    const qint64 maintenant = Historique->maintenant();
+    const qint64 maintenant = gele() ? Gele : Historique->maintenant();
     const qint64 debut = maintenant - HistoriqueCapteurs::Duree_ms;
     const auto x = [&](qint64 t) {
         return z.left() + int(double(std::max(t, debut) - debut) * z.width() / double(HistoriqueCapteurs::Duree_ms));
@@ -107,29 +117,51 @@ void ChronogrammeCapteurs::paintEvent(QPaintEvent*) {
         p.setPen(QColor(235, 235, 235));
         p.drawLine(xs, z.top(), xs, z.bottom());
     }
-    const QList<HistoriqueCapteurs::Etat> etats = Historique->etats();
+    // Each row drawn pixel by pixel: a pixel is lit when its bit was set at any moment within it,
+    // however many reports fell there (a robot that reports a thousand times a second).
     const int bits = HistoriqueCapteurs::Bits_Rapport;
-    for (qsizetype k = 0; k < etats.size(); ++k) {
-        const HistoriqueCapteurs::Etat& e = etats[k];
-        const int x0 = x(e.temps);
-        const int x1 = k + 1 < etats.size() ? x(etats[k + 1].temps) : z.right();
-        for (int r = 0; r < noms.size(); ++r) {
+    const int largeur = std::max(z.width(), 1);
+    const int nombre = int(noms.size());
+    std::vector<quint8> allume(size_t(largeur) * size_t(nombre), 0);
+    QList<int> marques;
+    bool precedent = false;
+    HistoriqueCapteurs::Etat avant;
+    const auto peindre = [&](const HistoriqueCapteurs::Etat& e, int x0, int x1) {
+        for (int r = 0; r < nombre; ++r) {
             const bool balise = r >= bits;
             const int valeur = balise ? e.balises : e.octet;
-            if (valeur < 0) continue;
-            const int bit = balise ? r - bits : bits - 1 - r;
-            if (!((valeur >> bit) & 1)) continue;
-            p.fillRect(QRect(x0, z.top() + r * Hauteur_Rang + 2, std::max(x1 - x0, 1), Hauteur_Rang - 4),
-                       balise ? QColor(0, 170, 170) : QColor(0, 150, 0));
+            if (valeur < 0 || !((valeur >> (balise ? r - bits : bits - 1 - r)) & 1)) continue;
+            for (int px = std::max(x0, 0); px <= std::min(x1, largeur - 1); ++px)
+                allume[size_t(r) * size_t(largeur) + size_t(px)] = 1;
+        }
+    };
+    Historique->parcourir([&](const HistoriqueCapteurs::Etat& e) {
+        const int xe = x(e.temps) - z.left();
+        if (precedent) peindre(avant, x(avant.temps) - z.left(), std::max(xe - 1, x(avant.temps) - z.left()));
+        if (!e.marque.isEmpty()) marques << xe + z.left();
+        avant = e;
+        precedent = true;
+    }, maintenant);
+    if (precedent) peindre(avant, x(avant.temps) - z.left(), largeur - 1);
+    for (int r = 0; r < nombre; ++r) {
+        const QColor couleur = r >= bits ? QColor(0, 170, 170) : QColor(0, 150, 0);
+        const quint8* ligne = &allume[size_t(r) * size_t(largeur)];
+        for (int px = 0; px < largeur;) {
+            if (!ligne[px]) {
+                ++px;
+                continue;
+            }
+            int fin = px;
+            while (fin < largeur && ligne[fin])
+                ++fin;
+            p.fillRect(QRect(z.left() + px, z.top() + r * Hauteur_Rang + 2, fin - px, Hauteur_Rang - 4), couleur);
+            px = fin;
         }
     }
     // The stops, over everything.
     p.setPen(QPen(QColor(220, 0, 0), 1, Qt::DashLine));
-    for (const HistoriqueCapteurs::Etat& e : etats)
-        if (!e.marque.isEmpty()) {
-            const int xm = x(e.temps);
-            p.drawLine(xm, z.top(), xm, z.bottom());
-        }
+    for (const int xm : std::as_const(marques))
+        p.drawLine(xm, z.top(), xm, z.bottom());
 }
 
 bool ChronogrammeCapteurs::exporterVers(const QString& chemin) {

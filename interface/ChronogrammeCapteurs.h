@@ -1,7 +1,7 @@
 // The robot's sensors over the last minute as a strip chart, one row per bit of its sensor
 // report (and, for the simulated robot, one per beacon), high while the bit is set, the moments
 // the program stopped or came to a breakpoint marked by a red line; "Exporter" writes the same as
-// CSV. It redraws a few times a second while the minute holds a change, and not at all otherwise.
+// CSV. It redraws twice a second while the minute holds a change, and not at all otherwise.
 #pragma once
 
 #include "session/HistoriqueCapteurs.h"
@@ -17,6 +17,10 @@ public:
     explicit ChronogrammeCapteurs(HistoriqueCapteurs* historique, QWidget* parent = nullptr);
 
     void definirHistorique(HistoriqueCapteurs* historique);
+    // Held, the chart stands still at the moment it was held (the robot's time suspended: the
+    // stop just marked stays at the right edge, and the window costs nothing while it waits).
+    void geler(bool gele);
+    bool gele() const { return Gele >= 0; }
     // Writes the CSV there; false, with the reason said in a box, on failure.
     bool exporterVers(const QString& chemin);
     // The rows drawn, top to bottom ("bit 7 RG", ..., "BA4").
@@ -25,7 +29,7 @@ public:
     bool anime() const { return Defilement.isActive(); }
 
     QPushButton* exporter;
-    static constexpr int Intervalle_ms = 250;
+    static constexpr int Intervalle_ms = 500;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,4 +44,5 @@ private:
     QPointer<HistoriqueCapteurs> Historique;
     QTimer Defilement;
     int Images = 0;
+    qint64 Gele = -1; // the moment the chart stands at, -1 while it follows the clock
 };

@@ -38,6 +38,7 @@ void HistoriqueCapteurs::noterRapport(int octet) {
     octet &= 0xFF;
     if (octet == Dernier.octet) return;
     Etat e = Dernier;
+    e.premier = e.octet < 0;
     e.octet = octet;
     ajouter(e);
 }
@@ -47,14 +48,23 @@ void HistoriqueCapteurs::noterBalises(int balises) {
     Balises_Connues = true;
     if (balises == Dernier.balises) return;
     Etat e = Dernier;
+    e.premier = e.balises < 0;
     e.balises = balises;
     ajouter(e);
 }
 
 void HistoriqueCapteurs::marquer(const QString& texte) {
     Etat e = Dernier;
+    e.premier = false;
     e.marque = texte;
     ajouter(e);
+}
+
+bool HistoriqueCapteurs::changementRecent() const {
+    const qint64 limite = maintenant() - Duree_ms;
+    for (auto e = Etats.crbegin(); e != Etats.crend() && e->temps >= limite; ++e)
+        if (!e->premier) return true;
+    return false;
 }
 
 void HistoriqueCapteurs::effacer() {
@@ -67,7 +77,12 @@ void HistoriqueCapteurs::effacer() {
 
 QList<HistoriqueCapteurs::Etat> HistoriqueCapteurs::etats() const {
     QList<Etat> l;
-    const qint64 limite = maintenant() - Duree_ms;
+    parcourir([&l](const Etat& e) { l.append(e); });
+    return l;
+}
+
+void HistoriqueCapteurs::parcourir(const std::function<void(const Etat&)>& f, qint64 jusqua) const {
+    const qint64 limite = (jusqua < 0 ? maintenant() : jusqua) - Duree_ms;
     // The state at the minute's start: the last change before it.
     Etat debut = Avant;
     auto e = Etats.cbegin();
@@ -76,11 +91,10 @@ QList<HistoriqueCapteurs::Etat> HistoriqueCapteurs::etats() const {
     if (debut.octet >= 0 || debut.balises >= 0) {
         debut.temps = std::max<qint64>(limite, 0);
         debut.marque.clear();
-        l.append(debut);
+        f(debut);
     }
-    for (; e != Etats.cend(); ++e)
-        l.append(*e);
-    return l;
+    for (; e != Etats.cend() && (jusqua < 0 || e->temps <= jusqua); ++e)
+        f(*e);
 }
 
 QString HistoriqueCapteurs::csv() const {
@@ -91,7 +105,7 @@ QString HistoriqueCapteurs::csv() const {
         for (int b = 0; b < Balises; ++b)
             t += u",BA%1"_s.arg(b + 1);
     t += u",marque\r\n"_s;
-    for (const Etat& e : etats()) {
+    parcourir([&](const Etat& e) {
         t += QString::number(e.temps);
         for (int b = 0; b < Bits_Rapport; ++b)
             t += e.octet < 0 ? u","_s : u","_s + QString::number((e.octet >> b) & 1);
@@ -101,7 +115,7 @@ QString HistoriqueCapteurs::csv() const {
         QString m = e.marque;
         if (!m.isEmpty()) m = u'"' + m.replace(u'"', u"\"\""_s) + u'"';
         t += u',' + m + u"\r\n"_s;
-    }
+    });
     return t;
 }
 

@@ -26,6 +26,7 @@ public:
         int octet = -1;     // the report's byte, -1 before the first
         int balises = -1;   // BA1 to BA4 in bits 0 to 3, -1 when the world is not known
         QString marque;     // "arrêt", "point d'arrêt ligne 4", or empty
+        bool premier = false; // the first value of a row, not a change: nothing moves
     };
 
     // A report came: its byte. Only a change is kept.
@@ -39,9 +40,13 @@ public:
     // The changes of the last minute, oldest first; the state just before the first stands first
     // (at the minute's start), so a chart draws the minute whole.
     QList<Etat> etats() const;
+    // The same, one state after the other, without copying the minute (a chart draws it a few
+    // times a second, and a robot that reports a thousand times a second fills it).
+    // jusqua: the minute that ends then (ms), -1 for now; what the minute lost since is lost.
+    void parcourir(const std::function<void(const Etat&)>& f, qint64 jusqua = -1) const;
     bool balisesConnues() const { return Balises_Connues; }
-    // Whether the minute holds a change: a chart of it still moves.
-    bool changementRecent() const { return !Etats.empty() && Etats.back().temps >= maintenant() - Duree_ms; }
+    // Whether the minute holds a change: a chart of it still moves. A row's first value is none.
+    bool changementRecent() const;
     qint64 maintenant() const; // ms since the history began
     // Increases with every change, for a view that redraws only when it must.
     quint64 revision() const { return Revision; }

@@ -85,7 +85,7 @@ private slots:
         QTRY_VERIFY(b.f.panneauArret->isVisible());
         QCOMPARE(b.f.ligneSource->text(), u"Point d'arrêt, ligne 3 : V1 300"_s);
         QCOMPARE(b.execution, std::make_tuple(0x102, true, true));
-        QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Compteur), u"0102  04 FE\nligne 3 : V1 300\npoint d'arrêt"_s);
+        QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Compteur), u"0102  04 FE (ligne 3)"_s);
         QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Vitesses), u"V1 128, V2 128"_s);
         // The statement's rows are tinted, the counter's row has its own colour.
         QCOMPARE(b.f.listing->model()->index(rangV1 + 1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
@@ -103,9 +103,9 @@ private slots:
         QVERIFY(!b.f.panneauArret->ressort(PanneauArret::Vitesses));
         QVERIFY(b.f.panneauArret->ressort(PanneauArret::Retours));
         b.f.unPas->click(); // one instruction, MF 0, its millisecond under way
-        QTRY_COMPARE(b.f.panneauArret->valeur(PanneauArret::Compteur), u"0110  13 00\nligne 8 : RETURN"_s);
+        QTRY_COMPARE(b.f.panneauArret->valeur(PanneauArret::Compteur), u"0110  13 00 (ligne 8)"_s);
         QCOMPARE(b.f.ligneSource->text(), u"Ligne 7 : MF 0"_s);
-        QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Moteurs), u"en marche, gauche avant, droite avant"_s);
+        QCOMPARE(b.f.panneauArret->valeur(PanneauArret::Moteurs), u"en marche : G avant, D avant"_s);
 
         // Resumed, the robot runs to the breakpoint again; the chart marks each stop.
         b.f.marche->click();

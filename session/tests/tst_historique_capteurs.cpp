@@ -20,6 +20,7 @@ private slots:
         qint64 t = 1000;
         h.definirHorloge([&t] { return t; });
         h.noterRapport(0x08);
+        QVERIFY(!h.changementRecent()); // a first value changes nothing: a chart of it stands still
         t = 1500;
         h.noterRapport(0x08); // the same byte: nothing kept
         h.noterRapport(0x18);
