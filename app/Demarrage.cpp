@@ -4,16 +4,19 @@
 #include "app/Variable.h"
 #include "arene/FenetreArene.h"
 #include "arguments/Arguments.h"
+#include "compiler/chargeur/SuiviSource.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
 #include "help/Frm_Aide.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "interface/Placement.h"
+#include "interface/ChronogrammeCapteurs.h"
 #include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
 #include "options/Frm_PicOptions.h"
+#include "session/HistoriqueCapteurs.h"
 #include "session/Session.h"
 #include "sim/LigneAvecSimulateur.h"
 #include "sim/LigneSimulee.h"
@@ -97,6 +100,9 @@ Programme::Programme(const Options& options) : Les_Options(options) {
     connect(&s, &Session::rapportCapteur, this, [](int octet) {
         if (frm_ICMD* f = frm_ICMD::Instance()) f->afficherCapteurs(octet);
     });
+    // Every report is kept a minute for the charts: a change appended, nothing more on the way.
+    Historique = new HistoriqueCapteurs(this);
+    connect(&s, &Session::rapportCapteur, Historique, &HistoriqueCapteurs::noterRapport);
     // The bit-8 indicator comes after the report's pause: a window closed meanwhile stays closed.
     connect(&s, &Session::choc, this, [](bool present) {
         if (frm_ICMD* f = frm_ICMD::Instance(false)) f->afficherChoc(present);
@@ -109,6 +115,7 @@ Programme::Programme(const Options& options) : Les_Options(options) {
 }
 
 Programme::~Programme() {
+    delete Chronogramme.data();
     // The arena reads the built-in robot, which goes with this object.
     delete FenetreUnique<FenetreArene>::Instance(false);
     FenetreUnique<FenetreArene>::reinitialiser();
@@ -184,11 +191,18 @@ void Programme::enregistrerFenetres() {
             }
             QCoreApplication::exit(0);
         });
-        if (Simulateur)
+        if (Simulateur) {
             connect(new QShortcut(QKeySequence(Touche_Arene), f), &QShortcut::activated, this, [this] {
                 ouvrirArene();
                 if (FenetreArene* a = FenetreUnique<FenetreArene>::Instance(false)) a->activateWindow();
             });
+            // The built-in robot stops at the breakpoints, found through the program the code
+            // window shows; it knows the program's statements for its "Pas".
+            connect(f->suivi, &SuiviSource::pointsArretChanges, this, [this] { sourceChangee(); });
+        }
+        connect(f->suivi, &SuiviSource::arretDuRobot, Historique, &HistoriqueCapteurs::marquer);
+        connect(new QShortcut(QKeySequence(Touche_Chronogramme), f), &QShortcut::activated, this,
+                &Programme::ouvrirChronogramme);
         return f;
     });
     FenetreUnique<FenetreArene>::definirFabrique([this]() -> FenetreArene* {
@@ -201,6 +215,20 @@ void Programme::enregistrerFenetres() {
         });
         // A window like the others: the program ends with the last one shown, the arena too.
         f->setAttribute(Qt::WA_DeleteOnClose);
+        f->definirHistorique(Historique);
+        if (Principale) {
+            SuiviSource* suivi = Principale->suivi;
+            QPointer<SuiviSource> s(suivi);
+            f->definirLiensSource({
+                [s] { return s ? s->pointsArret() : QList<int>(); },
+                [s](int ligne) {
+                    if (s) s->basculerPointArret(ligne);
+                },
+                [s](int adresse, bool tenu, bool decrit) {
+                    if (s) s->montrerExecution(adresse, tenu, decrit);
+                },
+            });
+        }
         return f;
     });
     FenetreUnique<frm_ICMD>::definirFabrique([this] {
@@ -210,6 +238,8 @@ void Programme::enregistrerFenetres() {
         auto* f = new frm_ICMD(*LaSession, liens);
         placerAuPremierAffichage(f);
         f->Form_Load();
+        connect(new QShortcut(QKeySequence(Touche_Chronogramme), f), &QShortcut::activated, this,
+                &Programme::ouvrirChronogramme);
         return f;
     });
     FenetreUnique<Frm_Aide>::definirFabrique([this] {
@@ -265,6 +295,14 @@ void Programme::cablerChargeur(BoutonsChargement* b) {
     connect(b, &BoutonsChargement::adresseDepartChangee, this, [](const QString& texte) {
         if (frm_ICMD* i = frm_ICMD::Instance(false)) i->suivreAdresseDepart(texte);
     });
+}
+
+void Programme::sourceChangee() {
+    if (!Simulateur || !Principale) return;
+    const std::optional<ProgrammeCompile> p = Principale->programmeCharge();
+    Simulateur->definirSource(p ? Executeur::instructionsDe(*p) : QList<Executeur::Instruction>(),
+                              Principale->suivi->adressesPointsArret());
+    if (FenetreArene* a = FenetreUnique<FenetreArene>::Instance(false)) a->programmeChange();
 }
 
 bool Programme::demarrerSimulateur(QString* erreur) {
@@ -401,6 +439,18 @@ void Programme::ouvrirArene(bool devant, bool auDemarrage) {
         a->raise();
     else if (Principale)
         Principale->raise(); // on a screen too small for both, the window the user works in
+}
+
+void Programme::ouvrirChronogramme() {
+    if (!Chronogramme) {
+        Chronogramme = new ChronogrammeCapteurs(Historique);
+        Chronogramme->setAttribute(Qt::WA_DeleteOnClose);
+        Chronogramme->setWindowTitle(u"Capteurs dans le temps"_s);
+        Chronogramme->resize(560, Chronogramme->minimumHeight() + 8);
+    }
+    Chronogramme->show();
+    Chronogramme->raise();
+    Chronogramme->activateWindow();
 }
 
 void Programme::demarrer() {

@@ -18,8 +18,10 @@ class Appel;
 }
 
 class BoutonsChargement;
+class ChronogrammeCapteurs;
 class Configuration;
 class FenetreArene;
+class HistoriqueCapteurs;
 class Journal;
 class LigneSimulee;
 class Session;
@@ -77,6 +79,11 @@ public:
     // auDemarrage: the arena opening with the program, for which the main window may move over.
     void ouvrirArene(bool devant = true, bool auDemarrage = false);
     static constexpr Qt::Key Touche_Arene = Qt::Key_F12;
+    // The sensors over the last minute in a window of their own, for a robot on a port (the arena
+    // draws them too): the key Touche_Chronogramme of the main window and the Instant Commander.
+    void ouvrirChronogramme();
+    static constexpr Qt::Key Touche_Chronogramme = Qt::Key_F7;
+    HistoriqueCapteurs* historique() const { return Historique; }
 
     Session& session() { return *LaSession; }
     Journal* journal() const { return LeJournal; }
@@ -94,6 +101,8 @@ public:
 
 private:
     void enregistrerFenetres();
+    // The program or its breakpoints changed: the built-in robot and its arena learn it.
+    void sourceChangee();
     // Has placer run on the window at its first showing.
     void placerAuPremierAffichage(QWidget* fenetre);
     // The arena that opens with the program, once the main window has its frame.
@@ -112,6 +121,8 @@ private:
     QString Erreur_Journal;
     QPointer<LigneSimulee> Simulateur; // owned by the session's line
     QPointer<frm_Analyse_Bas_Niveau> Principale;
+    HistoriqueCapteurs* Historique = nullptr; // the robot's reports, for the charts
+    QPointer<ChronogrammeCapteurs> Chronogramme;
     QPointer<Configuration> LaConfiguration;
 };
 

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,7 +100,14 @@ public:
             t = Textes.insert(index.row(), texte);
         }
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-        const int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        // The breakpoints' margin, its mark where a breakpoint stands.
+        const QVariant marque = index.data(Qt::DecorationRole);
+        if (marque.canConvert<QPixmap>()) {
+            const QPixmap m = marque.value<QPixmap>();
+            p->drawPixmap(option.rect.left() + marge, option.rect.top() + (option.rect.height() - m.height()) / 2, m);
+            marge += m.width() + 2;
+        }
         p->drawStaticText(QPointF(option.rect.left() + marge,
                                   option.rect.top() + (option.rect.height() - t->size().height()) / 2),
                           *t);
@@ -188,9 +196,13 @@ void FenetreArene::construire() {
     compteur->setObjectName(QStringLiteral("compteur"));
     const QFont fixe = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     compteur->setFont(fixe);
+    ligneSource = new QLabel(cadreProgramme);
+    ligneSource->setObjectName(QStringLiteral("ligneSource"));
+    ligneSource->setWordWrap(true);
     lp->addWidget(etat);
     lp->addWidget(temps);
     lp->addWidget(compteur);
+    lp->addWidget(ligneSource);
     panneau->addWidget(cadreProgramme);
 
     auto* cadreCapteurs = new QGroupBox(QStringLiteral("Capteurs"), contenu);
@@ -235,7 +247,11 @@ void FenetreArene::construire() {
     listing->setMinimumSize(QFontMetrics(fixe).horizontalAdvance(QLatin1Char('0')) * 24,
                             QFontMetrics(fixe).lineSpacing() * Lignes_Listing_Minimum +
                                 2 * listing->frameWidth());
+    // A click in the margin of a row sets or clears the breakpoint of its statement.
+    listing->viewport()->installEventFilter(this);
     panneau->addWidget(listing, 1);
+    panneauArret = new PanneauArret(contenu);
+    panneau->addWidget(panneauArret);
 
     auto* boutons = new QHBoxLayout;
     auto bouton = [&](const QString& nom, const QString& texte, const QString& aide) {
@@ -249,8 +265,11 @@ void FenetreArene::construire() {
                     QStringLiteral("Le temps du robot reprend : programme, moteurs et monde avancent"));
     pause = bouton(QStringLiteral("pause"), QStringLiteral("Pause"),
                    QStringLiteral("Le temps du robot s'arrête ; la ligne répond toujours"));
+    pas = bouton(QStringLiteral("pas"), QStringLiteral("Pas"),
+                 QStringLiteral("Le robot exécute l'instruction de la ligne où il en est, tous ses octets, "
+                                "puis s'arrête (une instruction quand le programme compilé ne le décrit pas)"));
     unPas = bouton(
-        QStringLiteral("unPas"), QStringLiteral("Un pas"),
+        QStringLiteral("unPas"), QStringLiteral("Pas d'instruction"),
         QStringLiteral("Le temps du robot va jusqu'à l'instruction suivante et l'exécute, puis s'arrête"));
     reinitialiser = bouton(
         QStringLiteral("reinitialiser"), QStringLiteral("Réinitialiser"),
@@ -267,6 +286,9 @@ void FenetreArene::construire() {
     ligneVitesse->addWidget(titreVitesse);
     ligneVitesse->addWidget(vitesse);
     ligneVitesse->addStretch();
+    // Under the four buttons of the robot's time, so the column keeps its width.
+    boutons->removeWidget(reinitialiser);
+    ligneVitesse->addWidget(reinitialiser);
     panneau->addLayout(ligneVitesse);
 
     defilement->setWidget(contenu);
@@ -275,8 +297,15 @@ void FenetreArene::construire() {
     // listing and the counter keep their fixed-width one).
     for (QWidget* w : contenu->findChildren<QWidget*>())
         if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(font());
+    // The sensors over the last minute under the arena.
+    Historique_Propre = new HistoriqueCapteurs(this);
+    Historique = Historique_Propre;
+    chronogramme = new ChronogrammeCapteurs(Historique, this);
+    auto* gauche = new QVBoxLayout;
+    gauche->addWidget(vue, 1);
+    gauche->addWidget(chronogramme);
     auto* tout = new QHBoxLayout(this);
-    tout->addWidget(vue, 1);
+    tout->addLayout(gauche, 1);
     tout->addWidget(defilement);
 
     connect(marche, &QPushButton::clicked, this, [this] {
@@ -285,6 +314,10 @@ void FenetreArene::construire() {
     });
     connect(pause, &QPushButton::clicked, this, [this] {
         Robot.suspendre(true);
+        rafraichir();
+    });
+    connect(pas, &QPushButton::clicked, this, [this] {
+        Robot.unPasSource();
         rafraichir();
     });
     connect(unPas, &QPushButton::clicked, this, [this] {
@@ -390,9 +423,39 @@ void FenetreArene::rafraichir(bool panneau) {
     }
 }
 
+void FenetreArene::definirHistorique(HistoriqueCapteurs* historique) {
+    Historique = historique ? historique : Historique_Propre;
+    chronogramme->definirHistorique(Historique);
+}
+
+// The chart's rows: the beacons as the world sets them (the report does not carry them), the
+// report's byte itself when no session reads the robot's reports, and the moments the program
+// stopped or came to a breakpoint.
+void FenetreArene::noterCapteurs(const RobotArene::Instantane& i) {
+    Historique->noterBalises((i.capteursMonde >> Monde::BA1) & 0x0F);
+    if (Historique == Historique_Propre) Historique->noterRapport(i.octetCapteurs);
+    if (i.pointAtteint >= 0 && i.pointAtteint != Point_Vu) {
+        const std::optional<ProgrammeCompile> p = programmeDecrit(i);
+        const int ligne = p ? p->ligneDe(i.pointAtteint) : 0;
+        Historique->marquer(ligne ? QStringLiteral("point d'arrêt ligne %1").arg(ligne)
+                                  : QStringLiteral("point d'arrêt ") + Texte::adresseHex(quint64(i.pointAtteint)));
+    }
+    Point_Vu = i.pointAtteint;
+    if (i.etat != Etat_Vu && Etat_Vu == Etat::EnMarche) {
+        if (i.etat == Etat::Termine)
+            Historique->marquer(QStringLiteral("fin (END)"));
+        else if (i.etat == Etat::EnFaute)
+            Historique->marquer(QStringLiteral("faute : ") + Texte::depuisOctets(i.faute));
+        else if (i.etat == Etat::Arrete)
+            Historique->marquer(QStringLiteral("arrêt"));
+    }
+    Etat_Vu = i.etat;
+}
+
 void FenetreArene::montrer(const RobotArene::Instantane& i, bool panneau) {
     Revision = i.revision;
     vue->montrer(i);
+    noterCapteurs(i);
     if (panneau)
         montrerPanneau(i);
     else
@@ -434,6 +497,8 @@ void FenetreArene::montrerPanneau(const RobotArene::Instantane& i) {
     marche->setEnabled(i.suspendu);
     pause->setEnabled(!i.suspendu);
     unPas->setEnabled(i.etat == Etat::EnMarche);
+    pas->setEnabled(i.etat == Etat::EnMarche);
+    montrerSource(i);
     if (vitesse->value() != i.facteur) {
         const QSignalBlocker b(vitesse);
         vitesse->setValue(i.facteur);
@@ -441,14 +506,84 @@ void FenetreArene::montrerPanneau(const RobotArene::Instantane& i) {
     montrerListing(i, false);
 }
 
+std::optional<ProgrammeCompile> FenetreArene::programmeDecrit(const RobotArene::Instantane& i) const {
+    if (!Source) return std::nullopt;
+    ProgrammeCompile p = Source();
+    // The program names these bytes only when the robot holds the program compiled.
+    if (!p.estDans(i.octets, i.debutOctets)) return std::nullopt;
+    return p;
+}
+
+void FenetreArene::definirLiensSource(LiensSource liens) {
+    Liens = std::move(liens);
+    programmeChange();
+}
+
+void FenetreArene::programmeChange() {
+    if (Liens.pointsArret) Modele->definirPointsArret(Liens.pointsArret());
+    montrerListing(instantane(), true);
+    montrerSource(instantane());
+}
+
+// The statement under way, at its source when the robot runs the program compiled; said, and
+// bytes only, when it runs code the program does not describe.
+void FenetreArene::montrerSource(const RobotArene::Instantane& i) {
+    const bool lance = i.etat == Etat::EnMarche || i.etat == Etat::EnPause;
+    const std::optional<ProgrammeCompile> p = programmeDecrit(i);
+    // The statement the robot is carrying out, as the counter and the listing show it.
+    const int ligne = p && lance ? p->ligneDe(i.enCours) : 0;
+    const bool tenu = i.suspendu || i.etat == Etat::EnPause || i.pointAtteint >= 0;
+    QString texte;
+    if (ligne > 0)
+        texte = (i.pointAtteint >= 0 ? QStringLiteral("Point d'arrêt, ligne %1 : ") : QStringLiteral("Ligne %1 : "))
+                    .arg(ligne) +
+                Texte::visible(p->texteLigne(ligne).trimmed());
+    else if (lance && Source && !Source().octets.isEmpty())
+        texte = QStringLiteral("Le robot exécute du code que le programme compilé ne décrit pas "
+                               "(écrit à la main, par un autre programme, ou changé depuis) : octets seulement.");
+    if (ligneSource->text() != texte) ligneSource->setText(texte);
+    ligneSource->setVisible(!texte.isEmpty());
+    Modele->surlignerSource(ligne);
+    if (Liens.execution) Liens.execution(lance ? i.enCours : -1, tenu, ligne > 0);
+    const bool avant = panneauArret->isHidden();
+    panneauArret->montrer(i, p);
+    // The panel takes room from the listing, or gives it back: the current row is brought into
+    // sight once the layout has settled.
+    if (avant != panneauArret->isHidden())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const int rang = Modele->rangSurligne(); rang >= 0)
+                    listing->scrollTo(Modele->index(rang), QAbstractItemView::EnsureVisible);
+            },
+            Qt::QueuedConnection);
+}
+
+bool FenetreArene::eventFilter(QObject* o, QEvent* e) {
+    if (o == listing->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const QModelIndex index = listing->indexAt(m->position().toPoint());
+        // The margin: the width of the mark, and the row's own padding before it.
+        if (index.isValid() && m->position().x() < ModeleListing::Marge + 6) {
+            const Listing::Ligne& l = Modele->lignes()[index.row()];
+            if (l.source > 0 && Liens.basculerPointArret)
+                Liens.basculerPointArret(l.source);
+            else if (l.adresse >= 0) {
+                ligneSource->setText(QStringLiteral("Pas de point d'arrêt à %1 : le programme compilé ne décrit pas "
+                                                    "ce code.")
+                                         .arg(Texte::adresseHex(quint64(l.adresse))));
+                ligneSource->setVisible(true);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 QList<Listing::Etiquette> FenetreArene::etiquettes(const RobotArene::Instantane& i) const {
-    if (!Source) return {};
-    const ProgrammeCompile p = Source();
-    // The labels name these bytes only when the robot holds the program compiled.
-    const qsizetype debut = qsizetype(p.depart) - i.debutOctets;
-    if (p.octets.isEmpty() || debut < 0 || debut + p.octets.size() > i.octets.size() ||
-        i.octets.mid(debut, p.octets.size()) != p.octets)
-        return {};
+    const std::optional<ProgrammeCompile> decrit = programmeDecrit(i);
+    if (!decrit) return {};
+    const ProgrammeCompile& p = *decrit;
     QList<Listing::Etiquette> l;
     l.reserve(p.etiquettes.size());
     for (const ProgrammeCompile::Etiquette& e : p.etiquettes)
@@ -460,7 +595,9 @@ void FenetreArene::montrerListing(const RobotArene::Instantane& i, bool relire) 
     if (relire || i.debutOctets != DebutListing || i.octets != OctetsListing) {
         DebutListing = i.debutOctets;
         OctetsListing = i.octets;
-        Modele->definir(Listing::decoder(i.octets, i.debutOctets, etiquettes(i)));
+        const std::optional<ProgrammeCompile> p = programmeDecrit(i);
+        Modele->definir(Listing::decoder(i.octets, i.debutOctets, etiquettes(i)), p ? &*p : nullptr);
+        if (Liens.pointsArret) Modele->definirPointsArret(Liens.pointsArret());
     }
     // Nothing is current before a program has run.
     const bool lance = i.etat != Etat::Arrete || i.instructions > 0;

@@ -7,6 +7,8 @@
 
 #include "arene/Afficheur.h"
 #include "arene/Listing.h"
+#include "arene/PanneauArret.h"
+#include "interface/ChronogrammeCapteurs.h"
 #include "compiler/ProgrammeCompile.h"
 #include "sim/RobotArene.h"
 
@@ -22,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class ModeleListing;
 class VueArene;
@@ -36,6 +39,25 @@ public:
     // The robot must outlive the window. source gives the compiled program, when there is one.
     explicit FenetreArene(RobotArene& robot, SourceProgramme source = {}, QWidget* parent = nullptr);
     ~FenetreArene() override;
+
+    // The program at its source, as the one who follows it keeps it: the breakpoints (lines of the
+    // program), the margin click that sets or clears one, and where the window tells what the
+    // robot is carrying out (its address, -1 for nothing; held; whether the program describes it).
+    struct LiensSource {
+        std::function<QList<int>()> pointsArret;
+        std::function<void(int ligne)> basculerPointArret;
+        std::function<void(int adresse, bool tenu, bool decrit)> execution;
+    };
+    void definirLiensSource(LiensSource liens);
+    // The program or its breakpoints changed: the listing reads them again.
+    void programmeChange();
+    // The program the robot holds now, when it holds the one compiled (its bytes at its start).
+    std::optional<ProgrammeCompile> programmeDecrit(const RobotArene::Instantane& i) const;
+    // The sensors over time the chart under the arena draws: the session's, fed by the robot's
+    // reports, to which the window adds the beacons and the stops. Without one, the window keeps
+    // its own, fed from the robot's snapshots (ormel-sim --arene, which has no session).
+    void definirHistorique(HistoriqueCapteurs* historique);
+    HistoriqueCapteurs* historique() const { return Historique; }
 
     // Takes a snapshot now and shows what changed.
     void rafraichir();
@@ -58,18 +80,23 @@ public:
     QLabel* etat;                                         // "En marche", "Terminé sur END", ...
     Afficheur* temps;                                     // the robot's own time
     Afficheur* compteur;                                  // "0108  0B 01  IF CD"
+    QLabel* ligneSource;                                  // "Ligne 4 : IF CD GOTO LA", or why none
     std::array<QLabel*, Monde::Nombre_Capteurs> capteurs; // CD CG RD RG BA1..BA4 PC, green while active
     QLabel* octetCapteurs;                                // "$C8", the sensor byte as reported
     Afficheur* position;                                  // x, y, heading, wheel speeds
     QListView* listing;
     QPushButton* marche;
     QPushButton* pause;
-    QPushButton* unPas;
+    QPushButton* pas;   // one statement: all the bytes of its line
+    QPushButton* unPas; // one instruction
+    PanneauArret* panneauArret;
+    ChronogrammeCapteurs* chronogramme;
     QPushButton* reinitialiser;
     QSpinBox* vitesse;       // the robot's time, ×1 to ×10
     QScrollArea* defilement; // the panel beside the arena
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -83,6 +110,8 @@ private:
     void montrer(const RobotArene::Instantane& i, bool panneau);
     void montrerPanneau(const RobotArene::Instantane& i);
     void montrerListing(const RobotArene::Instantane& i, bool relire);
+    void montrerSource(const RobotArene::Instantane& i);
+    void noterCapteurs(const RobotArene::Instantane& i);
     QList<Listing::Etiquette> etiquettes(const RobotArene::Instantane& i) const;
 
     RobotArene& Robot;
@@ -99,4 +128,9 @@ private:
     bool PanneauEnRetard = false;
     int DebutListing = -1;
     QByteArray OctetsListing;
+    LiensSource Liens;
+    HistoriqueCapteurs* Historique = nullptr;
+    HistoriqueCapteurs* Historique_Propre = nullptr; // the window's own, without a session
+    LogiqueRobot::EtatProgramme Etat_Vu = LogiqueRobot::EtatProgramme::Arrete;
+    int Point_Vu = -1;
 };

@@ -130,6 +130,14 @@ QList<Ligne> decoder(const QByteArray& octets, int debut, const QList<Etiquette>
     return Decodeur(octets, debut, etiquettes).lignes();
 }
 
+void relierSource(QList<Ligne>& lignes, const ProgrammeCompile& source) {
+    for (Ligne& l : lignes) {
+        if (l.adresse < 0) continue;
+        l.source = source.ligneDe(l.adresse);
+        l.premiere = l.source > 0 && source.debutInstruction(l.adresse);
+    }
+}
+
 QHash<int, int> rangs(const QList<Ligne>& lignes) {
     QHash<int, int> r;
     r.reserve(lignes.size());

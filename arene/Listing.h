@@ -3,6 +3,8 @@
 // compiled in this session. QtCore only: the arena window shows it.
 #pragma once
 
+#include "compiler/ProgrammeCompile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -18,6 +20,8 @@ struct Etiquette {
 struct Ligne {
     int adresse = -1; // the instruction's address; -1 for a label's own line
     QString texte;
+    int source = 0;      // the line of the program compiled that gave the instruction, 0 for none
+    bool premiere = false; // the first instruction of that line's statement
 };
 
 // Bytes from debut on, one line per two-byte instruction ("0108  0B 01  IF CD GOTO FIN (0112)"),
@@ -25,6 +29,9 @@ struct Ligne {
 // (the 0E that carries its high byte, the 0D or 0C that carries its low byte) read "(suite)". A
 // last odd byte has a line of its own.
 QList<Ligne> decoder(const QByteArray& octets, int debut, const QList<Etiquette>& etiquettes = {});
+// The same lines, each instruction given the line of the program that describes it (source, which
+// the robot holds at its start address).
+void relierSource(QList<Ligne>& lignes, const ProgrammeCompile& source);
 
 // The row of each instruction's address in lines.
 QHash<int, int> rangs(const QList<Ligne>& lignes);

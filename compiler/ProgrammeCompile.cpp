@@ -60,12 +60,12 @@ qsizetype ProgrammeCompile::indexDe(int adresse) const {
 
 int ProgrammeCompile::ligneDe(int adresse) const {
     const qsizetype i = indexDe(adresse);
-    return i < 0 ? 0 : lignes[i];
+    return i < 0 || i >= lignes.size() ? 0 : lignes[i];
 }
 
 bool ProgrammeCompile::debutInstruction(int adresse) const {
     const qsizetype i = indexDe(adresse);
-    return i >= 0 && (i == 0 || lignes[i - 1] != lignes[i]);
+    return i >= 0 && i < lignes.size() && (i == 0 || lignes[i - 1] != lignes[i]);
 }
 
 std::pair<qsizetype, qsizetype> ProgrammeCompile::octetsDeLigne(int ligne) const {

@@ -241,6 +241,13 @@ bool LogiqueRobot::avancerUneInstructionSource() {
                     Programme.dansInstruction(Programme.compteur());
          ++n)
         avancerUneInstruction();
+    // The statement carried out to its end, an R's wait included: the robot then stands before
+    // the next statement, which is the one shown.
+    if (Programme.enMarche() && !Pause && PointAtteint < 0 && ProchaineInstruction > Temps) {
+        Pause = true; // the time runs, the next instruction is not carried out
+        avancer(ProchaineInstruction - Temps);
+        Pause = false;
+    }
     return true;
 }
 

@@ -132,6 +132,8 @@ public:
     // The same for every instruction of the statement at the counter (all the bytes of its source
     // line, as definirInstructions gave them): it stops once the counter is at the start of a
     // statement or out of what is known, at a breakpoint a branch led to, or at the program's end.
+    // The last instruction's time is let run to its end (an R's wait too): the robot then stands
+    // before the next statement.
     bool avancerUneInstructionSource();
     static constexpr int Pas_Max_Instruction = 20000; // a split value of the largest size
 

@@ -45,7 +45,7 @@ public:
     int ligneDuCurseur() const;
 
     // The colours, for the tests and the help.
-    static inline const QColor Fond_Marque{255, 228, 228};
+    static inline const QColor Fond_Marque{255, 215, 215};
     static inline const QColor Soulignement{220, 0, 0};
     static inline const QColor Fond_Point_Arret{235, 140, 140};
     static inline const QColor Fond_Execution{255, 255, 0};

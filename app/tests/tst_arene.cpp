@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(robot->instantane().debutOctets, 0x100);
         QCOMPARE(robot->instantane().octets.size(), 18);
         QTRY_VERIFY(A->listing->model()->rowCount() > 0);
-        QCOMPARE(A->listing->model()->data(A->listing->model()->index(0, 0)).toString(), u"      BOUCLE:"_s);
+        // The program compiled: each statement numbered by its line, the labels under the numbers.
+        QCOMPARE(A->listing->model()->data(A->listing->model()->index(0, 0)).toString(), u"            BOUCLE:"_s);
         F->Command13->click(); // RUN_IN
 
         // The right whisker ("bordure", droit: bit 16) reaches the wall.

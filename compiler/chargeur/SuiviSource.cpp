@@ -241,6 +241,14 @@ bool SuiviSource::suivre(Mode mode) {
                 arret = true;
         }
         montrerPas(p, prog, arret);
+        if (arret && mode == Mode::Marche) {
+            if (!p.arret.isEmpty())
+                emit arretDuRobot(u"faute"_s);
+            else if (Prochaine == -2)
+                emit arretDuRobot(u"fin (END)"_s);
+            else if (!note.isEmpty())
+                emit arretDuRobot(prog && Ligne_Execution ? u"point d'arrêt ligne %1"_s.arg(Ligne_Execution) : u"point d'arrêt"_s);
+        }
         if (arret) {
             if (!p.arret.isEmpty())
                 S.signaler(u"Pas à pas : le robot s'est arrêté sur une faute : %1."_s.arg(p.arret));

@@ -72,6 +72,8 @@ signals:
     void execution(int ligne, bool tenu);
     // A step over the line was taken: the address carried out, for a view that shows it.
     void pasFait(int adresse);
+    // The robot followed over the line stopped on its own account: a breakpoint, END, a fault.
+    void arretDuRobot(const QString& raison);
 
 private:
     enum class Mode { Instruction, Source, Marche };

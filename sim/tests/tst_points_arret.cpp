@@ -126,16 +126,19 @@ private slots:
         QCOMPARE(b.robot.etatProgramme(), Etat::Termine);
         QVERIFY(!b.robot.avancerUneInstructionSource());
 
-        // An IF not taken is one instruction; R's wait passes within its step.
+        // An IF not taken is one instruction; each step runs its statement's time to its end, an
+        // R's wait included: the robot stands before the next statement.
         b.robot.lancer(b.p.adresseDeLigne(3));
         const qint64 t = b.robot.temps();
         QVERIFY(b.robot.avancerUneInstructionSource());
         QCOMPARE(b.ligne(), 4);
+        QCOMPARE(b.robot.temps(), t + 1 * Ms);
+        QCOMPARE(b.robot.adresseEnCours(), b.robot.compteurProgramme());
         QVERIFY(b.robot.avancerUneInstructionSource());
         QCOMPARE(b.ligne(), 6);
-        QCOMPARE(b.robot.temps(), t + 1 * Ms);
+        QCOMPARE(b.robot.temps(), t + 202 * Ms); // R 2: its millisecond and its 200 ms
         QVERIFY(b.robot.avancerUneInstructionSource());
-        QCOMPARE(b.robot.temps(), t + 203 * Ms); // R 2 from t + 1 ms, then GOTO's two instructions
+        QCOMPARE(b.robot.temps(), t + 204 * Ms); // GOTO's two instructions
 
         // Without the statements known, a step is one instruction.
         b.robot.definirInstructions({});
