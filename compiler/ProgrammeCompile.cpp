@@ -104,14 +104,28 @@ QString ProgrammeCompile::texteDiagnostic(const Diagnostic& d) {
 }
 
 QString ProgrammeCompile::texte() const {
-    QString t;
+    // Written in place: the text of a full EEPROM is some 100,000 characters.
     const qsizetype n = octets.size();
-    t.reserve(3 * n + 2 * finsDeLigne.size());
+    const qsizetype nf = finsDeLigne.size();
+    QString t(3 * n + 2 * nf, Qt::Uninitialized);
+    QChar* c = t.data();
+    const char* o = octets.constData();
     qsizetype fin = 0;
     for (qsizetype i = 0; i <= n; ++i) {
-        for (; fin < finsDeLigne.size() && finsDeLigne[fin] == i; ++fin)
-            t.append(u"\r\n");
-        if (i < n) ecrireOctet(t, *this, i);
+        for (; fin < nf && finsDeLigne[fin] == i; ++fin) {
+            *c++ = u'\r';
+            *c++ = u'\n';
+        }
+        if (i == n) break;
+        if (indetermines[i]) {
+            *c++ = u'X';
+            *c++ = u'X';
+        } else {
+            const auto octet = quint8(o[i]);
+            *c++ = QChar(chiffresHex[octet >> 4]);
+            *c++ = QChar(chiffresHex[octet & 0x0F]);
+        }
+        *c++ = u' ';
     }
     return t;
 }
