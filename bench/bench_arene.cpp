@@ -18,6 +18,7 @@
 // ("Load rapide") and started with RUN_IN by clicks on the main window; the speed is set with the
 // keyboard in the arena window. --echelles gives the screen scalings to measure at
 // (QT_SCALE_FACTOR). Linux with X11 only.
+#include "CpuProcessus.h"
 #include "arene/FenetreArene.h"
 #include "compiler/Compilateur.h"
 #include "interface/ZoneTexte.h"
@@ -216,27 +217,12 @@ struct Reglages {
 };
 Reglages Cote;
 
-// CPU seconds a process has used so far, all its threads, to the nanosecond: the first field of
-// each thread's /proc/PID/task/TID/schedstat (the clock ticks of /proc/PID/stat are too coarse
-// for an idle window's hundredths of a percent).
-double cpuDe(qint64 pid) {
-    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList fils = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (fils.isEmpty()) return -1;
-    double ns = 0;
-    for (const QString& t : fils) {
-        QFile f(taches.filePath(t + QStringLiteral("/schedstat")));
-        if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
-    }
-    return ns / 1e9;
-}
-
 double pourcentSur(qint64 pid, int ms) {
-    const double avant = cpuDe(pid);
+    const double avant = cpuDuProcessus(pid);
     QElapsedTimer h;
     h.start();
     patienter(ms);
-    const double apres = cpuDe(pid);
+    const double apres = cpuDuProcessus(pid);
     return avant < 0 || apres < 0 ? -1 : 100 * (apres - avant) / (double(h.nsecsElapsed()) / 1e9);
 }
 
