@@ -72,6 +72,22 @@ void patienter(int ms) {
     boucle.exec();
 }
 
+// Duree_Ms of the window as it goes: the time measured, the CPU of the whole process and of the
+// window's thread, the frames painted a second. Returns the seconds measured.
+double mesurerFenetre(benchmark::State& etat, const FenetreArene& fenetre) {
+    const int images = fenetre.imagesPeintes();
+    const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
+    QElapsedTimer h;
+    h.start();
+    patienter(Duree_Ms);
+    const double s = double(h.nsecsElapsed()) / 1e9;
+    etat.SetIterationTime(s);
+    etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
+    etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
+    etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+    return s;
+}
+
 // The robot on its pseudo-terminal, in a thread of its own.
 struct SurPty {
     RobotSimule robot;
@@ -101,16 +117,7 @@ template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int
             robot.lancer(0x100);
         }
         patienter(1500); // shown, laid out, first frames
-        const int images = fenetre.imagesPeintes();
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        mesurerFenetre(etat, fenetre);
         etat.counters["instructions_robot"] = double(robot.instantane().instructions);
         etat.counters["points_trainee"] = double(robot.instantane().trainee.size());
     }
@@ -150,17 +157,8 @@ void source(benchmark::State& etat, const QString& texte) {
         banc.charger(p.octets);
         robot.lancer(0x100);
         patienter(1500);
-        const int images = fenetre.imagesPeintes();
         const int avant = changements;
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        const double s = mesurerFenetre(etat, fenetre);
         etat.counters["lignes_par_s"] = (changements - avant) / s;
     }
 }
