@@ -73,7 +73,7 @@ bool vivant(Poignee handle) {
 }
 
 bool estPseudoTerminal(const QString& peripherique) {
-    const QString reel = QFileInfo(peripherique).canonicalFilePath();
+    const QString reel = nomCanonique(peripherique);
     if (reel.startsWith(u"/dev/pts/"_s) || reel == u"/dev/ptmx"_s) return true;
     struct stat s {};
     if (reel.isEmpty() || ::stat(QFile::encodeName(reel).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
