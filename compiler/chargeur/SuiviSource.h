@@ -89,7 +89,6 @@ private:
     int Ligne_Execution = 0;
     bool Tenue = false;
     bool Decrite = true;
-    bool Deja_Dit_Non_Decrit = false;
 
     bool En_Cours = false;
     bool Arret_Demande = false;
