@@ -3,17 +3,12 @@
 
 #include "texte/FichierTexte.h"
 #include "texte/NomsDeFichiers.h"
-#include "texte/Raisons.h"
 #include "texte/Texte.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <vector>
 
 namespace Magasin {
 
