@@ -100,6 +100,7 @@ ProgrammeCompile Compilateur::Compiler(const QString& Text3, const QString& Text
         const qsizetype lf = texte.indexOf(u'\n', debut);
         if (lf < 0) break;
         ++m_numero;
+        m_programme.debutsDeLigne.append(debut);
         m_ligne = texte.mid(debut, lf - debut);
         traiterLigne();
         debut = lf + 1;
