@@ -331,7 +331,8 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
         // only its low eight bits, which is seldom what the line meant.
         const qint64 arrondi = qint64(Texte::arrondiPair(valeur));
         if (arrondi < -128 || arrondi > 255)
-            diagnostic(u"nombre "_s + cite(texte) + u" hors de -128 à 255, coupé à ses huit bits bas : octet écrit "_s +
+            diagnostic(u"nombre "_s + cite(texte) +
+                           u" hors de -128 à 255, coupé à ses huit bits bas : octet écrit "_s +
                            Texte::octetHex(quint64(arrondi) & 0xFF),
                        Genre::OperandeTronque);
         ajouterOctet(arrondi);
