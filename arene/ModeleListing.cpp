@@ -35,11 +35,8 @@ void ModeleListing::definir(QList<Listing::Ligne> lignes, const ProgrammeCompile
     Textes.reserve(Lignes.size());
     Bulles.clear();
     Bulles.reserve(Lignes.size());
-    for (Listing::Ligne& l : Lignes) {
-        if (source && l.adresse >= 0) {
-            l.source = source->ligneDe(l.adresse);
-            l.premiere = l.source > 0 && source->debutInstruction(l.adresse);
-        }
+    if (source) Listing::relierSource(Lignes, *source);
+    for (const Listing::Ligne& l : Lignes) {
         // The line's number before the first instruction of its statement; its text in the
         // row's tooltip.
         if (source)

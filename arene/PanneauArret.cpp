@@ -39,11 +39,11 @@ QString sens(int s) {
 // The report's bits by name, those that are set: "CD CG RD RG" and the body's contact.
 QString nomsCapteurs(int octet) {
     QStringList n;
-    if (octet & 0x10) n << u"CD"_s;
-    if (octet & 0x20) n << u"CG"_s;
-    if (octet & 0x40) n << u"RD"_s;
-    if (octet & 0x80) n << u"RG"_s;
-    if (!(octet & 0x08)) n << u"PC (choc)"_s;
+    if (octet & Monde::Bit_CD) n << u"CD"_s;
+    if (octet & Monde::Bit_CG) n << u"CG"_s;
+    if (octet & Monde::Bit_RD) n << u"RD"_s;
+    if (octet & Monde::Bit_RG) n << u"RG"_s;
+    if (!(octet & Monde::Bit_Sans_Choc)) n << u"PC (choc)"_s;
     return n.isEmpty() ? u"aucun"_s : n.join(u' ');
 }
 

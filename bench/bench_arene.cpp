@@ -18,6 +18,7 @@
 // ("Load rapide") and started with RUN_IN by clicks on the main window; the speed is set with the
 // keyboard in the arena window. --echelles gives the screen scalings to measure at
 // (QT_SCALE_FACTOR). Linux with X11 only.
+#include "CpuProcessus.h"
 #include "arene/FenetreArene.h"
 #include "compiler/Compilateur.h"
 #include "interface/ZoneTexte.h"
@@ -71,6 +72,22 @@ void patienter(int ms) {
     boucle.exec();
 }
 
+// Duree_Ms of the window as it goes: the time measured, the CPU of the whole process and of the
+// window's thread, the frames painted a second. Returns the seconds measured.
+double mesurerFenetre(benchmark::State& etat, const FenetreArene& fenetre) {
+    const int images = fenetre.imagesPeintes();
+    const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
+    QElapsedTimer h;
+    h.start();
+    patienter(Duree_Ms);
+    const double s = double(h.nsecsElapsed()) / 1e9;
+    etat.SetIterationTime(s);
+    etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
+    etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
+    etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+    return s;
+}
+
 // The robot on its pseudo-terminal, in a thread of its own.
 struct SurPty {
     RobotSimule robot;
@@ -100,16 +117,7 @@ template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int
             robot.lancer(0x100);
         }
         patienter(1500); // shown, laid out, first frames
-        const int images = fenetre.imagesPeintes();
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        mesurerFenetre(etat, fenetre);
         etat.counters["instructions_robot"] = double(robot.instantane().instructions);
         etat.counters["points_trainee"] = double(robot.instantane().trainee.size());
     }
@@ -149,17 +157,8 @@ void source(benchmark::State& etat, const QString& texte) {
         banc.charger(p.octets);
         robot.lancer(0x100);
         patienter(1500);
-        const int images = fenetre.imagesPeintes();
         const int avant = changements;
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        const double s = mesurerFenetre(etat, fenetre);
         etat.counters["lignes_par_s"] = (changements - avant) / s;
     }
 }
@@ -216,27 +215,12 @@ struct Reglages {
 };
 Reglages Cote;
 
-// CPU seconds a process has used so far, all its threads, to the nanosecond: the first field of
-// each thread's /proc/PID/task/TID/schedstat (the clock ticks of /proc/PID/stat are too coarse
-// for an idle window's hundredths of a percent).
-double cpuDe(qint64 pid) {
-    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList fils = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (fils.isEmpty()) return -1;
-    double ns = 0;
-    for (const QString& t : fils) {
-        QFile f(taches.filePath(t + QStringLiteral("/schedstat")));
-        if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
-    }
-    return ns / 1e9;
-}
-
 double pourcentSur(qint64 pid, int ms) {
-    const double avant = cpuDe(pid);
+    const double avant = cpuDuProcessus(pid);
     QElapsedTimer h;
     h.start();
     patienter(ms);
-    const double apres = cpuDe(pid);
+    const double apres = cpuDuProcessus(pid);
     return avant < 0 || apres < 0 ? -1 : 100 * (apres - avant) / (double(h.nsecsElapsed()) / 1e9);
 }
 

@@ -2,9 +2,6 @@
 // robot runs a program in its world, with no line and no display, and says how it ended.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include <cstdio>
 
 namespace Arguments {
