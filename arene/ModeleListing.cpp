@@ -35,11 +35,8 @@ void ModeleListing::definir(QList<Listing::Ligne> lignes, const ProgrammeCompile
     Textes.reserve(Lignes.size());
     Bulles.clear();
     Bulles.reserve(Lignes.size());
-    for (Listing::Ligne& l : Lignes) {
-        if (source && l.adresse >= 0) {
-            l.source = source->ligneDe(l.adresse);
-            l.premiere = l.source > 0 && source->debutInstruction(l.adresse);
-        }
+    if (source) Listing::relierSource(Lignes, *source);
+    for (const Listing::Ligne& l : Lignes) {
         // The line's number before the first instruction of its statement; its text in the
         // row's tooltip.
         if (source)
@@ -92,13 +89,13 @@ QVariant ModeleListing::data(const QModelIndex& index, int role) const {
     const Listing::Ligne& l = Lignes[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return index.row() < Textes.size() ? Textes[index.row()] : l.texte;
+        return Textes[index.row()];
     case Qt::BackgroundRole:
         if (index.row() == Surligne) return QBrush(Couleur);
         if (Ligne_Source > 0 && l.source == Ligne_Source) return QBrush(Teinte_Source);
         return {};
     case Qt::ToolTipRole:
-        return index.row() < Bulles.size() && !Bulles[index.row()].isEmpty() ? QVariant(Bulles[index.row()]) : QVariant();
+        return Bulles[index.row()].isEmpty() ? QVariant() : QVariant(Bulles[index.row()]);
     case Qt::DecorationRole: {
         // Every row keeps the margin, so the text does not move when a mark comes or goes.
         static const QPixmap vide = marque(false), pleine = marque(true);

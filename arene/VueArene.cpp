@@ -48,7 +48,6 @@ QPointF direction(double angle) {
     return {std::cos(angle), std::sin(angle)};
 }
 
-// A picture drawn once (the body, a beacon), centred there.
 // The pictures (background, body, beacons) are kept in the screen's own pixels and put on whole
 // pixels of it, the painter counting in those pixels: on a scaled screen (150 %) Qt resamples a
 // picture drawn through the scale, even one to one, where it only copies one drawn this way.

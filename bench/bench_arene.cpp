@@ -2,7 +2,9 @@
 // still (the window should ask nothing), and 10 s with the robot driving round the arena (frames
 // painted, CPU of the whole process and of the window's thread), at the robot's own pace and ten
 // times as fast (a trail ten times as long, cut every few seconds). The same over the built-in
-// robot of --simulateur, which runs on the window's thread. Run it on a real display (Xvfb will
+// robot of --simulateur, which runs on the window's thread; and that robot running a compiled
+// program at x10, followed at its source (its statements tinted, the line under way highlighted in
+// an editor beside it: the lines highlighted a second). Run it on a real display (Xvfb will
 // do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
 //
 // With --avant=DOSSIER (the bin/ folder of another build, today's for instance) it also runs the
@@ -18,6 +20,7 @@
 // ("Load rapide") and started with RUN_IN by clicks on the main window; the speed is set with the
 // keyboard in the arena window. --echelles gives the screen scalings to measure at
 // (QT_SCALE_FACTOR). Linux with X11 only.
+#include "CpuProcessus.h"
 #include "arene/FenetreArene.h"
 #include "compiler/Compilateur.h"
 #include "interface/ZoneTexte.h"
@@ -39,6 +42,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -71,6 +75,22 @@ void patienter(int ms) {
     boucle.exec();
 }
 
+// Duree_Ms of the window as it goes: the time measured, the CPU of the whole process and of the
+// window's thread, the frames painted a second. Returns the seconds measured.
+double mesurerFenetre(benchmark::State& etat, const FenetreArene& fenetre) {
+    const int images = fenetre.imagesPeintes();
+    const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
+    QElapsedTimer h;
+    h.start();
+    patienter(Duree_Ms);
+    const double s = double(h.nsecsElapsed()) / 1e9;
+    etat.SetIterationTime(s);
+    etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
+    etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
+    etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+    return s;
+}
+
 // The robot on its pseudo-terminal, in a thread of its own.
 struct SurPty {
     RobotSimule robot;
@@ -100,16 +120,7 @@ template <class Banc> void mesurer(benchmark::State& etat, bool enMouvement, int
             robot.lancer(0x100);
         }
         patienter(1500); // shown, laid out, first frames
-        const int images = fenetre.imagesPeintes();
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        mesurerFenetre(etat, fenetre);
         etat.counters["instructions_robot"] = double(robot.instantane().instructions);
         etat.counters["points_trainee"] = double(robot.instantane().trainee.size());
     }
@@ -149,17 +160,8 @@ void source(benchmark::State& etat, const QString& texte) {
         banc.charger(p.octets);
         robot.lancer(0x100);
         patienter(1500);
-        const int images = fenetre.imagesPeintes();
         const int avant = changements;
-        const double processus = cpu(RUSAGE_SELF), fil = cpu(RUSAGE_THREAD);
-        QElapsedTimer h;
-        h.start();
-        patienter(Duree_Ms);
-        const double s = double(h.nsecsElapsed()) / 1e9;
-        etat.SetIterationTime(s);
-        etat.counters["cpu_processus_pourcent"] = 100 * (cpu(RUSAGE_SELF) - processus) / s;
-        etat.counters["cpu_fenetre_pourcent"] = 100 * (cpu(RUSAGE_THREAD) - fil) / s;
-        etat.counters["images_par_s"] = (fenetre.imagesPeintes() - images) / s;
+        const double s = mesurerFenetre(etat, fenetre);
         etat.counters["lignes_par_s"] = (changements - avant) / s;
     }
 }
@@ -216,27 +218,12 @@ struct Reglages {
 };
 Reglages Cote;
 
-// CPU seconds a process has used so far, all its threads, to the nanosecond: the first field of
-// each thread's /proc/PID/task/TID/schedstat (the clock ticks of /proc/PID/stat are too coarse
-// for an idle window's hundredths of a percent).
-double cpuDe(qint64 pid) {
-    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList fils = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (fils.isEmpty()) return -1;
-    double ns = 0;
-    for (const QString& t : fils) {
-        QFile f(taches.filePath(t + QStringLiteral("/schedstat")));
-        if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
-    }
-    return ns / 1e9;
-}
-
 double pourcentSur(qint64 pid, int ms) {
-    const double avant = cpuDe(pid);
+    const double avant = cpuDuProcessus(pid);
     QElapsedTimer h;
     h.start();
     patienter(ms);
-    const double apres = cpuDe(pid);
+    const double apres = cpuDuProcessus(pid);
     return avant < 0 || apres < 0 ? -1 : 100 * (apres - avant) / (double(h.nsecsElapsed()) / 1e9);
 }
 
@@ -457,23 +444,23 @@ void resumer() {
         return t + std::string(size_t(std::max<qsizetype>(0, 34 - caracteres)), ' ');
     };
     std::printf("%s %8s %8s %8s %8s\n", colonne("programme, échelle").c_str(), "repos", "x1", "x10", "pause");
+    auto rang = [&colonne](const std::string& titre, const Mesure& m) {
+        std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre).c_str(), m.repos, m.x1, m.x10, m.pause);
+    };
     for (const double echelle : Cote.echelles)
         for (const char* programme : {"ormel_sim_arene", "ormel_simulateur"}) {
             const std::string suffixe = "/echelle_" + QString::number(echelle).toStdString();
             const auto a = Resultats.find(std::string(programme) + "/avant" + suffixe);
             const auto b = Resultats.find(std::string(programme) + "/apres" + suffixe);
             const std::string titre = std::string(programme) + suffixe;
-            if (a != Resultats.end())
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " avant").c_str(),
-                            a->second.repos, a->second.x1, a->second.x10, a->second.pause);
-            if (b != Resultats.end())
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après").c_str(),
-                            b->second.repos, b->second.x1, b->second.x10, b->second.pause);
+            if (a != Resultats.end()) rang(titre + " avant", a->second);
+            if (b != Resultats.end()) rang(titre + " après", b->second);
             if (a != Resultats.end() && b != Resultats.end()) {
                 auto r = [](double apres, double avant) { return avant > 0 ? apres / avant : 0.0; };
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après/avant").c_str(),
-                            r(b->second.repos, a->second.repos), r(b->second.x1, a->second.x1),
-                            r(b->second.x10, a->second.x10), r(b->second.pause, a->second.pause));
+                const Mesure& x = a->second;
+                const Mesure& y = b->second;
+                rang(titre + " après/avant",
+                     {r(y.repos, x.repos), r(y.x1, x.x1), r(y.x10, x.x10), r(y.pause, x.pause)});
             }
         }
 }

@@ -11,6 +11,7 @@
 // ormel against the one ORMEL_AVANT names, for instance
 //   ORMEL_AVANT=/chemin/vers/ancien/ormel build/bench/bench_reception --benchmark_filter=CoteACote
 // Under a display (QT_QPA_PLATFORM=xcb) the windows are drawn as a user sees them.
+#include "CpuProcessus.h"
 #include "RobotFils.h"
 #include "interface/tests/VueDeZone.h"
 
@@ -175,16 +176,7 @@ struct Executable {
         return false;
     }
 
-    // Seconds of CPU of every thread of the process.
-    double cpu() const {
-        double total = 0;
-        const QDir taches(u"/proc/%1/task"_s.arg(pid));
-        for (const QString& t : taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile f(taches.filePath(t + u"/schedstat"_s));
-            if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toDouble() / 1e9;
-        }
-        return total;
-    }
+    double cpu() const { return cpuDuProcessus(pid); }
 
     void vider() const {
         char tampon[4096];

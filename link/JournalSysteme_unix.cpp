@@ -38,9 +38,26 @@ int ouvrir(const QString& chemin, bool* tube, QString* raison) {
     return fd;
 }
 
+namespace {
+
+// Drops the SIGPIPE a write raised while it was held back. Setting a pending signal's action to
+// "ignore" discards it; sigaction() and sigpending() may be called from a signal handler, which
+// writes the journal's tail through here too (sigtimedwait() may not).
+void oublierSigpipe() {
+    sigset_t enAttente;
+    if (::sigpending(&enAttente) != 0 || !sigismember(&enAttente, SIGPIPE)) return;
+    struct sigaction ignorer {};
+    struct sigaction avant {};
+    ignorer.sa_handler = SIG_IGN;
+    sigemptyset(&ignorer.sa_mask);
+    if (::sigaction(SIGPIPE, &ignorer, &avant) == 0) ::sigaction(SIGPIPE, &avant, nullptr);
+}
+
+} // namespace
+
 qsizetype ecrire(int fd, bool tube, const char* p, qsizetype n) {
     // A pipe whose reader went away answers a write with SIGPIPE, which ends the program: held
-    // back while the journal writes, and taken back, the write only fails (EPIPE).
+    // back while the journal writes, and dropped, the write only fails (EPIPE).
     sigset_t tuyau, avant;
     if (tube) {
         sigemptyset(&tuyau);
@@ -62,10 +79,7 @@ qsizetype ecrire(int fd, bool tube, const char* p, qsizetype n) {
     }
     if (tube) {
         const int numero = errno;
-        if (fait < 0 && numero == EPIPE && !sigismember(&avant, SIGPIPE)) {
-            const struct timespec rien {};
-            sigtimedwait(&tuyau, nullptr, &rien);
-        }
+        if (fait < 0 && numero == EPIPE && !sigismember(&avant, SIGPIPE)) oublierSigpipe();
         pthread_sigmask(SIG_SETMASK, &avant, nullptr);
         errno = numero;
     }

@@ -73,7 +73,7 @@ bool vivant(Poignee handle) {
 }
 
 bool estPseudoTerminal(const QString& peripherique) {
-    const QString reel = QFileInfo(peripherique).canonicalFilePath();
+    const QString reel = nomCanonique(peripherique);
     if (reel.startsWith(u"/dev/pts/"_s) || reel == u"/dev/ptmx"_s) return true;
     struct stat s {};
     if (reel.isEmpty() || ::stat(QFile::encodeName(reel).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
@@ -84,8 +84,8 @@ bool estPseudoTerminal(const QString& peripherique) {
 
 bool permissionRefusee(const QString& peripherique) {
     // Qt says "permission" for EACCES and EBUSY alike, and for a lock file another program
-    // holds; only the first is a matter of groups.
-    const QByteArray chemin = QFile::encodeName(peripherique);
+    // holds; only the first is a matter of groups. The name's exact bytes, as it was opened.
+    const QByteArray chemin = NomsDeFichiers::encoder(peripherique);
     return ::access(chemin.constData(), R_OK | W_OK) != 0 && errno == EACCES;
 }
 

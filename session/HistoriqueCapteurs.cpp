@@ -1,5 +1,8 @@
 #include "session/HistoriqueCapteurs.h"
 
+#include "texte/NomsDeFichiers.h"
+#include "texte/Raisons.h"
+
 #include <QSaveFile>
 
 #include <functional>
@@ -122,15 +125,21 @@ QString HistoriqueCapteurs::csv() const {
 bool HistoriqueCapteurs::exporter(const QString& chemin, QString* erreur) const {
     QSaveFile f(chemin);
     const QByteArray octets = csv().toUtf8();
+    // QSaveFile's own texts are English: the reason is told in French from its error code, and
+    // for a file that would not open, from what the path is now.
+    const auto echec = [&](QFileDevice::FileError e) {
+        if (erreur)
+            *erreur = u"Impossible d'écrire « %1 » : %2."_s.arg(NomsDeFichiers::affichable(chemin),
+                                                                Raisons::fichier(e, chemin, true));
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly)) return echec(QFileDevice::OpenError);
     // A cut file never replaces a good one: every write is checked before the commit.
-    if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.flush()) {
-        if (erreur) *erreur = u"Impossible d'écrire « %1 » : %2."_s.arg(chemin, f.errorString());
+    if (f.write(octets) != octets.size() || !f.flush()) {
+        echec(f.error());
         f.cancelWriting();
         return false;
     }
-    if (!f.commit()) {
-        if (erreur) *erreur = u"Impossible d'écrire « %1 » : %2."_s.arg(chemin, f.errorString());
-        return false;
-    }
+    if (!f.commit()) return echec(f.error());
     return true;
 }

@@ -29,7 +29,7 @@ public:
     // "WD hh", hh from the last two characters of the data field, up to five attempts. True when
     // the robot echoed the line followed by "(". Given the address the byte belongs at, an echo
     // that names another one ("WD hh(aaaa)") fails the write at once, Ecrit_Ailleurs saying
-    // where the robot put it; an echo that names none is taken as before.
+    // where the robot put it; an echo that names none confirms the byte.
     bool Write(const QString& donnee, Exclusivite& e, Allure allure = Allure::Cadencee,
                const QString& adresse = QString());
     // "+" and "-": the field becomes the next (previous) address in four capital digits,

@@ -317,7 +317,7 @@ void Session::envoyerArret(const QString& operation) {
         if (!moi) return;
     }
     jeton.reset();
-    // The old stop switched the sleep timer off as well.
+    // With the robot stopped, the sleep timer goes off too, unless a sleep waits on it.
     arreterMinuteurSleep();
     if (!Fin_Programme) signaler(u"Robot arrêté : « S » envoyé %1 fois."_s.arg(Lignes_Arret), false);
 }

@@ -182,8 +182,6 @@ public:
     // asked for while one already waits adds nothing (DejaDemande).
     enum class DepartArret { Immediat, ApresSequence, DejaDemande };
     DepartArret arreterRobot(const QString& operation);
-    // The stop waiting for a sequence to let go, empty when none waits.
-    const QString& arretEnAttente() const { return Arret_En_Attente; }
     // The window the user drives the robot from goes, and the port with it: the sequence that
     // holds the pointer stops at its next step (Fermeture, par fenetre), and a stop waiting for
     // it is dropped, since its lines would find the port closed.

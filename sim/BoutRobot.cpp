@@ -75,17 +75,17 @@ void BoutRobot::suspendre(bool suspendu, Instant t) {
 }
 
 bool BoutRobot::unPas(Instant t) {
-    suspendre(true, t);
-    if (!Logique.avancerUneInstruction()) return false;
-    Logique.prendreArretSurPoint();
-    const QByteArray propres = Logique.prendreEmissions();
-    if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);
-    return true;
+    return pas(t, &LogiqueRobot::avancerUneInstruction);
 }
 
 bool BoutRobot::unPasSource(Instant t) {
+    return pas(t, &LogiqueRobot::avancerUneInstructionSource);
+}
+
+bool BoutRobot::pas(Instant t, bool (LogiqueRobot::*avancer)()) {
     suspendre(true, t);
-    if (!Logique.avancerUneInstructionSource()) return false;
+    if (!(Logique.*avancer)()) return false;
+    // The time is suspended already: a breakpoint the step came to has nothing more to hold.
     Logique.prendreArretSurPoint();
     const QByteArray propres = Logique.prendreEmissions();
     if (!propres.isEmpty()) planifier(propres, HorlogeRobot, true);

@@ -94,6 +94,8 @@ private:
     // An answer waits for the delay asked for; what the robot sends of its own does not.
     void planifier(const QByteArray& reponse, Instant pret, bool propre = false);
     void avancerRobot(Instant t);
+    // unPas and unPasSource: the robot's time suspended at t, then the step avancer makes.
+    bool pas(Instant t, bool (LogiqueRobot::*avancer)());
 
     LogiqueRobot& Logique;
     QByteArray LigneEnCours;

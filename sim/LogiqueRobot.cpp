@@ -409,17 +409,16 @@ void LogiqueRobot::executerInstruction(bool pasAPas) {
     if (!Programme.enMarche()) return;
     // A program running on its own stops before a breakpoint, once: resumed or stepped, it
     // carries the instruction out. "D" is the PC's own step: it checks its breakpoints itself.
-    const int ici = Programme.compteur();
-    if (!pasAPas && Programme.pointArret(ici) && Franchi != ici) {
-        if (PointAtteint != ici) ArretSignale = true;
-        PointAtteint = ici;
-        Franchi = ici;
+    const int pc = Programme.compteur();
+    if (!pasAPas && Programme.pointArret(pc) && Franchi != pc) {
+        if (PointAtteint != pc) ArretSignale = true;
+        PointAtteint = pc;
+        Franchi = pc;
         return;
     }
     PointAtteint = Franchi = -1;
 
     const int options = quint8(Eeprom[0]);
-    const int pc = Programme.compteur();
     qint64 duree = Duree_Instruction;
     if (options & Option_Delai) duree += Delai_Option;
     // The echo goes out before the instruction runs; a step by "D" always shows it.

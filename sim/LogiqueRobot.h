@@ -135,7 +135,9 @@ public:
     // The last instruction's time is let run to its end (an R's wait too): the robot then stands
     // before the next statement.
     bool avancerUneInstructionSource();
-    static constexpr int Pas_Max_Instruction = 20000; // a split value of the largest size
+    // A guard on that loop: more instructions than the longest statement can give (a split
+    // value filling the whole EEPROM is 16,384 of them).
+    static constexpr int Pas_Max_Instruction = 20000;
 
     // Breakpoints, and where the program's statements stand, by address (a view found them through
     // the program compiled). The robot running on its own stops before a breakpoint's

@@ -225,28 +225,14 @@ double Monde::ecart(int i, QPointF p, QPointF* normale) const {
 }
 
 bool Monde::proche(int i, QPointF p, double* d, double portee) const {
-    switch (i) {
-    case 0:
-        *d = p.x();
-        break;
-    case 1:
-        *d = Largeur - p.x();
-        break;
-    case 2:
-        *d = p.y();
-        break;
-    case 3:
-        *d = Hauteur - p.y();
-        break;
-    default: {
+    if (i >= 4) {
         // Far from an obstacle, its squared distance says so without a root.
         const QRectF& r = Obstacles[i - 4];
         const double dx = p.x() - std::clamp(p.x(), r.left(), r.right());
         const double dy = p.y() - std::clamp(p.y(), r.top(), r.bottom());
         if (dx * dx + dy * dy >= portee * portee) return false;
-        *d = ecart(i, p);
     }
-    }
+    *d = ecart(i, p);
     return *d < portee;
 }
 

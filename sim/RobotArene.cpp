@@ -1,18 +1,5 @@
 #include "sim/RobotArene.h"
 
-namespace {
-
-// Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
-// checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
-QByteArray copieProfonde(const QByteArray& octets) {
-    return QByteArray(octets.constData(), octets.size());
-}
-template <class T> QList<T> copieProfonde(const QList<T>& liste) {
-    return QList<T>(liste.cbegin(), liste.cend());
-}
-
-} // namespace
-
 RobotArene::Instantane RobotArene::prendre(const LogiqueRobot& logique, const BoutRobot& bout,
                                            quint64 revision) {
     Instantane i;

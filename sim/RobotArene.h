@@ -99,4 +99,13 @@ protected:
     // The snapshot of a robot's logic and its end of the line (under the lock that guards them,
     // if any).
     static Instantane prendre(const LogiqueRobot& logique, const BoutRobot& bout, quint64 revision);
+
+    // Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
+    // checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
+    static QByteArray copieProfonde(const QByteArray& octets) {
+        return QByteArray(octets.constData(), octets.size());
+    }
+    template <class T> static QList<T> copieProfonde(const QList<T>& liste) {
+        return QList<T>(liste.cbegin(), liste.cend());
+    }
 };

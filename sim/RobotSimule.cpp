@@ -33,15 +33,6 @@ bool ajouterDrapeaux(int fd, int drapeauxFd, int drapeauxStatut) {
            ::fcntl(fd, F_SETFL, stf | drapeauxStatut) == 0;
 }
 
-// Copies handed to other threads share no data with the robot's own: Qt's implicit sharing
-// checks its reference count with a relaxed load, which a thread sanitizer reports as a race.
-QByteArray copieProfonde(const QByteArray& octets) {
-    return QByteArray(octets.constData(), octets.size());
-}
-template <class T> QList<T> copieProfonde(const QList<T>& liste) {
-    return QList<T>(liste.cbegin(), liste.cend());
-}
-
 } // namespace
 
 RobotSimule::RobotSimule() : Dossier(QDir::tempPath() + QStringLiteral("/ormel-robot-XXXXXX")) {

@@ -299,6 +299,42 @@ private slots:
         QVERIFY2(echecs[0][0].toString().contains(u"le programme qui lisait le tube nommé l'a fermé"_s),
                  qPrintable(echecs[0][0].toString()));
     }
+
+    // The reader went, then a signal ends the program while lines wait: the tail finds the pipe
+    // closed, and the program still ends by that signal, not by the pipe's.
+    void signalApresLeDepartDuLecteur() {
+        QTemporaryDir dossier;
+        const QByteArray chemin = QFile::encodeName(dossier.filePath(u"jf"_s));
+        QVERIFY(::mkfifo(chemin.constData(), 0600) == 0);
+        const int lecteur = ::open(chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(lecteur >= 0);
+        int pret[2];
+        QVERIFY(::pipe(pret) == 0);
+        const pid_t fils = ::fork();
+        if (fils == 0) {
+            ::close(lecteur);
+            ::close(pret[0]);
+            for (int s : {SIGTERM, SIGPIPE})
+                std::signal(s, SIG_DFL);
+            Journal j;
+            if (!j.ouvrir(QFile::decodeName(chemin), nullptr)) ::_exit(3);
+            j.recu(u"OK\r\n"_s); // gathered, not written yet
+            const char c = 1;
+            if (::write(pret[1], &c, 1) != 1) ::_exit(4);
+            for (;;)
+                ::pause();
+        }
+        ::close(pret[1]);
+        char c = 0;
+        const bool ouvert = ::read(pret[0], &c, 1) == 1; // the journal is open and holds a line
+        ::close(pret[0]);
+        ::close(lecteur);
+        ::kill(fils, SIGTERM);
+        int statut = 0;
+        ::waitpid(fils, &statut, 0);
+        QVERIFY(ouvert);
+        QVERIFY2(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGTERM, qPrintable(QString::number(statut)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstJournal)

@@ -79,6 +79,9 @@ private slots:
         QVERIFY(QDir(d.path()).mkdir(u"dossier.csv"_s));
         QVERIFY(!h.exporter(d.filePath(u"dossier.csv"_s), &erreur));
         QVERIFY2(erreur.startsWith(u"Impossible d'écrire"_s), qPrintable(erreur));
+        // In French, as every reason the program gives.
+        QCOMPARE(erreur,
+                 u"Impossible d'écrire « %1 » : c'est un dossier."_s.arg(d.filePath(u"dossier.csv"_s)));
     }
 };
 
