@@ -257,10 +257,6 @@ void frm_Analyse_Bas_Niveau::Ferme_Port() {
     S.Ferme_Port();
 }
 
-void frm_Analyse_Bas_Niveau::Timer1_Timer() {
-    S.Timer1_Timer();
-}
-
 // ---------------------------------------------------------------- sending and waiting
 
 void frm_Analyse_Bas_Niveau::Command2_Click() {
