@@ -89,13 +89,13 @@ QVariant ModeleListing::data(const QModelIndex& index, int role) const {
     const Listing::Ligne& l = Lignes[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return index.row() < Textes.size() ? Textes[index.row()] : l.texte;
+        return Textes[index.row()];
     case Qt::BackgroundRole:
         if (index.row() == Surligne) return QBrush(Couleur);
         if (Ligne_Source > 0 && l.source == Ligne_Source) return QBrush(Teinte_Source);
         return {};
     case Qt::ToolTipRole:
-        return index.row() < Bulles.size() && !Bulles[index.row()].isEmpty() ? QVariant(Bulles[index.row()]) : QVariant();
+        return Bulles[index.row()].isEmpty() ? QVariant() : QVariant(Bulles[index.row()]);
     case Qt::DecorationRole: {
         // Every row keeps the margin, so the text does not move when a mark comes or goes.
         static const QPixmap vide = marque(false), pleine = marque(true);

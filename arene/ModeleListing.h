@@ -41,6 +41,7 @@ private:
     void changerRangs(const std::function<bool(const Listing::Ligne&)>& concerne);
 
     QList<Listing::Ligne> Lignes;
+    // One of each for every line, made with them.
     QStringList Textes; // what each row shows
     QStringList Bulles; // the source line of each row, as its tooltip
     QHash<int, int> Rangs;

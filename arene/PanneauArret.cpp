@@ -100,13 +100,14 @@ std::array<QString, PanneauArret::Nombre_Rangs> PanneauArret::textes(const Robot
     // The program counter: the instruction the robot carries out next, its bytes from the listed
     // range.
     QString compteur = Texte::adresseHex(quint64(i.compteur));
-    const qsizetype k = qsizetype(i.compteur) - i.debutOctets;
-    if (k >= 0 && k + 1 < i.octets.size())
-        compteur += u"  "_s + Texte::octetHex(quint8(i.octets[k])) + u' ' + Texte::octetHex(quint8(i.octets[k + 1]));
-    if (source && source->ligneDe(i.compteur))
-        compteur += u" (ligne %1)"_s.arg(source->ligneDe(i.compteur));
-    else if (source)
-        compteur += u" (hors du programme)"_s;
+    const qsizetype o = qsizetype(i.compteur) - i.debutOctets;
+    if (o >= 0 && o + 1 < i.octets.size())
+        compteur +=
+            u"  "_s + Texte::octetHex(quint8(i.octets[o])) + u' ' + Texte::octetHex(quint8(i.octets[o + 1]));
+    if (source) {
+        const int l = source->ligneDe(i.compteur);
+        compteur += l ? u" (ligne %1)"_s.arg(l) : u" (hors du programme)"_s;
+    }
     t[Compteur] = compteur;
     QStringList retours;
     for (qsizetype k = i.pile.size() - 1; k >= 0; --k)

@@ -7,9 +7,9 @@
 #include "compiler/ProgrammeCompile.h"
 #include "sim/RobotArene.h"
 
+#include <QColor>
 #include <QGroupBox>
 #include <QLabel>
-#include <QList>
 #include <QString>
 
 #include <array>

@@ -2,7 +2,9 @@
 // still (the window should ask nothing), and 10 s with the robot driving round the arena (frames
 // painted, CPU of the whole process and of the window's thread), at the robot's own pace and ten
 // times as fast (a trail ten times as long, cut every few seconds). The same over the built-in
-// robot of --simulateur, which runs on the window's thread. Run it on a real display (Xvfb will
+// robot of --simulateur, which runs on the window's thread; and that robot running a compiled
+// program at x10, followed at its source (its statements tinted, the line under way highlighted in
+// an editor beside it: the lines highlighted a second). Run it on a real display (Xvfb will
 // do: QT_QPA_PLATFORM=xcb) for the painting and its flushing to cost what they cost.
 //
 // With --avant=DOSSIER (the bin/ folder of another build, today's for instance) it also runs the
@@ -40,6 +42,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -441,23 +444,23 @@ void resumer() {
         return t + std::string(size_t(std::max<qsizetype>(0, 34 - caracteres)), ' ');
     };
     std::printf("%s %8s %8s %8s %8s\n", colonne("programme, échelle").c_str(), "repos", "x1", "x10", "pause");
+    auto rang = [&colonne](const std::string& titre, const Mesure& m) {
+        std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre).c_str(), m.repos, m.x1, m.x10, m.pause);
+    };
     for (const double echelle : Cote.echelles)
         for (const char* programme : {"ormel_sim_arene", "ormel_simulateur"}) {
             const std::string suffixe = "/echelle_" + QString::number(echelle).toStdString();
             const auto a = Resultats.find(std::string(programme) + "/avant" + suffixe);
             const auto b = Resultats.find(std::string(programme) + "/apres" + suffixe);
             const std::string titre = std::string(programme) + suffixe;
-            if (a != Resultats.end())
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " avant").c_str(),
-                            a->second.repos, a->second.x1, a->second.x10, a->second.pause);
-            if (b != Resultats.end())
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après").c_str(),
-                            b->second.repos, b->second.x1, b->second.x10, b->second.pause);
+            if (a != Resultats.end()) rang(titre + " avant", a->second);
+            if (b != Resultats.end()) rang(titre + " après", b->second);
             if (a != Resultats.end() && b != Resultats.end()) {
                 auto r = [](double apres, double avant) { return avant > 0 ? apres / avant : 0.0; };
-                std::printf("%s %8.2f %8.2f %8.2f %8.2f\n", colonne(titre + " après/avant").c_str(),
-                            r(b->second.repos, a->second.repos), r(b->second.x1, a->second.x1),
-                            r(b->second.x10, a->second.x10), r(b->second.pause, a->second.pause));
+                const Mesure& x = a->second;
+                const Mesure& y = b->second;
+                rang(titre + " après/avant",
+                     {r(y.repos, x.repos), r(y.x1, x.x1), r(y.x10, x.x10), r(y.pause, x.pause)});
             }
         }
 }

@@ -1,8 +1,8 @@
 // Cost of the simulated robot's own time, run as ormel-sim --executer runs it (no trace): a
 // minute of a program that loops, moves and turns away from walls, a minute pressed against a
 // wall (every step meets the contact), and a minute of a loop that does not move. And the first
-// again with ten breakpoints the program never comes to, its statements known: what a breakpoint
-// costs the run.
+// and the last again with ten breakpoints the program never comes to, its statements known: what
+// a breakpoint costs the run.
 #include "sim/ExecutionAutonome.h"
 #include "sim/LogiqueRobot.h"
 
@@ -55,10 +55,6 @@ void UneMinute_DemiTour_DixPointsArret(benchmark::State& state) {
 }
 BENCHMARK(UneMinute_DemiTour_DixPointsArret)->Unit(benchmark::kMillisecond);
 
-void UneMinute_SansMouvement_DixPointsArret(benchmark::State& state) {
-    uneMinute(state, Sur_Place, Monde::poseDepart(), true);
-}
-
 void UneMinute_ContreUnMur(benchmark::State& state) {
     uneMinute(state, Droit_Devant, {1900, 750, 0});
 }
@@ -68,6 +64,10 @@ void UneMinute_SansMouvement(benchmark::State& state) {
     uneMinute(state, Sur_Place, Monde::poseDepart());
 }
 BENCHMARK(UneMinute_SansMouvement)->Unit(benchmark::kMillisecond);
+
+void UneMinute_SansMouvement_DixPointsArret(benchmark::State& state) {
+    uneMinute(state, Sur_Place, Monde::poseDepart(), true);
+}
 BENCHMARK(UneMinute_SansMouvement_DixPointsArret)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,10 +24,10 @@ function(ormel_liens_transitifs cible sortie)
   set(${sortie} ${vus} PARENT_SCOPE)
 endfunction()
 
-# The libraries below the session must stay below it: the compiler links QtCore and the text
-# helpers only, and the simulated robot (which compiles a program for --executer) the line's
-# interface and the compiler, never the session nor what stands on it. The test sans_session
-# reads what each links from the file written here.
+# The libraries below the session must stay below it: the compiler links QtCore, the text helpers
+# and the command-line reader only, and the simulated robot (which compiles a program for
+# --executer) the line's interface and the compiler, never the session nor what stands on it. The
+# test sans_session reads what each links from the file written here.
 set(ORMEL_SANS_SESSION ormel_compiler ormel_sim)
 set(texte "")
 foreach(bibliotheque IN LISTS ORMEL_SANS_SESSION)

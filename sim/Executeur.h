@@ -8,10 +8,9 @@
 #include "compiler/ProgrammeCompile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
-
-#include <QList>
 
 #include <array>
 #include <vector>

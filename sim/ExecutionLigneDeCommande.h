@@ -23,4 +23,3 @@ inline constexpr double Duree_Execution_Defaut = 10; // seconds of the robot's t
 // appel: ormel-sim's command line, read in the mode --executer. The trace and the end state go
 // to sortie; diagnostics and messages to erreurs. Returns the exit status.
 int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE* erreurs);
-

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
