@@ -189,8 +189,8 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
     });
     QElapsedTimer chrono;
     chrono.start();
-    const BilanChargement bilan =
-        chargement.Charger(compile, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
+    const BilanChargement bilan = chargement.Charger(
+        compile, depart, rapide ? Chargement::Allure::Rapide : Chargement::Allure::Cadencee);
     if (terminal && !bilan.refuse) Console::ecrire(stderr, u"\n"_s);
     const qint64 ms = chrono.elapsed();
 
@@ -209,8 +209,7 @@ int chargerEnLigneDeCommande(const Arguments::Appel& appel) {
             ecrire(u"ormel : aucun octet écrit (%1 ms)."_s.arg(ms));
         if (!bilan.reussi())
             sortie = SortieChargement::Echec;
-        else if (verification &&
-                 !verifier(session, depart, compile.textesOctets(), rapide, interruption))
+        else if (verification && !verifier(session, depart, compile.textesOctets(), rapide, interruption))
             sortie = interruption.cause() != Interruption::Cause::Aucune
                          ? Interruption::statut(interruption.cause())
                          : SortieChargement::Echec;

@@ -10,7 +10,7 @@ class Appel;
 namespace SortieChargement {
 inline constexpr int Reussi = 0;
 inline constexpr int Echec = 1; // a byte was not echoed, an address not confirmed, or read back wrong
-inline constexpr int ArgumentsInvalides = 2;
+inline constexpr int ArgumentsInvalides = 2; // the command line's parser refuses it (Arguments::Sortie_Refus)
 inline constexpr int FichierIllisible = 3;
 inline constexpr int PortIndisponible = 4; // the device could not be opened
 inline constexpr int CapaciteDepassee = 5; // the code is not what the text asks for: nothing loaded

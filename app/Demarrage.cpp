@@ -4,14 +4,14 @@
 #include "app/Variable.h"
 #include "arene/FenetreArene.h"
 #include "arguments/Arguments.h"
-#include "compiler/chargeur/SuiviSource.h"
 #include "automaton/Magasin.h"
 #include "commander/frm_ICMD.h"
+#include "compiler/chargeur/SuiviSource.h"
 #include "help/Frm_Aide.h"
+#include "interface/ChronogrammeCapteurs.h"
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "interface/Placement.h"
-#include "interface/ChronogrammeCapteurs.h"
 #include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
@@ -210,7 +210,8 @@ void Programme::enregistrerFenetres() {
         // The arena's listing names the robot's bytes with the labels of the program the code
         // window shows, as GetAdr counts them: from the start address shown now.
         auto* f = new FenetreArene(*Simulateur, [this] {
-            const std::optional<ProgrammeCompile> p = Principale ? Principale->programmeCharge() : std::nullopt;
+            const std::optional<ProgrammeCompile> p =
+                Principale ? Principale->programmeCharge() : std::nullopt;
             return p ? *p : ProgrammeCompile();
         });
         // A window like the others: the program ends with the last one shown, the arena too.

@@ -2,10 +2,8 @@
 #include "app/Variable_p.h"
 
 #include "texte/NomsDeFichiers.h"
-#include "texte/Raisons.h"
 #include "texte/Texte.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 namespace Variable {

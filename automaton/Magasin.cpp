@@ -3,17 +3,12 @@
 
 #include "texte/FichierTexte.h"
 #include "texte/NomsDeFichiers.h"
-#include "texte/Raisons.h"
 #include "texte/Texte.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <vector>
 
 namespace Magasin {
 
@@ -104,8 +99,11 @@ Releve Relire(const QString& chemin, const QByteArray& empreinteLue) {
     const FichierTexte::Lecture lecture = FichierTexte::Lire(chemin, Taille_Max);
     Releve r;
     r.lisible = lecture.lu();
-    if (r.lisible) r.contenu = Analyser(lecture.octets);
-    r.contenu.empreinte = empreinteDe(lecture);
+    // Analyser takes the digest of what it reads; a file not read has the mark of what kept it.
+    if (r.lisible)
+        r.contenu = Analyser(lecture.octets);
+    else
+        r.contenu.empreinte = empreinteDe(lecture);
     r.change = r.contenu.empreinte != empreinteLue;
     return r;
 }
@@ -204,8 +202,9 @@ QByteArray Composer(const std::array<QString, 7>& programmes) {
 ContenuMagasin Lire(const QString& chemin, QString* erreur) {
     if (erreur) erreur->clear();
     const FichierTexte::Lecture lecture = FichierTexte::Lire(chemin, Taille_Max);
+    // A file read has its digest taken by Analyser; one not read, the mark of what kept it.
     ContenuMagasin vide;
-    vide.empreinte = empreinteDe(lecture);
+    if (!lecture.lu()) vide.empreinte = empreinteDe(lecture);
     if (lecture.etat == FichierTexte::Etat::Absent) {
         if (erreur)
             *erreur = QStringLiteral("Le fichier des programmes « %1 » n'existe pas : les sept programmes "

@@ -100,6 +100,7 @@ ProgrammeCompile Compilateur::Compiler(const QString& Text3, const QString& Text
         const qsizetype lf = texte.indexOf(u'\n', debut);
         if (lf < 0) break;
         ++m_numero;
+        m_programme.debutsDeLigne.append(debut);
         m_ligne = texte.mid(debut, lf - debut);
         traiterLigne();
         debut = lf + 1;
@@ -330,7 +331,8 @@ void Compilateur::GetNum(qint16& pos, qint16& nb) {
         // only its low eight bits, which is seldom what the line meant.
         const qint64 arrondi = qint64(Texte::arrondiPair(valeur));
         if (arrondi < -128 || arrondi > 255)
-            diagnostic(u"nombre "_s + cite(texte) + u" hors de -128 à 255, coupé à ses huit bits bas : octet écrit "_s +
+            diagnostic(u"nombre "_s + cite(texte) +
+                           u" hors de -128 à 255, coupé à ses huit bits bas : octet écrit "_s +
                            Texte::octetHex(quint64(arrondi) & 0xFF),
                        Genre::OperandeTronque);
         ajouterOctet(arrondi);

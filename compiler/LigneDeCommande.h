@@ -12,12 +12,12 @@ namespace Arguments {
 class Appel;
 }
 
-// Codes de sortie.
+// Exit codes.
 namespace SortieCompilation {
 inline constexpr int Reussie = 0;
-inline constexpr int CapaciteDepassee = 1; // the code was written, but is not what the text asks
-inline constexpr int ArgumentsInvalides = 2;
-inline constexpr int FichierIllisible = 3; // the program cannot be read, or the code not written
+inline constexpr int CapaciteDepassee = 1;   // the code was written, but is not what the text asks
+inline constexpr int ArgumentsInvalides = 2; // the command line's parser refuses it (Arguments::Sortie_Refus)
+inline constexpr int FichierIllisible = 3;   // the program cannot be read, or the code not written
 } // namespace SortieCompilation
 
 // appel: ormel's command line, read in the mode --compile. The code window text goes to sortie

@@ -38,9 +38,15 @@ bool ProgrammeCompile::capaciteDepassee() const {
 
 QString ProgrammeCompile::texteLigne(int ligne) const {
     if (ligne < 1) return {};
-    // Lines are taken at their LF, as the compiler takes them.
+    // Lines are taken at their LF, as the compiler takes them. The trace asks for the line of
+    // every instruction: the text is walked only past the lines whose start the compiler noted.
+    int n = 1;
     qsizetype debut = 0;
-    for (int n = 1; n < ligne; ++n) {
+    if (!debutsDeLigne.isEmpty()) {
+        n = int(std::min<qsizetype>(ligne, debutsDeLigne.size()));
+        debut = debutsDeLigne[n - 1];
+    }
+    for (; n < ligne; ++n) {
         const qsizetype lf = source.indexOf(u'\n', debut);
         if (lf < 0) return {};
         debut = lf + 1;

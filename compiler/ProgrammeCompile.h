@@ -58,6 +58,9 @@ struct ProgrammeCompile {
 
     // The editor text this program was compiled from, its lines ended by CR LF.
     QString source;
+    // Where each line of that text the compiler read starts, line n at index n - 1 (a compile
+    // stopped by a capacity reads no further).
+    QList<qsizetype> debutsDeLigne;
     // Line n of that text (from 1), without its line end; empty past the last line.
     QString texteLigne(int ligne) const;
 

@@ -21,7 +21,8 @@ namespace {
 QList<int> lignesDeFond(const ZoneTexte* z, const QColor& fond) {
     QList<int> l;
     for (const QTextEdit::ExtraSelection& e : z->extraSelections())
-        if (e.format.background().color() == fond && e.format.underlineStyle() == QTextCharFormat::NoUnderline)
+        if (e.format.background().color() == fond &&
+            e.format.underlineStyle() == QTextCharFormat::NoUnderline)
             l << e.cursor.block().blockNumber() + 1;
     return l;
 }

@@ -23,7 +23,7 @@ struct BilanChargement {
     QString fenetreFermee;          // interrompu: the window whose close stopped it
     bool adresseIncertaine = false; // the robot's pointer could not be confirmed: no byte written blind
     bool robotMuet = false;         // nothing at all came back from the robot when it stopped
-    int total = 0;                  // bytes in the code window
+    int total = 0;                  // bytes to load: the code window's, or the compiled program's
     int ecrits = 0;                 // bytes for which Write was run
     int resynchronisations = 0;     // addresses set again in full after an unconfirmed step
     QStringList sansEcho;           // addresses of bytes never echoed

@@ -220,23 +220,28 @@ bool SuiviSource::suivre(Mode mode) {
             if (Prochaine >= 0 && arrets.contains(Prochaine)) {
                 arret = true;
                 if (prog)
-                    note = u"Point d'arrêt : le robot est arrêté avant la %1."_s.arg(ligneCitee(*prog, prog->ligneDe(Prochaine)));
+                    note = u"Point d'arrêt : le robot est arrêté avant la %1."_s.arg(
+                        ligneCitee(*prog, prog->ligneDe(Prochaine)));
             } else if (apresInconnue && arrets.contains(p.adresse)) {
                 arret = true;
                 if (prog)
-                    note = u"Point d'arrêt : le robot a exécuté la première instruction de la %1 (%2) : après "
-                           u"un IF ou un RETURN, il ne dit où il va qu'en y allant."_s
-                               .arg(ligneCitee(*prog, prog->ligneDe(p.adresse)))
-                               .arg(Texte::adresseHex(quint64(p.adresse)));
+                    note =
+                        u"Point d'arrêt : le robot a exécuté la première instruction de la %1 (%2) : après "
+                        u"un IF ou un RETURN, il ne dit où il va qu'en y allant."_s
+                            .arg(ligneCitee(*prog, prog->ligneDe(p.adresse)))
+                            .arg(Texte::adresseHex(quint64(p.adresse)));
             }
         } else if (!arret && mode == Mode::Source) {
             // A statement is done when the robot goes on to the start of a statement, or out of
             // what the program describes.
-            const auto interieur = [&](int a) { return prog && prog->indexDe(a) >= 0 && !prog->debutInstruction(a); };
+            const auto interieur = [&](int a) {
+                return prog && prog->indexDe(a) >= 0 && !prog->debutInstruction(a);
+            };
             if (apresInconnue && pas > 1 && prog && prog->debutInstruction(p.adresse)) {
                 arret = true;
                 note = u"Pas : le robot a aussi exécuté la première instruction de la %1 : après un IF ou un "
-                       u"RETURN, il ne dit où il va qu'en y allant."_s.arg(ligneCitee(*prog, prog->ligneDe(p.adresse)));
+                       u"RETURN, il ne dit où il va qu'en y allant."_s.arg(
+                           ligneCitee(*prog, prog->ligneDe(p.adresse)));
             } else if (Prochaine >= 0 && !interieur(Prochaine))
                 arret = true;
         }
@@ -247,7 +252,8 @@ bool SuiviSource::suivre(Mode mode) {
             else if (Prochaine == -2)
                 emit arretDuRobot(u"fin (END)"_s);
             else if (!note.isEmpty())
-                emit arretDuRobot(prog && Ligne_Execution ? u"point d'arrêt ligne %1"_s.arg(Ligne_Execution) : u"point d'arrêt"_s);
+                emit arretDuRobot(prog && Ligne_Execution ? u"point d'arrêt ligne %1"_s.arg(Ligne_Execution)
+                                                          : u"point d'arrêt"_s);
         }
         if (arret) {
             if (!p.arret.isEmpty())
@@ -259,9 +265,9 @@ bool SuiviSource::suivre(Mode mode) {
                 S.signaler(note);
             else if (!Decrite)
                 S.signaler(u"Pas à pas : le robot exécute à %1 du code que le programme compilé ne décrit "
-                           u"pas ; seuls ses octets sont montrés (%2 %3)."_s
-                               .arg(Texte::adresseHex(quint64(p.adresse)), Texte::octetHex(p.opcode),
-                                    Texte::octetHex(p.operande)));
+                           u"pas ; seuls ses octets sont montrés (%2 %3)."_s.arg(
+                               Texte::adresseHex(quint64(p.adresse)), Texte::octetHex(p.opcode),
+                               Texte::octetHex(p.operande)));
             else if (prog && Ligne_Execution > 0)
                 S.signaler(u"Pas à pas : le robot est à la %1%2."_s.arg(
                     ligneCitee(*prog, Ligne_Execution),

@@ -89,13 +89,12 @@ private:
     int Ligne_Execution = 0;
     bool Tenue = false;
     bool Decrite = true;
-    bool Deja_Dit_Non_Decrit = false;
 
     bool En_Cours = false;
     bool Arret_Demande = false;
     bool En_Pas_A_Pas = false;
     int Prochaine = -1;
-    int Haut = -1;          // the high byte the next jump takes, -1 until a 0E was seen
-    QList<int> Pile;        // the calls seen since the follow began
+    int Haut = -1;            // the high byte the next jump takes, -1 until a 0E was seen
+    QList<int> Pile;          // the calls seen since the follow began
     bool Pile_Connue = false; // the follow began with the program's start: no call before it
 };

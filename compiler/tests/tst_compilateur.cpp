@@ -76,6 +76,7 @@ private slots:
     void etiquettesAuDelaDe501();
     void sautsAuDelaDe501();
     void capaciteDuCode();
+    void texteDesLignesNonLues();
     void nombresSansEncodage_data();
     void nombresSansEncodage();
     void sautsLointains();
@@ -489,6 +490,23 @@ void TestCompilateur::capaciteDuCode() {
     p = c.Compiler(programme({u"MR 1"_s, u"V1 4000000000"_s, u"MR 2"_s}), u"0100"_s);
     QCOMPARE(p.texte(), u"01 01 "_s);
     QVERIFY(contientDiagnostic(p, 2, u"32767 octets"_s, true));
+}
+
+// A line's text is the source's, also for the lines the compiler did not read: those after a
+// capacity stopped it, and a last line without its line end.
+void TestCompilateur::texteDesLignesNonLues() {
+    const QStringList lignes{u"MR 1"_s, u"V1 4000000000"_s, u"MR 2"_s, u"' suite"_s};
+    const ProgrammeCompile p = Compilateur().Compiler(programme(lignes) + u"END"_s, u"0100"_s);
+    QVERIFY(contientDiagnostic(p, 2, u"32767 octets"_s, true));
+    for (int n = 1; n <= lignes.size(); ++n)
+        QCOMPARE(p.texteLigne(n), lignes[n - 1]);
+    QCOMPARE(p.texteLigne(5), u"END"_s);
+    QVERIFY(p.texteLigne(6).isEmpty());
+
+    const ProgrammeCompile q = Compilateur().Compiler(u"MR 1\r\nEND"_s, u"0100"_s);
+    QCOMPARE(q.texteLigne(1), u"MR 1"_s);
+    QCOMPARE(q.texteLigne(2), u"END"_s);
+    QVERIFY(q.texteLigne(3).isEmpty());
 }
 
 void TestCompilateur::nombresSansEncodage_data() {

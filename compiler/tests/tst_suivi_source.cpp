@@ -16,8 +16,8 @@ QString source(const QStringList& lignes) {
     return lignes.join(u"\r\n"_s) + u"\r\n"_s;
 }
 
-const QStringList Programme{u"DEBUT:"_s,       u"MR 1"_s, u"V1 300"_s, u"IF CD GOTO LA"_s,
-                            u"GOTO DEBUT"_s,   u"LA:"_s,  u"MB 0"_s,   u"END"_s};
+const QStringList Programme{u"DEBUT:"_s,     u"MR 1"_s, u"V1 300"_s, u"IF CD GOTO LA"_s,
+                            u"GOTO DEBUT"_s, u"LA:"_s,  u"MB 0"_s,   u"END"_s};
 
 // The session, its robot holding the program compiled (as "Load" leaves it), the follow.
 struct Banc {
@@ -165,13 +165,14 @@ private slots:
         QVERIFY(s.suivi.pointsArret().isEmpty());
         s.suivi.basculerPointArret(7);
         QList<QList<int>> changes;
-        QObject::connect(&s.suivi, &SuiviSource::pointsArretChanges, [&](const QList<int>& l) { changes << l; });
-        s.p = Compilateur().Compiler(source({u"MR 1"_s, u"A:"_s, u"B:"_s, u"C:"_s, u"D:"_s, u"E:"_s, u"' 7"_s}),
-                                     u"0100"_s);
+        QObject::connect(&s.suivi, &SuiviSource::pointsArretChanges,
+                         [&](const QList<int>& l) { changes << l; });
+        s.p = Compilateur().Compiler(
+            source({u"MR 1"_s, u"A:"_s, u"B:"_s, u"C:"_s, u"D:"_s, u"E:"_s, u"' 7"_s}), u"0100"_s);
         s.suivi.programmeChange();
         QCOMPARE(changes, (QList<QList<int>>{{7}}));
-        s.p = Compilateur().Compiler(source({u"MR 1"_s, u"A:"_s, u"B:"_s, u"C:"_s, u"D:"_s, u"E:"_s, u"F:"_s, u"MB 1"_s}),
-                                     u"0100"_s);
+        s.p = Compilateur().Compiler(
+            source({u"MR 1"_s, u"A:"_s, u"B:"_s, u"C:"_s, u"D:"_s, u"E:"_s, u"F:"_s, u"MB 1"_s}), u"0100"_s);
         s.suivi.programmeChange();
         QCOMPARE(s.suivi.pointsArret(), QList<int>{8});
     }
