@@ -147,6 +147,9 @@ void Programme::enregistrerFenetres() {
     FenetreUnique<frm_Analyse_Bas_Niveau>::definirFabrique([this] {
         auto* f = new frm_Analyse_Bas_Niveau(*LaSession);
         Principale = f;
+        // Centred, and on a screen lower than the window, with its title bar on the screen.
+        if (const QScreen* ecran = QGuiApplication::primaryScreen())
+            f->move(Placement::auCentre(f->size(), ecran->availableGeometry()).topLeft());
         f->automate->definirCheminMagasin(Les_Options.magasin.isEmpty() ? Magasin::CheminParDefaut()
                                                                         : Les_Options.magasin);
         // The load's pace is the user's choice, kept between runs.
@@ -349,18 +352,39 @@ namespace {
 
 // The window manager's frame around a window, as it is around the main window once that one is
 // shown: the same manager frames them all, and a window not shown yet has no frame to measure.
-QSize cadreDe(const QWidget* principale) {
-    return principale->frameGeometry().size() - principale->size();
+QMargins cadreDe(const QWidget* principale) {
+    const QRect dehors = principale->frameGeometry(), dedans = principale->geometry();
+    return {dedans.left() - dehors.left(), dedans.top() - dehors.top(), dehors.right() - dedans.right(),
+            dehors.bottom() - dedans.bottom()};
 }
 
-// The program's other windows on the screen now, frames included: its message boxes stand over
-// the window they belong to and are left out.
+QSize tailleDe(const QMargins& m) {
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+bool encadree(const QWidget* w) {
+    return w->frameGeometry() != w->geometry();
+}
+
+Placement::Fenetre sorte(const QWidget* w) {
+    using Placement::Fenetre;
+    if (qobject_cast<const frm_Analyse_Bas_Niveau*>(w)) return Fenetre::Principale;
+    if (qobject_cast<const FenetreArene*>(w)) return Fenetre::Arene;
+    if (qobject_cast<const frm_ICMD*>(w)) return Fenetre::InstantCommander;
+    if (qobject_cast<const ChronogrammeCapteurs*>(w)) return Fenetre::Chronogramme;
+    if (qobject_cast<const Frm_PicOptions*>(w)) return Fenetre::Options;
+    if (qobject_cast<const Frm_Aide*>(w)) return Fenetre::Aide;
+    return Fenetre::Autre;
+}
+
+// The program's other windows on the screen now, frames included, the most used first: its
+// message boxes stand over the window they belong to and are left out.
 QList<QRect> fenetresMontrees(const QWidget* principale, const QWidget* sauf) {
-    QList<QRect> r;
+    QList<Placement::Montree> r;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != principale && w != sauf && w->isVisible() && w->windowType() == Qt::Window)
-            r << w->frameGeometry();
-    return r;
+            r << Placement::Montree{sorte(w), w->frameGeometry()};
+    return Placement::parUsage(r);
 }
 
 // Runs an action at the first showing of the window it watches, before the window reaches the
@@ -386,6 +410,66 @@ private:
     std::function<void(QWidget*)> Action;
 };
 
+// A window manager frames a window a moment after it reaches the screen, and may take the place
+// asked for as the window's own, frame left out, or let the window open elsewhere: once the frame
+// is there (or after a while without one) the window is brought to the place meant for its frame,
+// and in any case inside the screen.
+class ApresLeCadre : public QObject {
+public:
+    static constexpr int Intervalle_ms = 10;
+    static constexpr int Essais = 50;
+    // Found among the window's children by its name: the class has no meta-object of its own.
+    static constexpr QLatin1StringView Nom{"ApresLeCadre"};
+
+    ApresLeCadre(QWidget* fenetre, const QRect& voulu, const QRect& ecran)
+        : QObject(fenetre), Fenetre(fenetre), Voulu(voulu), Ecran(ecran) {
+        setObjectName(Nom);
+        Attente.setInterval(Intervalle_ms);
+        connect(&Attente, &QTimer::timeout, this, &ApresLeCadre::regarder);
+        Attente.start();
+    }
+
+private:
+    void regarder() {
+        if (!Fenetre->isVisible()) return finir();
+        if (!encadree(Fenetre) && ++Vus < Essais) return;
+        if (encadree(Fenetre) && Fenetre->frameGeometry().topLeft() != Voulu.topLeft())
+            Fenetre->move(Voulu.topLeft());
+        const QRect cadre = Fenetre->frameGeometry();
+        if (!Ecran.contains(cadre)) {
+            QRect r = cadre;
+            r.moveLeft(std::max(Ecran.left(), std::min(r.left(), Ecran.right() + 1 - r.width())));
+            r.moveTop(std::max(Ecran.top(), std::min(r.top(), Ecran.bottom() + 1 - r.height())));
+            Fenetre->move(r.topLeft());
+        }
+        finir();
+    }
+    void finir() {
+        Attente.stop();
+        deleteLater();
+    }
+
+    QWidget* Fenetre;
+    QRect Voulu, Ecran;
+    QTimer Attente;
+    int Vus = 0;
+};
+
+// Puts a window at an outer rectangle. A window already framed is moved by its frame; one not
+// framed yet is given the place inside its frame to come, the window manager's frame around it.
+void poser(QWidget* fenetre, const QRect& exterieur, const QMargins& cadre, const QRect& ecran) {
+    if (encadree(fenetre)) {
+        fenetre->resize(exterieur.size() - tailleDe(cadreDe(fenetre)));
+        fenetre->move(exterieur.topLeft());
+    } else {
+        fenetre->setGeometry(exterieur.marginsRemoved(cadre));
+    }
+    // A place asked for again replaces the one still waiting for the frame.
+    for (QObject* avant : fenetre->findChildren<QObject*>(ApresLeCadre::Nom, Qt::FindDirectChildrenOnly))
+        delete avant;
+    new ApresLeCadre(fenetre, exterieur, ecran);
+}
+
 } // namespace
 
 void Programme::placerAuPremierAffichage(QWidget* fenetre) {
@@ -396,11 +480,11 @@ void Programme::placer(QWidget* fenetre) {
     if (!Principale || !Principale->isVisible()) return; // where the system puts it
     const QScreen* ecran = Principale->screen();
     if (!ecran) return;
-    const QRect principale = Principale->frameGeometry();
-    const QSize taille = fenetre->size() + cadreDe(Principale);
-    const QRect r = Placement::auMieux(taille, principale, fenetresMontrees(Principale, fenetre),
-                                       ecran->availableGeometry());
-    fenetre->move(r.topLeft());
+    const QRect zone = ecran->availableGeometry();
+    const QMargins cadre = cadreDe(Principale);
+    const QRect r = Placement::auMieux(fenetre->size() + tailleDe(cadre), Principale->frameGeometry(),
+                                       fenetresMontrees(Principale, fenetre), zone);
+    poser(fenetre, r, cadre, zone);
 }
 
 void Programme::ouvrirArene(bool devant, bool auDemarrage) {
@@ -410,30 +494,29 @@ void Programme::ouvrirArene(bool devant, bool auDemarrage) {
         if (const QScreen* ecran = Principale->screen()) {
             const QRect zone = ecran->availableGeometry();
             const QRect principale = Principale->frameGeometry();
-            const QSize cadre = cadreDe(Principale);
-            const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize()) + cadre;
-            const QSize prefere = a->size() + cadre;
+            const QMargins cadre = cadreDe(Principale);
+            const QSize minimum = a->minimumSizeHint().expandedTo(a->minimumSize()) + tailleDe(cadre);
+            // As high as its column needs to show whole: the panel of what the robot holds at a
+            // stop takes room under the listing.
+            const QSize prefere = a->tailleEntiere() + tailleDe(cadre);
             const QList<QRect> autres = fenetresMontrees(Principale, a);
-            // A column beside the main window, leaving room for the Instant Commander that opens
-            // later; on a screen too narrow for both side by side, the main window moves over,
-            // at start-up only: later it stays where the user has it.
-            const QSize instantCommander =
-                QSize(Interface::px(frm_ICMD::Largeur_Twips), Interface::px(frm_ICMD::Hauteur_Twips)) + cadre;
-            const Placement::Colonne c =
-                Placement::colonneArene(principale, minimum, prefere, instantCommander, zone);
             QRect arene;
-            if (autres.isEmpty() && (auDemarrage || c.principale == principale)) {
-                if (c.principale != principale) Principale->move(c.principale.topLeft());
-                arene = c.arene;
+            if (auDemarrage && autres.isEmpty()) {
+                // Beside the main window, which moves over for it on a screen too narrow for both
+                // where they stand, at start-up only: later it stays where the user has it. The
+                // Instant Commander, which opens later, is given a free place where one is left.
+                const QSize instantCommander =
+                    QSize(Interface::px(frm_ICMD::Largeur_Twips), Interface::px(frm_ICMD::Hauteur_Twips)) +
+                    tailleDe(cadre);
+                const Placement::Depart d =
+                    Placement::depart(principale, minimum, prefere, instantCommander, zone);
+                if (d.principale != principale) poser(Principale, d.principale, cadre, zone);
+                arene = d.arene;
             } else {
-                // Brought back once closed: a free place for it among the windows shown, at its
-                // size or down to its smallest.
-                std::optional<QRect> r = Placement::libre(prefere, principale, autres, zone);
-                if (!r) r = Placement::libre(minimum, principale, autres, zone);
-                arene = r ? *r : Placement::auMieux(minimum, principale, autres, zone);
+                // Brought back once closed: among the windows shown, the main window where it is.
+                arene = Placement::redimensionnable(minimum, prefere, principale, autres, zone);
             }
-            a->resize(arene.size() - cadre);
-            a->move(arene.topLeft());
+            poser(a, arene, cadre, zone);
         }
     a->show();
     if (devant)
@@ -448,6 +531,7 @@ void Programme::ouvrirChronogramme() {
         Chronogramme->setAttribute(Qt::WA_DeleteOnClose);
         Chronogramme->setWindowTitle(u"Capteurs dans le temps"_s);
         Chronogramme->resize(560, Chronogramme->minimumHeight() + 8);
+        placerAuPremierAffichage(Chronogramme);
     }
     Chronogramme->show();
     Chronogramme->raise();
@@ -485,14 +569,14 @@ void Programme::ouvrirAreneAuDemarrage() {
     // is no frame to wait for, and the arena opens after that while all the same.
     constexpr int Intervalle_ms = 10;
     constexpr int Essais = 30;
-    if (!Principale || !cadreDe(Principale).isNull()) {
+    if (!Principale || encadree(Principale)) {
         ouvrirArene(false, true);
         return;
     }
     auto* attente = new QTimer(this);
     attente->setInterval(Intervalle_ms);
     connect(attente, &QTimer::timeout, this, [this, attente, essais = 0]() mutable {
-        if (Principale && cadreDe(Principale).isNull() && ++essais < Essais) return;
+        if (Principale && !encadree(Principale) && ++essais < Essais) return;
         attente->deleteLater();
         attente->stop();
         ouvrirArene(false, true);

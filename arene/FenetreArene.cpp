@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -21,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using Etat = LogiqueRobot::EtatProgramme;
@@ -160,6 +162,11 @@ FenetreArene::FenetreArene(RobotArene& robot, SourceProgramme source, QWidget* p
     });
     Eveillee = true; // asleep until shown
     montrer(Robot.instantane(), true);
+    // Sized with its texts in place: the whole column, as high as the screen allows.
+    QSize taille = tailleEntiere();
+    if (const QScreen* ecran = screen())
+        taille.setHeight(std::min(taille.height(), ecran->availableGeometry().height()));
+    resize(taille);
 }
 
 FenetreArene::~FenetreArene() {
@@ -199,6 +206,7 @@ void FenetreArene::construire() {
     ligneSource = new QLabel(cadreProgramme);
     ligneSource->setObjectName(QStringLiteral("ligneSource"));
     ligneSource->setWordWrap(true);
+    ligneSource->hide(); // until there is a line to say
     lp->addWidget(etat);
     lp->addWidget(temps);
     lp->addWidget(compteur);
@@ -345,7 +353,42 @@ void FenetreArene::construire() {
         Robot.placerRobot(p);
         glisser();
     });
-    resize(1000, 600);
+}
+
+QSize FenetreArene::tailleEntiere() {
+    // Counted as the column will be laid out: its style applied, and every layout asked afresh
+    // (a layout keeps what it was told before the style came).
+    ensurePolished();
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    const QWidget* contenu = defilement->widget();
+    const QLayout* colonne = contenu->layout();
+    const int largeur = contenu->sizeHint().width();
+    // The scroll area scrolls below what the column asks at its width, word-wrapped texts wrapped
+    // there.
+    auto demande = [largeur](const auto* w) {
+        return w->hasHeightForWidth() ? w->heightForWidth(largeur) : w->sizeHint().height();
+    };
+    const int hauteur = colonne->hasHeightForWidth() ? colonne->totalHeightForWidth(largeur)
+                                                     : colonne->totalSizeHint().height();
+    // What the layout leaves out because it is hidden now is counted in by hand: the panel of what
+    // the robot holds (in place of some of the listing's lines), and the line of the source.
+    const int panneau = demande(panneauArret) + colonne->spacing();
+    auto listingPour = [&](int lignes) {
+        const int minimum = QFontMetrics(listing->font()).lineSpacing() * lignes + 2 * listing->frameWidth();
+        return std::max(listing->sizeHint().height(), minimum);
+    };
+    const int rendues = listingPour(Lignes_Listing_Minimum) - listingPour(Lignes_Listing_A_L_Arret);
+    const bool panneauMontre = !panneauArret->isHidden();
+    const int enMarche = panneauMontre ? hauteur - panneau + rendues : hauteur;
+    const int aLArret = panneauMontre ? hauteur : hauteur + panneau - rendues;
+    const int source = ligneSource->isHidden()
+                           ? fontMetrics().lineSpacing() + ligneSource->parentWidget()->layout()->spacing()
+                           : 0;
+    const QMargins m = layout()->contentsMargins();
+    const QSize minimum = minimumSizeHint();
+    return {std::max(Largeur_Habituelle, minimum.width()),
+            std::max(std::max(enMarche, aLArret) + source + m.top() + m.bottom(), minimum.height())};
 }
 
 int FenetreArene::imagesPeintes() const {

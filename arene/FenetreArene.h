@@ -59,6 +59,12 @@ public:
     void definirHistorique(HistoriqueCapteurs* historique);
     HistoriqueCapteurs* historique() const { return Historique; }
 
+    // The size at which the column beside the arena shows whole, its last buttons included, while
+    // the robot runs and while it stands with the panel of what it holds and its line said: the
+    // window's usual width, and the height that takes. A smaller window scrolls the column.
+    QSize tailleEntiere();
+    static constexpr int Largeur_Habituelle = 1000;
+
     // Takes a snapshot now and shows what changed.
     void rafraichir();
     bool anime() const { return Cadence.isActive(); }

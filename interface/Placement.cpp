@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <tuple>
+#include <vector>
 
 namespace Placement {
 
@@ -25,6 +25,7 @@ QList<QRect> candidats(QSize t, const QRect& p, const QList<QRect>& occupees, co
         ys << o.bottom() + 1 + Marge << o.top() - Marge - t.height() << o.top();
     }
     QList<QRect> r;
+    r.reserve(xs.size() * ys.size());
     for (int x : xs)
         for (int y : ys)
             r << QRect(QPoint(x, y), t);
@@ -43,21 +44,45 @@ auto rang(const QRect& r, const QRect& p) {
     return std::make_tuple(ecart(r, p), std::abs(r.top() - p.top()), r.left() < p.left() ? 1 : 0);
 }
 
+// At least Marge pixels between them.
 bool loinDe(const QRect& r, const QRect& o) {
-    return !r.intersects(o.adjusted(-(Marge - 1), -(Marge - 1), Marge - 1, Marge - 1));
+    return !r.intersects(o.adjusted(-Marge, -Marge, Marge, Marge));
 }
 
 qint64 aire(const QRect& r) {
     return r.isValid() ? qint64(r.width()) * r.height() : 0;
 }
 
+// Moved into the screen, its top-left corner first when it is the larger.
+QRect dansLEcran(QRect r, const QRect& e) {
+    r.moveLeft(std::max(e.left(), std::min(r.left(), e.right() + 1 - r.width())));
+    r.moveTop(std::max(e.top(), std::min(r.top(), e.bottom() + 1 - r.height())));
+    return r;
+}
+
 } // namespace
+
+QRect auCentre(QSize taille, const QRect& ecran) {
+    QRect r(QPoint(), taille);
+    r.moveCenter(ecran.center());
+    return dansLEcran(r, ecran);
+}
+
+QList<QRect> parUsage(QList<Montree> montrees) {
+    std::stable_sort(montrees.begin(), montrees.end(),
+                     [](const Montree& a, const Montree& b) { return a.fenetre < b.fenetre; });
+    QList<QRect> r;
+    for (const Montree& m : montrees)
+        r << m.cadre;
+    return r;
+}
 
 std::optional<QRect> libre(QSize taille, const QRect& principale, const QList<QRect>& occupees,
                            const QRect& ecran) {
+    const QRect dedans = ecran.adjusted(Marge, Marge, -Marge, -Marge);
     std::optional<QRect> meilleur;
     for (const QRect& r : candidats(taille, principale, occupees, ecran)) {
-        if (!ecran.contains(r) || !loinDe(r, principale)) continue;
+        if (!dedans.contains(r) || !loinDe(r, principale)) continue;
         if (!std::all_of(occupees.begin(), occupees.end(), [&](const QRect& o) { return loinDe(r, o); }))
             continue;
         if (!meilleur || rang(r, principale) < rang(*meilleur, principale)) meilleur = r;
@@ -67,53 +92,92 @@ std::optional<QRect> libre(QSize taille, const QRect& principale, const QList<QR
 
 QRect auMieux(QSize taille, const QRect& principale, const QList<QRect>& occupees, const QRect& ecran) {
     if (const std::optional<QRect> r = libre(taille, principale, occupees, ecran)) return *r;
-    QRect meilleur;
     auto cout = [&](const QRect& r) {
-        qint64 autres = 0;
+        std::vector<qint64> c{aire(r.intersected(principale))};
         for (const QRect& o : occupees)
-            autres += aire(r.intersected(o));
-        return std::make_tuple(autres, aire(r.intersected(principale)), rang(r, principale));
+            c.push_back(aire(r.intersected(o)));
+        return c;
     };
-    for (QRect r : candidats(taille, principale, occupees, ecran)) {
-        // Kept inside the screen, its top-left corner first when the window is larger.
-        r.moveLeft(std::max(ecran.left(), std::min(r.left(), ecran.right() + 1 - r.width())));
-        r.moveTop(std::max(ecran.top(), std::min(r.top(), ecran.bottom() + 1 - r.height())));
-        if (meilleur.isNull() || cout(r) < cout(meilleur)) meilleur = r;
+    QRect meilleur;
+    std::vector<qint64> coutMeilleur;
+    for (const QRect& candidat : candidats(taille, principale, occupees, ecran)) {
+        const QRect r = dansLEcran(candidat, ecran);
+        const std::vector<qint64> c = cout(r);
+        if (meilleur.isNull() || c < coutMeilleur ||
+            (c == coutMeilleur && rang(r, principale) < rang(meilleur, principale))) {
+            meilleur = r;
+            coutMeilleur = c;
+        }
     }
     return meilleur;
 }
 
-Colonne colonneArene(const QRect& principale, QSize minimum, QSize prefere, QSize instantCommander,
-                     const QRect& ecran) {
-    Colonne c{principale, {}};
-    QRect& p = c.principale;
-    const int aDroite = ecran.right() - p.right() - 2 * Marge;
-    const int aGauche = p.left() - ecran.left() - 2 * Marge;
-    int place = std::max(aDroite, aGauche);
-    // Where neither side has the room, the arena goes right and the main window left.
-    const bool droite = aDroite >= aGauche || place < minimum.width();
-    if (place < minimum.width()) {
-        // The main window goes toward the other edge, no further than the arena needs.
-        const int voulue = std::min(prefere.width(), ecran.width() - p.width() - 3 * Marge);
-        if (voulue < minimum.width()) {
-            c.arene = auMieux(prefere.boundedTo(ecran.size()), p, {}, ecran);
-            return c;
+QRect redimensionnable(QSize minimum, QSize prefere, const QRect& principale, const QList<QRect>& occupees,
+                       const QRect& ecran) {
+    const QSize pref = prefere.boundedTo(ecran.size() - QSize(2 * Marge, 2 * Marge)).expandedTo(QSize(1, 1));
+    const QSize mini = minimum.boundedTo(pref);
+    auto place = [&](int largeur, int hauteur) {
+        return libre(QSize(largeur, hauteur), principale, occupees, ecran);
+    };
+    // The largest of the values from de down to a for which a place is free: tried a step apart,
+    // then pixel by pixel above the first one that has a place.
+    constexpr int Pas = 2 * Marge;
+    auto plusGrande = [](int de, int a, const auto& convient) -> std::optional<int> {
+        for (int v = de;; v = std::max(a, v - Pas)) {
+            if (convient(v)) {
+                int meilleure = v;
+                for (int w = std::min(de, v + Pas - 1); w > v; --w)
+                    if (convient(w)) {
+                        meilleure = w;
+                        break;
+                    }
+                return meilleure;
+            }
+            if (v == a) return std::nullopt;
         }
-        p.moveLeft(droite ? ecran.right() + 1 - Marge - voulue - Marge - p.width()
-                          : ecran.left() + Marge + voulue + Marge);
-        place = voulue;
+    };
+    // As high as it can be, then as wide as it can be at that height.
+    const std::optional<int> hauteur =
+        plusGrande(pref.height(), mini.height(), [&](int h) { return place(mini.width(), h).has_value(); });
+    if (!hauteur) return auMieux(QSize(mini.width(), pref.height()), principale, occupees, ecran);
+    const std::optional<int> largeur =
+        plusGrande(pref.width(), mini.width(), [&](int l) { return place(l, *hauteur).has_value(); });
+    return *place(*largeur, *hauteur);
+}
+
+Depart depart(const QRect& principale, QSize minimum, QSize prefere, QSize instantCommander,
+              const QRect& ecran) {
+    Depart d{dansLEcran(principale, ecran), {}};
+    QRect& p = d.principale;
+    const int aCote = ecran.width() - p.width() - 3 * Marge;
+    if (aCote >= minimum.width()) {
+        // Side by side, centred together.
+        const int largeur = std::min(prefere.width(), aCote);
+        p.moveLeft(ecran.left() + (ecran.width() - p.width() - Marge - largeur) / 2);
+        d.arene = redimensionnable(minimum, prefere, p, {}, ecran);
+        if (!libre(instantCommander, p, {d.arene}, ecran)) {
+            QRect enHaut = p;
+            enHaut.moveTop(ecran.top() + Marge);
+            const QRect arene = redimensionnable(minimum, prefere, enHaut, {}, ecran);
+            if (libre(instantCommander, enHaut, {arene}, ecran)) d = {enHaut, arene};
+        }
+    } else if (ecran.width() - p.width() - Marge >= minimum.width()) {
+        // Side by side all the same, against the screen's edges.
+        p.moveLeft(ecran.left());
+        const int hauteur = std::min(prefere.height(), ecran.height());
+        const int y = std::clamp(p.top(), ecran.top(), ecran.bottom() + 1 - hauteur);
+        d.arene = QRect(p.right() + 1 + Marge, y,
+                        std::min(prefere.width(), ecran.right() - p.right() - Marge), hauteur);
+    } else if (ecran.height() - p.height() - 3 * Marge >= minimum.height()) {
+        // One above the other.
+        p.moveTop(ecran.top() + Marge);
+        d.arene = redimensionnable(minimum, prefere, p, {}, ecran);
+    } else {
+        p.moveLeft(ecran.left() + Marge);
+        d.principale = dansLEcran(p, ecran);
+        d.arene = redimensionnable(minimum, prefere, p, {}, ecran);
     }
-    const int largeur = std::min(prefere.width(), place);
-    const int x = droite ? p.right() + 1 + Marge : p.left() - Marge - largeur;
-    const int hauteur = std::min(prefere.height(), ecran.height() - 2 * Marge);
-    const int y = std::clamp(p.top(), ecran.top() + Marge, ecran.bottom() + 1 - Marge - hauteur);
-    c.arene = QRect(x, y, largeur, hauteur);
-    if (!libre(instantCommander, p, {c.arene}, ecran)) {
-        const int reduite =
-            std::min(prefere.height(), ecran.height() - 3 * Marge - instantCommander.height());
-        if (reduite >= minimum.height()) c.arene = QRect(x, ecran.top() + Marge, largeur, reduite);
-    }
-    return c;
+    return d;
 }
 
 } // namespace Placement

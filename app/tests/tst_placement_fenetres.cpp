@@ -63,6 +63,8 @@ private slots:
         if (simulateur) {
             auto* arene = FenetreUnique<FenetreArene>::Instance(false);
             QVERIFY(arene && arene->isVisible());
+            // As high as its column needs, the panel at a stop included.
+            QCOMPARE(arene->height(), arene->tailleEntiere().height());
             separes << arene;
         } else {
             // With nothing to make room for, the main window stays centred.
@@ -98,10 +100,13 @@ private slots:
             QVERIFY2(separees(separes), qPrintable(nomsDe(toutes)));
             QCOMPARE(F->frameGeometry(), principale);
         }
-        // Each stands against the main window or against a window that does.
-        QVERIFY2(frm_ICMD::Instance(false)->frameGeometry().left() == F->frameGeometry().right() + 1 + 8 ||
-                     frm_ICMD::Instance(false)->frameGeometry().right() + 1 + 8 == F->frameGeometry().left(),
-                 qPrintable(nomsDe(toutes)));
+        // The Instant Commander stands against the main window, beside it or under it.
+        const QRect p = F->frameGeometry(), i = frm_ICMD::Instance(false)->frameGeometry();
+        const bool aCote = (i.left() == p.right() + 1 + 8 || i.right() + 1 + 8 == p.left()) &&
+                           i.top() <= p.bottom() && p.top() <= i.bottom();
+        const bool dessous = (i.top() == p.bottom() + 1 + 8 || i.bottom() + 1 + 8 == p.top()) &&
+                             i.left() <= p.right() && p.left() <= i.right();
+        QVERIFY2(aCote || dessous, qPrintable(nomsDe(toutes)));
     }
 };
 

@@ -7,7 +7,11 @@
 #include "compiler/Compilateur.h"
 #include "sim/LigneSimulee.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLayout>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,6 +138,56 @@ private slots:
         b.cliquerMarge(b.rangDe(0x100));
         QVERIFY(b.points.isEmpty());
         QVERIFY(b.f.ligneSource->text().startsWith(u"Pas de point d'arrêt à 0100"_s));
+    }
+
+    // At the size the window opens with, the column beside the arena shows whole, its last buttons
+    // too, while the robot runs and while it stands at a breakpoint with the panel and the line
+    // said; and that size asks little more than that (three lines at most). Under the program's
+    // small face and style sheet too, which change every control's height.
+    void tailleEntiere_data() {
+        QTest::addColumn<bool>("styleDuProgramme");
+        QTest::newRow("seule") << false;
+        QTest::newRow("sous le style du programme") << true;
+    }
+    void tailleEntiere() {
+        QFETCH(bool, styleDuProgramme);
+        const QFont avant = QApplication::font();
+        auto remettre = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(avant);
+        });
+        if (styleDuProgramme) {
+            QFont petite(u"Liberation Sans"_s);
+            petite.setPixelSize(10);
+            QApplication::setFont(petite);
+            qApp->setStyleSheet(u"QPushButton { padding: 0px; }"_s);
+        }
+        Banc b;
+        QVERIFY(QTest::qWaitForWindowExposed(&b.f));
+        const QSize taille = b.f.size();
+
+        QCOMPARE(b.f.tailleEntiere(), taille);
+        QWidget* colonne = b.f.defilement->widget();
+        auto entiere = [&] {
+            const QWidget* vue = b.f.defilement->viewport();
+            return b.f.defilement->verticalScrollBar()->maximum() == 0 &&
+                   b.f.reinitialiser->mapTo(vue, QPoint(0, b.f.reinitialiser->height())).y() <=
+                       vue->height() &&
+                   b.f.unPas->mapTo(vue, QPoint(0, b.f.unPas->height())).y() <= vue->height();
+        };
+        b.robot.lancer(0x100);
+        QTRY_VERIFY(b.f.anime());
+        QTRY_VERIFY(b.f.instantane().instructions > 0);
+        QTRY_VERIFY(entiere());
+        b.cliquerMarge(b.rangDe(0x102));
+        QTRY_VERIFY(b.f.panneauArret->isVisible());
+        QTRY_VERIFY(b.f.ligneSource->isVisible());
+        QTRY_VERIFY(entiere());
+        const QMargins m = b.f.layout()->contentsMargins();
+        const int demande =
+            colonne->heightForWidth(b.f.defilement->viewport()->width()) + m.top() + m.bottom();
+        QVERIFY2(taille.height() <= demande + 3 * b.f.fontMetrics().lineSpacing(),
+                 qPrintable(u"%1 pour %2"_s.arg(taille.height()).arg(demande)));
     }
 
     // The chart draws a row per bit of the report and per beacon; "Exporter" writes its CSV.
