@@ -20,7 +20,7 @@ struct Etiquette {
 struct Ligne {
     int adresse = -1; // the instruction's address; -1 for a label's own line
     QString texte;
-    int source = 0;      // the line of the program compiled that gave the instruction, 0 for none
+    int source = 0;        // the line of the program compiled that gave the instruction, 0 for none
     bool premiere = false; // the first instruction of that line's statement
 };
 

@@ -40,26 +40,29 @@ void ModeleListing::definir(QList<Listing::Ligne> lignes, const ProgrammeCompile
         // The line's number before the first instruction of its statement; its text in the
         // row's tooltip.
         if (source)
-            Textes.append((l.premiere ? QString::number(l.source).rightJustified(Largeur_Numero) : QString(Largeur_Numero, u' ')) +
+            Textes.append((l.premiere ? QString::number(l.source).rightJustified(Largeur_Numero)
+                                      : QString(Largeur_Numero, u' ')) +
                           QStringLiteral("  ") + l.texte);
         else
             Textes.append(l.texte);
-        Bulles.append(source && l.source > 0
-                          ? QStringLiteral("ligne %1 : ").arg(l.source) + source->texteLigne(l.source).trimmed()
-                          : QString());
+        Bulles.append(source && l.source > 0 ? QStringLiteral("ligne %1 : ").arg(l.source) +
+                                                   source->texteLigne(l.source).trimmed()
+                                             : QString());
     }
     endResetModel();
 }
 
 void ModeleListing::changerRangs(const std::function<bool(const Listing::Ligne&)>& concerne) {
     for (int r = 0; r < Lignes.size(); ++r)
-        if (concerne(Lignes[r])) emit dataChanged(index(r), index(r), {Qt::BackgroundRole, Qt::DecorationRole});
+        if (concerne(Lignes[r]))
+            emit dataChanged(index(r), index(r), {Qt::BackgroundRole, Qt::DecorationRole});
 }
 
 void ModeleListing::surlignerSource(int ligne) {
     if (ligne == Ligne_Source) return;
     const int ancienne = std::exchange(Ligne_Source, ligne);
-    changerRangs([&](const Listing::Ligne& l) { return l.source > 0 && (l.source == ancienne || l.source == ligne); });
+    changerRangs(
+        [&](const Listing::Ligne& l) { return l.source > 0 && (l.source == ancienne || l.source == ligne); });
 }
 
 void ModeleListing::definirPointsArret(const QList<int>& lignes) {

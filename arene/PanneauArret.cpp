@@ -94,8 +94,8 @@ bool PanneauArret::estArrete(const RobotArene::Instantane& i) {
     return false;
 }
 
-std::array<QString, PanneauArret::Nombre_Rangs> PanneauArret::textes(const RobotArene::Instantane& i,
-                                                                       const std::optional<ProgrammeCompile>& source) {
+std::array<QString, PanneauArret::Nombre_Rangs>
+PanneauArret::textes(const RobotArene::Instantane& i, const std::optional<ProgrammeCompile>& source) {
     std::array<QString, Nombre_Rangs> t;
     // The program counter: the instruction the robot carries out next, its bytes from the listed
     // range.
@@ -115,12 +115,14 @@ std::array<QString, PanneauArret::Nombre_Rangs> PanneauArret::textes(const Robot
     t[Retours] = retours.isEmpty() ? u"aucun"_s : retours.join(u", "_s);
     t[Vitesses] = u"V1 %1, V2 %2"_s.arg(i.vitesse1).arg(i.vitesse2);
     t[Moteurs] = i.moteurs ? u"en marche : G %1, D %2"_s.arg(sens(i.sens1), sens(i.sens2)) : u"arrêtés"_s;
-    t[Capteurs] = u"$"_s + Texte::octetHex(quint64(i.octetCapteurs)) + u" : "_s + nomsCapteurs(i.octetCapteurs);
+    t[Capteurs] =
+        u"$"_s + Texte::octetHex(quint64(i.octetCapteurs)) + u" : "_s + nomsCapteurs(i.octetCapteurs);
     QStringList attente;
     if (i.attenteMarche >= 0) attente << u"fin du R "_s + secondes(i.attenteMarche);
     if (i.attenteInstruction > 0) attente << u"instruction "_s + secondes(i.attenteInstruction);
     t[Attente] = attente.isEmpty() ? u"rien"_s : attente.join(u" ; "_s);
-    QString options = u"%1, %2"_s.arg(Texte::octetHex(quint64(i.options1)), Texte::octetHex(quint64(i.options2)));
+    QString options =
+        u"%1, %2"_s.arg(Texte::octetHex(quint64(i.options1)), Texte::octetHex(quint64(i.options2)));
     if (const QString n = nomsOptions(i.options1); !n.isEmpty()) options += u" ("_s + n + u')';
     t[Options] = options;
     return t;

@@ -35,7 +35,7 @@ public:
     static bool estArrete(const RobotArene::Instantane& i);
     // The texts of the rows for a snapshot.
     static std::array<QString, Nombre_Rangs> textes(const RobotArene::Instantane& i,
-                                                   const std::optional<ProgrammeCompile>& source);
+                                                    const std::optional<ProgrammeCompile>& source);
 
 private:
     std::array<QLabel*, Nombre_Rangs> Valeurs{};
@@ -43,6 +43,6 @@ private:
     std::array<QString, Nombre_Rangs> Actuels;    // at the stop shown
     std::array<bool, Nombre_Rangs> Ressort{};
     bool Arrete = false;
-    bool Vu = false;           // a stop was shown already
+    bool Vu = false;          // a stop was shown already
     qint64 Instructions = -1; // at the stop shown: a step while stopped is a new stop
 };

@@ -240,10 +240,10 @@ QString fenetre(qint64 pid, const QString& titre) {
     QElapsedTimer h;
     h.start();
     while (h.elapsed() < 30000) {
-        const QString w = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"),
-                                   QString::number(pid), QStringLiteral("--name"), titre})
-                              .section(u'\n', 0, 0);
+        const QString w =
+            xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titre})
+                .section(u'\n', 0, 0);
         if (!w.isEmpty()) return w;
         patienter(200);
     }
@@ -280,19 +280,20 @@ void lancerParLaFenetre(const QString& w, double echelle) {
     constexpr int Envoi_X = 5280, Envoi_Y = 480;        // the frame "Zone d'envoi"
     constexpr int Automate_X = 5160, Automate_Y = 4320; // the frame "Automate"
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), w});
-    f.cliquer(5280, 4560, 615, 375); // COM: the "Automate" frame
+    f.cliquer(5280, 4560, 615, 375);                            // COM: the "Automate" frame
     f.cliquer(Automate_X + 2880, Automate_Y + 240, 2535, 2295); // the editor Text3
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-    for (const char* ligne : {"V1 150", "V2 150", "BOUCLE:", "MF 0", "R 1", "IF CD GOTO TOURNE", "GOTO BOUCLE",
-                              "TOURNE:", "MB 0", "R 2", "MR 2", "R 5", "GOTO BOUCLE"}) {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QString::fromLatin1(ligne)});
+    for (const char* ligne : {"V1 150", "V2 150", "BOUCLE:", "MF 0", "R 1", "IF CD GOTO TOURNE",
+                              "GOTO BOUCLE", "TOURNE:", "MB 0", "R 2", "MR 2", "R 5", "GOTO BOUCLE"}) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                 QString::fromLatin1(ligne)});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
-    f.cliquer(Envoi_X + 4560, Envoi_Y + 1200, 855, 255); // Compile
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1200, 855, 255);  // Compile
     f.cliquer(Envoi_X + 1800, Envoi_Y + 2640, 1215, 255); // Load rapide
-    f.cliquer(Envoi_X + 4560, Envoi_Y + 1560, 855, 255); // Load
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1560, 855, 255);  // Load
     patienter(5000);                                      // 30 bytes at the robot's pace
-    f.cliquer(Envoi_X + 4560, Envoi_Y + 1920, 855, 255); // RUN_IN
+    f.cliquer(Envoi_X + 4560, Envoi_Y + 1920, 855, 255);  // RUN_IN
 }
 
 // The robot's program written at 0100 and started, over its own line, answers drained as they come.
@@ -348,7 +349,8 @@ Mesure mesurerProgramme(const QString& dossier, bool ormel, double echelle, QStr
     }
     const QString pty = ormel ? QString() : pseudoTerminal(p);
     const QString arene = fenetre(p.processId(), QStringLiteral("Arène du robot simulé"));
-    const QString principale = ormel ? fenetre(p.processId(), QStringLiteral("Kelvo Robot Commander")) : QString();
+    const QString principale =
+        ormel ? fenetre(p.processId(), QStringLiteral("Kelvo Robot Commander")) : QString();
     if ((!ormel && pty.isEmpty()) || arene.isEmpty() || (ormel && principale.isEmpty())) {
         *erreur = !ormel && pty.isEmpty() ? QStringLiteral("pas de pseudo-terminal du robot")
                   : arene.isEmpty()       ? QStringLiteral("pas de fenêtre de l'arène")

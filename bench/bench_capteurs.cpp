@@ -43,8 +43,9 @@ void Reecrire(benchmark::State& state) {
 }
 BENCHMARK(Reecrire)->Arg(5000);
 
-// A report kept for the charts, a change each time, the minute full (1,700 reports a second,
-// 25,600 bytes of reports a second, for a minute): what the receive path pays per report.
+// A report kept for the charts, a change each time, one a millisecond, the minute full (60,000
+// changes kept): what the receive path pays per report. A flood of 25,600 bytes of reports a
+// second is some 1,700 reports a second.
 void Historique_NoterRapport(benchmark::State& state) {
     HistoriqueCapteurs h;
     qint64 t = 0;

@@ -99,14 +99,14 @@ private:
 
     LogiqueRobot& Logique;
     QByteArray LigneEnCours;
-    Instant DebutLigne{};       // when the first character of the line in progress arrived
-    Instant FinReceptionPc{};   // when the PC's last byte so far has crossed the wire
-    Instant FinEmission{};      // when the robot's last answer so far has crossed the wire
-    Instant FinReponses{};      // when the last answer to a line is due to leave
-    Instant Libre{};            // when the robot is done with the last line it took (its write)
-    Instant Demarre{};          // a line that comes before this finds the robot still starting
+    Instant DebutLigne{};         // when the first character of the line in progress arrived
+    Instant FinReceptionPc{};     // when the PC's last byte so far has crossed the wire
+    Instant FinEmission{};        // when the robot's last answer so far has crossed the wire
+    Instant FinReponses{};        // when the last answer to a line is due to leave
+    Instant Libre{};              // when the robot is done with the last line it took (its write)
+    Instant Demarre{};            // a line that comes before this finds the robot still starting
     bool DemarreALaLigne = false; // the robot is starting until a line comes
-    std::deque<Depart> Departs; // answers waiting for their time, in order
+    std::deque<Depart> Departs;   // answers waiting for their time, in order
     QList<LigneRecue> Lignes;
     QByteArray Octets;
     int Bauds = 0;

@@ -109,10 +109,12 @@ QStringList etatFinal(const LogiqueRobot& robot, const ProgrammeCompile* source)
 }
 
 FinExecution executerAutonome(LogiqueRobot& robot, qint64 duree, bool trace,
-                              const std::function<void(const QString&)>& ecrire, const ProgrammeCompile* source) {
+                              const std::function<void(const QString&)>& ecrire,
+                              const ProgrammeCompile* source) {
     if (trace) {
         ecrire(titresTrace(source));
-        robot.definirObservateur([&ecrire, source](const EvenementTrace& e) { ecrire(ligneTrace(e, source)); });
+        robot.definirObservateur(
+            [&ecrire, source](const EvenementTrace& e) { ecrire(ligneTrace(e, source)); });
     }
     // Step by step of the world, so the run ends within a step of the program's end.
     const qint64 fin = robot.temps() + std::max<qint64>(duree, 0);
@@ -128,7 +130,9 @@ FinExecution executerAutonome(LogiqueRobot& robot, qint64 duree, bool trace,
     robot.definirObservateur({});
     if (point) {
         const QString l = ligneSource(source, robot.compteurProgramme());
-        ecrire(u"arrêt avant "_s + (l.isEmpty() ? u"l'instruction à "_s + Texte::adresseHex(quint64(robot.compteurProgramme())) : u"la "_s + l));
+        ecrire(u"arrêt avant "_s +
+               (l.isEmpty() ? u"l'instruction à "_s + Texte::adresseHex(quint64(robot.compteurProgramme()))
+                            : u"la "_s + l));
     }
     for (const QString& ligne : etatFinal(robot, source))
         ecrire(ligne);

@@ -36,8 +36,9 @@ int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
         bool ok = false;
         const int n = v.trimmed().toInt(&ok);
         if (!ok || n < 1)
-            return Arguments::refuser(Arguments::Executable::OrmelSim, erreurs,
-                                      u"ligne d'arrêt invalide : « %1 » (un numéro de ligne, 1 ou plus)"_s.arg(v));
+            return Arguments::refuser(
+                Arguments::Executable::OrmelSim, erreurs,
+                u"ligne d'arrêt invalide : « %1 » (un numéro de ligne, 1 ou plus)"_s.arg(v));
         lignesArret.append(n);
     }
 
@@ -59,17 +60,20 @@ int executerEnLigneDeCommande(const Arguments::Appel& appel, FILE* sortie, FILE*
     // A breakpoint is a line of the program: code without its lines has none.
     QList<int> adressesArret;
     if (!lignesArret.isEmpty() && !programme)
-        return Arguments::refuser(Arguments::Executable::OrmelSim, erreurs,
-                                  u"--arret demande un programme du robot : « %1 » est du code octet, sans lignes"_s.arg(
-                                      NomsDeFichiers::affichable(fichier)));
+        return Arguments::refuser(
+            Arguments::Executable::OrmelSim, erreurs,
+            u"--arret demande un programme du robot : « %1 » est du code octet, sans lignes"_s.arg(
+                NomsDeFichiers::affichable(fichier)));
     for (const int n : lignesArret) {
         const int ligne = programme->ligneAvecCode(n);
         if (ligne == 0)
-            return Arguments::refuser(Arguments::Executable::OrmelSim, erreurs,
-                                      u"--arret %1 : aucune instruction à cette ligne ni après elle"_s.arg(n));
-        if (ligne != n)
-            Texte::ecrireLigne(erreurs, u"ormel-sim : la ligne %1 ne donne pas d'instruction ; l'arrêt est "
-                                        u"avant la ligne %2"_s.arg(n).arg(ligne));
+            return Arguments::refuser(
+                Arguments::Executable::OrmelSim, erreurs,
+                u"--arret %1 : aucune instruction à cette ligne ni après elle"_s.arg(n));
+        if (ligne != n) {
+            const QString avis = u"la ligne %1 ne donne pas d'instruction ; l'arrêt est avant la ligne %2"_s;
+            Texte::ecrireLigne(erreurs, u"ormel-sim : "_s + avis.arg(n).arg(ligne));
+        }
         adressesArret.append(programme->adresseDeLigne(ligne));
     }
     if (depart + octets.size() > LogiqueRobot::Taille_Eeprom) {

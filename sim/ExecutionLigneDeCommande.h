@@ -13,8 +13,8 @@ namespace SortieExecution {
 inline constexpr int Terminee = 0;         // the program ended on END
 inline constexpr int FichierIllisible = 1; // the file cannot be read, or its code does not fit
 inline constexpr int ArgumentsInvalides = 2;
-inline constexpr int Faute = 3;    // the robot stopped on a fault
-inline constexpr int EnMarche = 4; // the program still ran when the time was up
+inline constexpr int Faute = 3;      // the robot stopped on a fault
+inline constexpr int EnMarche = 4;   // the program still ran when the time was up
 inline constexpr int PointArret = 5; // the program came to a line of --arret
 } // namespace SortieExecution
 

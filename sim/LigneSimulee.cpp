@@ -168,7 +168,8 @@ bool LigneSimulee::unPasSource() {
     return fait;
 }
 
-void LigneSimulee::definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) {
+void LigneSimulee::definirSource(const QList<Executeur::Instruction>& instructions,
+                                 const QList<int>& pointsArret) {
     Logique.definirInstructions(instructions);
     Logique.definirPointsArret(pointsArret);
     changer();

@@ -63,7 +63,8 @@ public:
     int facteurTemps() const override { return Bout.facteurTemps(); }
     bool unPas() override;
     bool unPasSource() override;
-    void definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) override;
+    void definirSource(const QList<Executeur::Instruction>& instructions,
+                       const QList<int>& pointsArret) override;
     void definirAvis(std::function<void()> avis) override { Avis = std::move(avis); }
 
 private:

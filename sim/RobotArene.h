@@ -56,7 +56,7 @@ public:
         bool moteurs = false;
         qint64 attenteMarche = -1;      // microseconds left of an R, -1 for none
         qint64 attenteInstruction = -1; // until the next instruction of a program that runs
-        int options1 = 0; // the option bytes, EEPROM 0000 and 0001
+        int options1 = 0;               // the option bytes, EEPROM 0000 and 0001
         int options2 = 0;
         int pointeurDonnees = 0;
         int tirs = 0;
@@ -86,7 +86,8 @@ public:
     virtual bool unPasSource() = 0;
     // Where the program's statements stand and the breakpoints, by address, as a view found them
     // through the program compiled: the robot stops before a breakpoint, its time suspended.
-    virtual void definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) = 0;
+    virtual void definirSource(const QList<Executeur::Instruction>& instructions,
+                               const QList<int>& pointsArret) = 0;
 
     // Called whenever the robot may have changed: a line came, its time moved on, something
     // outside changed it. It must only take note (post an event, set a flag): it may come from

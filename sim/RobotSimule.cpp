@@ -321,7 +321,8 @@ bool RobotSimule::unPasSource() {
     return fait;
 }
 
-void RobotSimule::definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) {
+void RobotSimule::definirSource(const QList<Executeur::Instruction>& instructions,
+                                const QList<int>& pointsArret) {
     std::lock_guard l(Verrou);
     Logique.definirInstructions(instructions);
     Logique.definirPointsArret(pointsArret);

@@ -66,7 +66,8 @@ public:
     int facteurTemps() const override;
     bool unPas() override;
     bool unPasSource() override;
-    void definirSource(const QList<Executeur::Instruction>& instructions, const QList<int>& pointsArret) override;
+    void definirSource(const QList<Executeur::Instruction>& instructions,
+                       const QList<int>& pointsArret) override;
     void definirAvis(std::function<void()> avis) override;
 
     // The line's own speed and the EEPROM's write time, so that what a user with a robot would
@@ -114,7 +115,7 @@ private:
     std::thread Fil;
     int Tube[2] = {-1, -1}; // wakes the thread up
     int Maitre = -1;
-    int Esclave = -1; // held open so the master never sees a hang-up while the program is away
+    int Esclave = -1;  // held open so the master never sees a hang-up while the program is away
     int Veilleur = -1; // inotify: sees the program open the device (a board reset on opening)
     int Veille = -1;   // the watch on the current /dev/pts/N
     bool LigneMorte = false;

@@ -78,7 +78,8 @@ void TestExecutionLigneDeCommande::executer_data() {
         << QByteArray("FF FF") << QStringList{u"--duree"_s, u"0"_s} << SortieExecution::ArgumentsInvalides
         << QStringList() << u"durée invalide"_s;
     // A program's lines beside its instructions, and stops at lines.
-    const QByteArray boucle("DEBUT:\nMR 1\nV1 300\n' boucle\nIF CD GOSUB SP\nGOTO DEBUT\nSP:\nMB 0\nRETURN\n");
+    const QByteArray boucle(
+        "DEBUT:\nMR 1\nV1 300\n' boucle\nIF CD GOSUB SP\nGOTO DEBUT\nSP:\nMB 0\nRETURN\n");
     QTest::newRow("trace : la ligne de chaque instruction")
         << boucle << QStringList{u"--trace"_s, u"--duree"_s, u"0.01"_s} << SortieExecution::EnMarche
         << QStringList{u"   temps  adr   code   instruction     capt   x (mm)  y (mm) cap (°)  source"_s,
@@ -105,21 +106,21 @@ void TestExecutionLigneDeCommande::executer_data() {
                        u"retours en attente : 0104 (ligne 2 : END)"_s}
         << QString();
     QTest::newRow("arrêt sur une ligne sans instruction : la suivante")
-        << QByteArray("MR 1\nA:\nMB 1\nEND\n") << QStringList{u"--arret"_s, u"2"_s} << SortieExecution::PointArret
-        << QStringList{u"arrêt avant la ligne 3 : MB 1"_s}
+        << QByteArray("MR 1\nA:\nMB 1\nEND\n") << QStringList{u"--arret"_s, u"2"_s}
+        << SortieExecution::PointArret << QStringList{u"arrêt avant la ligne 3 : MB 1"_s}
         << u"la ligne 2 ne donne pas d'instruction ; l'arrêt est avant la ligne 3"_s;
     QTest::newRow("arrêt jamais atteint : la fin ordinaire")
         << QByteArray("MR 1\nEND\nMB 1\n") << QStringList{u"--arret"_s, u"3"_s} << SortieExecution::Terminee
         << QStringList{u"état : terminé sur END à 0102 (ligne 2 : END)"_s} << QString();
     QTest::newRow("arrêt après la dernière instruction : code 2")
-        << boucle << QStringList{u"--arret"_s, u"12"_s} << SortieExecution::ArgumentsInvalides << QStringList()
-        << u"--arret 12 : aucune instruction à cette ligne ni après elle"_s;
+        << boucle << QStringList{u"--arret"_s, u"12"_s} << SortieExecution::ArgumentsInvalides
+        << QStringList() << u"--arret 12 : aucune instruction à cette ligne ni après elle"_s;
     QTest::newRow("arrêt qui n'est pas un numéro : code 2")
         << boucle << QStringList{u"--arret"_s, u"x"_s} << SortieExecution::ArgumentsInvalides << QStringList()
         << u"ligne d'arrêt invalide : « x »"_s;
     QTest::newRow("arrêt dans du code octet : code 2")
-        << QByteArray("02 00 FF FF") << QStringList{u"--arret"_s, u"1"_s} << SortieExecution::ArgumentsInvalides
-        << QStringList() << u"--arret demande un programme du robot"_s;
+        << QByteArray("02 00 FF FF") << QStringList{u"--arret"_s, u"1"_s}
+        << SortieExecution::ArgumentsInvalides << QStringList() << u"--arret demande un programme du robot"_s;
     QTest::newRow("option inconnue : code 2")
         << QByteArray("FF FF") << QStringList{u"--vite"_s} << SortieExecution::ArgumentsInvalides
         << QStringList() << u"option inconnue : --vite"_s;

@@ -27,7 +27,8 @@ struct Banc {
     }
     void arreterA(const QList<int>& lignes) {
         QList<int> a;
-        for (int l : lignes) a.append(p.adresseDeLigne(l));
+        for (int l : lignes)
+            a.append(p.adresseDeLigne(l));
         robot.definirPointsArret(a);
     }
     int ligne() const { return p.ligneDe(robot.compteurProgramme()); }
@@ -86,8 +87,9 @@ private slots:
         b.robot.prendreArretSurPoint();
         // The Instant Commander's branch on CD to CONTACT, the sensor set by hand.
         const int contact = b.p.adresseDeLigne(5);
-        b.robot.traiterLigne(QByteArrayLiteral("IF00 0E") + QByteArray::number(contact >> 8, 16).rightJustified(2, '0') +
-                             " 0D" + QByteArray::number(contact & 0xFF, 16).rightJustified(2, '0').toUpper());
+        b.robot.traiterLigne(QByteArrayLiteral("IF00 0E") +
+                             QByteArray::number(contact >> 8, 16).rightJustified(2, '0') + " 0D" +
+                             QByteArray::number(contact & 0xFF, 16).rightJustified(2, '0').toUpper());
         b.robot.avancer(10 * Ms);
         QVERIFY(b.ligne() == 3);
         b.robot.changerCapteur(0x18); // CD on, the body free
