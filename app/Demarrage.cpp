@@ -12,6 +12,7 @@
 #include "interface/FenetreUnique.h"
 #include "interface/Interface.h"
 #include "interface/Placement.h"
+#include "interface/PoseFenetre.h"
 #include "interface/Sons.h"
 #include "link/Journal.h"
 #include "link/Liaison.h"
@@ -350,21 +351,12 @@ void Programme::ouvrirPrincipale() {
 
 namespace {
 
-// The window manager's frame around a window, as it is around the main window once that one is
-// shown: the same manager frames them all, and a window not shown yet has no frame to measure.
-QMargins cadreDe(const QWidget* principale) {
-    const QRect dehors = principale->frameGeometry(), dedans = principale->geometry();
-    return {dedans.left() - dehors.left(), dedans.top() - dehors.top(), dehors.right() - dedans.right(),
-            dehors.bottom() - dedans.bottom()};
-}
-
-QSize tailleDe(const QMargins& m) {
-    return {m.left() + m.right(), m.top() + m.bottom()};
-}
-
-bool encadree(const QWidget* w) {
-    return w->frameGeometry() != w->geometry();
-}
+// The frame a window not shown yet is to get is counted as the one around the main window: the
+// same manager frames them all.
+using Placement::cadreDe;
+using Placement::encadree;
+using Placement::poser;
+using Placement::tailleDe;
 
 Placement::Fenetre sorte(const QWidget* w) {
     using Placement::Fenetre;
@@ -409,66 +401,6 @@ protected:
 private:
     std::function<void(QWidget*)> Action;
 };
-
-// A window manager frames a window a moment after it reaches the screen, and may take the place
-// asked for as the window's own, frame left out, or let the window open elsewhere: once the frame
-// is there (or after a while without one) the window is brought to the place meant for its frame,
-// and in any case inside the screen.
-class ApresLeCadre : public QObject {
-public:
-    static constexpr int Intervalle_ms = 10;
-    static constexpr int Essais = 50;
-    // Found among the window's children by its name: the class has no meta-object of its own.
-    static constexpr QLatin1StringView Nom{"ApresLeCadre"};
-
-    ApresLeCadre(QWidget* fenetre, const QRect& voulu, const QRect& ecran)
-        : QObject(fenetre), Fenetre(fenetre), Voulu(voulu), Ecran(ecran) {
-        setObjectName(Nom);
-        Attente.setInterval(Intervalle_ms);
-        connect(&Attente, &QTimer::timeout, this, &ApresLeCadre::regarder);
-        Attente.start();
-    }
-
-private:
-    void regarder() {
-        if (!Fenetre->isVisible()) return finir();
-        if (!encadree(Fenetre) && ++Vus < Essais) return;
-        if (encadree(Fenetre) && Fenetre->frameGeometry().topLeft() != Voulu.topLeft())
-            Fenetre->move(Voulu.topLeft());
-        const QRect cadre = Fenetre->frameGeometry();
-        if (!Ecran.contains(cadre)) {
-            QRect r = cadre;
-            r.moveLeft(std::max(Ecran.left(), std::min(r.left(), Ecran.right() + 1 - r.width())));
-            r.moveTop(std::max(Ecran.top(), std::min(r.top(), Ecran.bottom() + 1 - r.height())));
-            Fenetre->move(r.topLeft());
-        }
-        finir();
-    }
-    void finir() {
-        Attente.stop();
-        deleteLater();
-    }
-
-    QWidget* Fenetre;
-    QRect Voulu, Ecran;
-    QTimer Attente;
-    int Vus = 0;
-};
-
-// Puts a window at an outer rectangle. A window already framed is moved by its frame; one not
-// framed yet is given the place inside its frame to come, the window manager's frame around it.
-void poser(QWidget* fenetre, const QRect& exterieur, const QMargins& cadre, const QRect& ecran) {
-    if (encadree(fenetre)) {
-        fenetre->resize(exterieur.size() - tailleDe(cadreDe(fenetre)));
-        fenetre->move(exterieur.topLeft());
-    } else {
-        fenetre->setGeometry(exterieur.marginsRemoved(cadre));
-    }
-    // A place asked for again replaces the one still waiting for the frame.
-    for (QObject* avant : fenetre->findChildren<QObject*>(ApresLeCadre::Nom, Qt::FindDirectChildrenOnly))
-        delete avant;
-    new ApresLeCadre(fenetre, exterieur, ecran);
-}
 
 } // namespace
 

@@ -4,11 +4,14 @@
 // shows its arena in a window as well.
 #include "arene/FenetreArene.h"
 #include "arguments/Arguments.h"
+#include "interface/Placement.h"
+#include "interface/PoseFenetre.h"
 #include "sim/ExecutionLigneDeCommande.h"
 #include "sim/RobotSimule.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <chrono>
@@ -288,6 +291,13 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<FenetreArene> vue;
     if (appel.mode() == Arguments::Mode::Arene) {
         vue = std::make_unique<FenetreArene>(robot);
+        // Centred, inside the screen with its frame once the window manager has put one.
+        if (const QScreen* ecran = vue->screen()) {
+            const QRect zone = ecran->availableGeometry();
+            vue->resize(
+                vue->size().boundedTo(zone.size() - QSize(2 * Placement::Marge, 2 * Placement::Marge)));
+            Placement::poser(vue.get(), Placement::auCentre(vue->size(), zone), QMargins(), zone);
+        }
         vue->show();
     }
     return app.exec();

@@ -229,14 +229,18 @@ bool frm_ICMD::Envoyer(const QString& ligne) {
 }
 
 void frm_ICMD::afficherCapteurs(int octet) {
-    auto colorer = [](QLabel* l, bool allume) { definirFond(l, allume ? Vert : Rouge); };
-    colorer(Label5, octet & RapportCapteur::Bit_Radar_Gauche);
-    colorer(Label9, octet & RapportCapteur::Bit_Radar_Droit);
-    colorer(Label4, octet & RapportCapteur::Bit_Bordure_Gauche);
-    colorer(Label3, octet & RapportCapteur::Bit_Bordure_Droit);
+    auto colorer = [&](QLabel* l, int bit) {
+        if ((octet & bit) != (Capteurs_Affiches & bit)) definirFond(l, octet & bit ? Vert : Rouge);
+    };
+    colorer(Label5, RapportCapteur::Bit_Radar_Gauche);
+    colorer(Label9, RapportCapteur::Bit_Radar_Droit);
+    colorer(Label4, RapportCapteur::Bit_Bordure_Gauche);
+    colorer(Label3, RapportCapteur::Bit_Bordure_Droit);
+    Capteurs_Affiches = octet;
 }
 
 // The "choc" indicator, which nothing else colours, shows bit 8 once its pause is over.
 void frm_ICMD::afficherChoc(bool present) {
-    definirFond(Label6, present ? Vert : Rouge);
+    if (present != Choc_Affiche) definirFond(Label6, present ? Vert : Rouge);
+    Choc_Affiche = present;
 }

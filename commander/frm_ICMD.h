@@ -187,4 +187,10 @@ private:
     Liens Lien;
     QString Titre_Avant_Progression; // the caption a load's progress replaced
     bool En_Progression = false;
+    // What the sensor indicators show: the bits of the last report shown (all green at load),
+    // and the bit-8 one. A robot reporting a thousand times a second changes a bit or two each
+    // time; an indicator already in its colour is not set again, which costs its palette's
+    // resolution and passing down even when nothing changes.
+    int Capteurs_Affiches = 0xF0;
+    bool Choc_Affiche = true;
 };

@@ -4,6 +4,7 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMediaDevices>
 #include <QPointer>
@@ -22,11 +23,30 @@ struct Etat {
     // The file asked for while its player was still loading; it plays once ready unless
     // another sound was asked for meanwhile.
     QString Attendu;
+    // Where each name was found, and when: a robot reporting a thousand times a second bonks as
+    // often, and each search asks the system about the file in every folder. A file put in
+    // place or taken away is seen within the second.
+    struct Trouve {
+        QString Chemin;
+        QElapsedTimer Depuis;
+    };
+    QHash<QString, Trouve> Chemins;
 };
 
 Etat& Etat_Sons() {
     static Etat etat;
     return etat;
+}
+
+constexpr int Validite_Chemin_ms = 1000;
+
+QString cheminConnu(const QString& nom) {
+    Etat::Trouve& t = Etat_Sons().Chemins[nom];
+    if (!t.Depuis.isValid() || t.Depuis.hasExpired(Validite_Chemin_ms)) {
+        t.Chemin = Sons::Chemin(nom);
+        t.Depuis.start();
+    }
+    return t.Chemin;
 }
 
 QSoundEffect* Effet(const QString& chemin) {
@@ -64,7 +84,7 @@ void Jouer(const QString& nom) {
     ++etat.Comptes[nom];
 
     if (!QCoreApplication::instance()) return;
-    const QString chemin = Chemin(nom);
+    const QString chemin = cheminConnu(nom);
     if (chemin.isEmpty()) return;
     // Without an audio output QSoundEffect warns and then reports itself playing for ever;
     // such a machine simply stays silent.
@@ -101,6 +121,7 @@ void Oublier() {
     Etat& etat = Etat_Sons();
     etat.Dernier.clear();
     etat.Comptes.clear();
+    etat.Chemins.clear();
 }
 
 } // namespace Sons

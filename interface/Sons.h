@@ -14,7 +14,7 @@ void Jouer(const QString& nom);
 // not it could be heard (a machine without audio still records what it would have played).
 QString Dernier();
 int Compte(const QString& nom);
-// Forgets the counts and the last name.
+// Forgets the counts and the last name, and where the files were found.
 void Oublier();
 
 // The file that Jouer plays for nom, found among the program's resources (Ressources::Chemin);

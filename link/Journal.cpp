@@ -33,6 +33,10 @@ namespace {
 
 static_assert(std::atomic<qsizetype>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+// Why a journal written to a named pipe stops when its reader holds the pipe but reads no more.
+const QString Raison_Lecteur_Lent =
+    u"le programme qui lit le tube nommé ne suit plus ce que la session y écrit"_s;
+
 qsizetype ecrireBrut(const TamponJournal& t, const char* p, qsizetype n) {
     return JournalSysteme::ecrire(t.fd, t.tube, p, n);
 }
@@ -155,7 +159,7 @@ void Journal::ajouter(const char* p, qsizetype n) {
     }
     if (t.rempli.load() + n > Taille_Tampon) {
         if (t.rempli.load() > 0) {
-            echouer(u"le programme qui lit le tube nommé ne suit plus ce que la session y écrit"_s);
+            echouer(Raison_Lecteur_Lent);
             return;
         }
         // A line longer than the block goes out at once.
@@ -166,7 +170,7 @@ void Journal::ajouter(const char* p, qsizetype n) {
                 return;
             }
             if (k == 0) {
-                echouer(u"le programme qui lit le tube nommé ne suit plus ce que la session y écrit"_s);
+                echouer(Raison_Lecteur_Lent);
                 return;
             }
             fait += k;

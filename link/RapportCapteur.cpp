@@ -17,7 +17,9 @@ Analyse Chercher(const QString& zone, qsizetype depuis) {
 }
 
 QString Reecrire(const QString& zone, qsizetype p) {
-    return zone.left(p - 1) + QStringLiteral("Capteur") + zone.mid(p + 7);
+    QString r = zone;
+    r.replace(p - 1, Longueur_Reecrite, QString::fromUtf16(Mot_Reecrit));
+    return r;
 }
 
 } // namespace RapportCapteur

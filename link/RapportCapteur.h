@@ -16,6 +16,9 @@ Analyse Chercher(const QString& zone, qsizetype depuis = 0);
 // The zone with the seven letters at p and the character after them replaced by "Capteur",
 // so the same report is not found again.
 QString Reecrire(const QString& zone, qsizetype p);
+// What that rewrite replaces, counted from the "C", and what it puts there.
+constexpr qsizetype Longueur_Reecrite = 8;
+inline constexpr char16_t Mot_Reecrit[] = u"Capteur";
 
 // Bits of the sensor byte and what they show.
 constexpr int Bit_Radar_Gauche = 128;

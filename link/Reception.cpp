@@ -34,20 +34,27 @@ int LargeurCode(QChar c) {
     return (code >= 100 ? 3 : code >= 10 ? 2 : 1) + 2;
 }
 
-QString CodesAscii(const QString& zone) {
-    QString s;
-    s.reserve(zone.size() * 5);
-    char tampon[8];
+qsizetype LargeurCodes(QStringView texte) {
+    qsizetype n = 0;
+    for (QChar c : texte)
+        n += LargeurCode(c);
+    return n;
+}
+
+QString CodesAscii(QStringView zone) {
+    // Written straight into the text: appended entry by entry, a zone of 5000 characters cost
+    // a conversion call for each.
+    QString s(zone.size() * 5, Qt::Uninitialized);
+    QChar* d = s.data();
     for (QChar c : zone) {
         const int code = codeDe(c);
-        int n = 0;
-        tampon[n++] = ' ';
-        if (code >= 100) tampon[n++] = char('0' + code / 100);
-        if (code >= 10) tampon[n++] = char('0' + (code / 10) % 10);
-        tampon[n++] = char('0' + code % 10);
-        tampon[n++] = ' ';
-        s.append(QLatin1String(tampon, n));
+        *d++ = u' ';
+        if (code >= 100) *d++ = QChar(u'0' + code / 100);
+        if (code >= 10) *d++ = QChar(u'0' + (code / 10) % 10);
+        *d++ = QChar(u'0' + code % 10);
+        *d++ = u' ';
     }
+    s.truncate(d - s.constData());
     return s;
 }
 

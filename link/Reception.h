@@ -27,8 +27,11 @@ Effet Decider(qsizetype tailleZone, qsizetype tailleCachee, const QString& entre
 bool Ajouter(QString& zone, QString& cachee, QString& sauvegarde, const QString& entree);
 
 // The ASCII-code zone of a receive zone: " 79  75  13  10 " for "OK" CR LF.
-QString CodesAscii(const QString& zone);
+QString CodesAscii(QStringView zone);
 // Width of one character's entry in the ASCII-code zone, its two blanks included.
 int LargeurCode(QChar c);
+// Width of the entries of a text's characters: where they start in the codes of a zone is what
+// the characters before them take.
+qsizetype LargeurCodes(QStringView texte);
 
 } // namespace Reception

@@ -12,7 +12,9 @@ EtapeCapteurs::EtapeCapteurs(Session& session) : S(session) {
     Pause.setInterval(Pause_Choc_ms);
     Pause.setTimerType(Qt::PreciseTimer);
     connect(&Pause, &QTimer::timeout, this, &EtapeCapteurs::finPause);
-    connect(&S.Text5, &Zone::remplace, this, [this] { Sans_Rapport = 0; });
+    // A replaced text is what it was before debut: a word wholly there was looked for already.
+    connect(&S.Text5, &Zone::remplace, this,
+            [this](qsizetype debut, bool) { Sans_Rapport = std::min(Sans_Rapport, debut); });
 }
 
 void EtapeCapteurs::Etape() {
@@ -32,6 +34,8 @@ void EtapeCapteurs::Etape() {
         return;
     }
     Vue = false;
+    // Nothing before the report holds one: once it is rewritten, the search takes up there.
+    Sans_Rapport = std::max(Sans_Rapport, a.p - 1 + (mot - 1));
     emit S.son(u"/Bonk.wav"_s);
     // The byte and one more character have not all arrived: the next tick looks again.
     Incomplet = !a.complet;
@@ -58,8 +62,8 @@ void EtapeCapteurs::reecrire() {
     // its place, but a zone emptied meanwhile (a sender, a RESET, the size limit) no longer holds
     // it, and writing the word into it would put back text that was never received.
     const QString& zone = S.Text5.texte();
-    if (Position > 0 && zone.mid(Position - 1, 7) == u"CAPTEUR"_s)
-        S.Text5.definir(RapportCapteur::Reecrire(zone, Position));
+    if (Position > 0 && QStringView(zone).mid(Position - 1, 7) == u"CAPTEUR"_s)
+        S.reecrireReception(Position - 1, RapportCapteur::Longueur_Reecrite, RapportCapteur::Mot_Reecrit);
     Position = -1;
     // A second report may stand behind the first: the next tick looks for it.
     S.reveillerReception();

@@ -36,8 +36,10 @@ private:
     // A zone searched in vain and not changed since holds no report: the tick has nothing to do.
     bool Vue = false;
     quint64 Revision_Vue = 0;
-    // The zone's first characters hold no report, as long as it is only appended to: the search
-    // takes up where the last one ended in vain, the word's length before it.
+    // The zone's first Sans_Rapport characters hold no whole report word: the search takes up
+    // there, the word's length less one before it. It is where the last search ended in vain, or
+    // where the last report found begins, and goes back to where a replaced text starts to
+    // differ (the report's own rewrite, the zone emptied).
     qsizetype Sans_Rapport = 0;
     bool Incomplet = false;
 };

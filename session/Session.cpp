@@ -127,6 +127,7 @@ bool Session::ouvrirPort() {
     Text2.vider();
     Text5.vider();
     Codes_A_Jour = false;
+    Codes_Depuis = -1;
     bool ouvert = false;
     if (MSComm1 && MSComm1->ouvrir(Reglages)) {
         // Whatever the robot said before the port was opened is not shown.
@@ -180,18 +181,23 @@ void Session::Timer1_Timer() {
                 Text9.definir(entree);
             else
                 Text9.ajouter(entree);
-            const bool codesSuivent = Codes_A_Jour && Text5.revision() == Revision_Apres_Entree;
+            const bool codesSuivent = codesSuiventReception();
             if (e.zoneRepart()) {
                 Text5.definir(entree);
                 Text2.definir(Reception::CodesAscii(entree));
             } else {
                 Text5.ajouter(entree);
-                if (codesSuivent)
+                if (codesSuivent && Codes_Depuis >= 0)
+                    Text2.remplacer(Codes_Decalage, Text2.size() - Codes_Decalage,
+                                    Reception::CodesAscii(QStringView(Text5.texte()).mid(Codes_Depuis)));
+                else if (codesSuivent)
                     Text2.ajouter(Reception::CodesAscii(entree));
                 else
                     Text2.definir(Reception::CodesAscii(Text5.texte()));
             }
             Revision_Apres_Entree = Text5.revision();
+            Revision_Codes = Text2.revision();
+            Codes_Depuis = -1;
             Codes_A_Jour = true;
         }
     }
@@ -207,6 +213,28 @@ void Session::Timer1_Timer() {
     else
         reveiller();
     Dans_Tick = dejaDansTick;
+}
+
+bool Session::codesSuiventReception() const {
+    return Codes_A_Jour && Text5.revision() == Revision_Apres_Entree && Text2.revision() == Revision_Codes;
+}
+
+void Session::reecrireReception(qsizetype debut, qsizetype longueur, QStringView par) {
+    const bool codesSuivent = codesSuiventReception();
+    if (codesSuivent) {
+        // Where the codes of debut stand, counted back from the end of what the ASCII-code zone
+        // still describes rightly: a report is near the zone's end, and the characters before it
+        // keep their codes.
+        const qsizetype fin = Codes_Depuis >= 0 ? Codes_Depuis : Text5.size();
+        if (debut < fin) {
+            const qsizetype decalage = Codes_Depuis >= 0 ? Codes_Decalage : Text2.size();
+            Codes_Decalage =
+                decalage - Reception::LargeurCodes(QStringView(Text5.texte()).mid(debut, fin - debut));
+            Codes_Depuis = debut;
+        }
+    }
+    Text5.remplacer(debut, longueur, par);
+    if (codesSuivent) Revision_Apres_Entree = Text5.revision();
 }
 
 // ---------------------------------------------------------------- sending and waiting

@@ -215,6 +215,10 @@ public:
     // Starts the receive tick again if it sleeps (bytes arrived, or a zone changed that the
     // sensor-report step must look at).
     void reveillerReception() { reveiller(); }
+    // The sensor-report step rewrites a report's word in the receive zone: the longueur
+    // characters from debut on become par, in place. The ASCII-code zone follows at the next
+    // input, as after any change of the receive zone.
+    void reecrireReception(qsizetype debut, qsizetype longueur, QStringView par);
 
 signals:
     void message(const QString& texte, bool boite);
@@ -237,6 +241,9 @@ private:
     bool refuse(const Exclusivite* detenteur) const;
     void reveiller();
     void entreeArrivee();
+    // The ASCII-code zone is what the last input left, and the receive zone changed since only by
+    // the sensor step's rewrites.
+    bool codesSuiventReception() const;
     void receptionCalme();
 
     Ligne* MSComm1 = nullptr;
@@ -249,10 +256,18 @@ private:
     bool Dans_Tick = false;
     bool Reception_Suspendue = false; // what arrives waits for reprendreReception
     int Resets = 0;
-    // The receive zone's revision right after the last input: unchanged since, the ASCII-code
-    // zone only needs the new input's codes added.
+    // The receive zone's revision right after the last input, and the ASCII-code zone's: both
+    // unchanged since, the ASCII-code zone only needs the new input's codes added.
     quint64 Revision_Apres_Entree = 0;
+    quint64 Revision_Codes = 0;
     bool Codes_A_Jour = false;
+    // The sensor step rewrote the receive zone from this position on since the last input (-1:
+    // it did not). The ASCII-code zone still holds the codes the last input left, the first
+    // Codes_Decalage of them those of the characters before it: the next input redoes only the
+    // codes from there on, not those of the whole zone, once for every report of a robot that
+    // reports all the time.
+    qsizetype Codes_Depuis = -1;
+    qsizetype Codes_Decalage = 0;
     std::unique_ptr<EtapeCapteurs> Capteurs;
     PanneauEeprom* Panneau = nullptr;
     OptionsRobot* Options = nullptr;

@@ -26,3 +26,12 @@ void Zone::ajouter(const QString& t) {
     ++Revision;
     emit ajoute(debut);
 }
+
+void Zone::remplacer(qsizetype debut, qsizetype longueur, QStringView t) {
+    debut = std::clamp(debut, qsizetype(0), Texte.size());
+    longueur = std::clamp(longueur, qsizetype(0), Texte.size() - debut);
+    if (longueur == 0 && t.isEmpty()) return;
+    Texte.replace(debut, longueur, t.data(), t.size());
+    ++Revision;
+    emit remplace(debut, false);
+}

@@ -22,6 +22,10 @@ public:
     void vider(bool immediat = false) { definir(QString(), immediat); }
     // Text added at the end: a view adds it to what it shows instead of showing everything again.
     void ajouter(const QString& t);
+    // The longueur characters from debut on replaced by t, in place: a caller that knows where its
+    // change starts (a sensor report's word near the end) neither copies the whole text nor has it
+    // compared with the old one. A view redoes what it shows from debut on.
+    void remplacer(qsizetype debut, qsizetype longueur, QStringView t);
 
 signals:
     // The text was replaced; its first debut characters are what they were (a view redoes what

@@ -98,8 +98,8 @@ BilanChargement BoutonsChargement::Charger(bool montrer) {
 }
 
 void BoutonsChargement::Command13_Click() {
-    // RUN_IN waits with the Instant Commander's Delay: the window exists while it runs and is
-    // only hidden if closed meanwhile. Its address box shows the start address, as for a load.
+    // RUN_IN holds the Instant Commander as a load does: closed meanwhile, the window is only
+    // hidden, and RUN_IN stops before its "RU". Its address box shows the start address.
     QPointer<BoutonsChargement> moi(this);
     emit sequenceCommence(Sequence::Lancement, false);
     Le_Chargement.Lancer(F->Text7->text(), nullptr);

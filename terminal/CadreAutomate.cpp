@@ -15,6 +15,14 @@
 using namespace Interface;
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// "Sauve" given up at a question: the file stays as it is.
+const QString Sauve_Annule =
+    QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié.");
+
+} // namespace
+
 CadreAutomate::CadreAutomate(frm_Analyse_Bas_Niveau* fenetre)
     : QObject(fenetre), F(fenetre), Chemin_Magasin(Magasin::CheminParDefaut()) {
     Execution = new Interpreteur(F->session(), *this, this);
@@ -166,8 +174,7 @@ void CadreAutomate::Command10_Click() {
         } else if (choix == QMessageBox::SaveAll)
             ecrireMagasin(Prog_Text);
         else
-            F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
-                        false);
+            F->Signaler(Sauve_Annule, false);
         return;
     }
     // A file whose lines filled no slot (or that could not be read) is replaced only once the
@@ -178,8 +185,7 @@ void CadreAutomate::Command10_Click() {
             QMessageBox::question(F, titre, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (!moi) return;
         if (reponse != QMessageBox::Yes) {
-            F->Signaler(QStringLiteral("« Sauve » annulé : le fichier des programmes n'a pas été modifié."),
-                        false);
+            F->Signaler(Sauve_Annule, false);
             return;
         }
     }

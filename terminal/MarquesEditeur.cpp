@@ -45,7 +45,8 @@ QTextCursor MarquesEditeur::curseurLigne(int ligne) const {
     const qsizetype p = debutDeLigne(Editeur->texte(), ligne);
     if (p < 0 || p > Editeur->texte().size()) return {};
     QTextCursor c(Editeur->document());
-    c.setPosition(std::min(Editeur->versPositionAffichage(int(p)), Editeur->document()->characterCount() - 1));
+    c.setPosition(
+        std::min(Editeur->versPositionAffichage(int(p)), Editeur->document()->characterCount() - 1));
     c.movePosition(QTextCursor::StartOfBlock);
     return c;
 }
@@ -118,21 +119,23 @@ void MarquesEditeur::texteChange(int position, int retires, int ajoutes) {
     const int fin = position + ajoutes;
     const auto avant = Marques.size();
     Marques.removeIf([&](const Marque& m) {
+        if (m.curseur.isNull() || !m.curseur.hasSelection()) return true;
         const QTextBlock premier = m.curseur.document()->findBlock(m.curseur.selectionStart());
         const int debut = premier.position();
         const int finLigne = std::max(m.curseur.selectionEnd(), debut);
-        return m.curseur.isNull() || !m.curseur.hasSelection() || (position <= finLigne && fin >= debut);
+        return position <= finLigne && fin >= debut;
     });
     // A changed text moves the breakpoints and the statement out of the box until it is compiled
     // again; redrawn once the box has settled.
-    if (Marques.size() != avant || Compile) QMetaObject::invokeMethod(this, &MarquesEditeur::redessiner, Qt::QueuedConnection);
+    if (Marques.size() != avant || Compile)
+        QMetaObject::invokeMethod(this, &MarquesEditeur::redessiner, Qt::QueuedConnection);
 }
 
 bool MarquesEditeur::texteCompile() const {
     if (!Compile) return false;
     if (Editeur->revision() == Revision_Source) return true;
     if (Editeur->texte() != Source) return false;
-    const_cast<MarquesEditeur*>(this)->Revision_Source = Editeur->revision();
+    Revision_Source = Editeur->revision();
     return true;
 }
 

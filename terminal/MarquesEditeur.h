@@ -69,8 +69,8 @@ private:
     ZoneTexte* Editeur;
     QObject* Vue = nullptr; // the editor's viewport, whose tooltips the filter answers
     QList<Marque> Marques;
-    QString Source;            // the text last compiled
-    quint64 Revision_Source = 0; // the zone's revision when it last held it
+    QString Source;                      // the text last compiled
+    mutable quint64 Revision_Source = 0; // the zone's revision when it last held it
     bool Compile = false;
     QList<int> PointsArret;
     int Execution = 0;

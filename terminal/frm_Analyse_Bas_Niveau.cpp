@@ -2,7 +2,7 @@
 
 #include "compiler/Compilateur.h"
 #include "compiler/ListeDiagnostics.h"
-#include "compiler/chargeur/Chargement.h"
+#include "compiler/chargeur/SuiviSource.h"
 #include "interface/Controles.h"
 #include "interface/FenetreUnique.h"
 #include "link/Ligne.h"
@@ -11,7 +11,6 @@
 #include "terminal/BoutonsChargement.h"
 #include "terminal/CadreAutomate.h"
 #include "terminal/MarquesEditeur.h"
-#include "compiler/chargeur/SuiviSource.h"
 #include "texte/Texte.h"
 
 #include <QApplication>
@@ -256,10 +255,6 @@ void frm_Analyse_Bas_Niveau::Initialisation_Affichage_Page() {
 
 void frm_Analyse_Bas_Niveau::Ferme_Port() {
     S.Ferme_Port();
-}
-
-void frm_Analyse_Bas_Niveau::Timer1_Timer() {
-    S.Timer1_Timer();
 }
 
 // ---------------------------------------------------------------- sending and waiting

@@ -39,7 +39,6 @@ public:
     // Port and receive path
     void Initialisation_Affichage_Page();
     void Ferme_Port();
-    void Timer1_Timer(); // the receive tick
 
     // Sending and waiting (the session's)
     void Command2_Click();

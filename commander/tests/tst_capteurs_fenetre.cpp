@@ -61,6 +61,36 @@ private slots:
         QCOMPARE(Sons::Compte(u"/son1.wav"_s), 1);
     }
 
+    // Reports one after the other: the indicators show the last one, whichever bits changed on
+    // the way, those it shares with the one before included, and back to the colours at start.
+    void indicateursSuiventLesRapports_data() {
+        QTest::addColumn<QByteArrayList>("octets");
+        QTest::addColumn<QString>("couleurs");
+        QTest::addColumn<bool>("choc");
+        QTest::newRow("tout change") << QByteArrayList{"5F", "AF"} << "VRVR" << true;
+        QTest::newRow("rouges puis verts") << QByteArrayList{"08", "F8"} << "VVVV" << true;
+        QTest::newRow("deux fois le même") << QByteArrayList{"18", "18"} << "RRRV" << true;
+        QTest::newRow("un bit sur trois rapports") << QByteArrayList{"D8", "58", "D8"} << "VVRV" << true;
+        QTest::newRow("pause, puis bit 8") << QByteArrayList{"50", "98"} << "VRRV" << true;
+        QTest::newRow("bit 8, puis pause") << QByteArrayList{"F8", "F0"} << "VVVV" << false;
+    }
+    void indicateursSuiventLesRapports() {
+        QFETCH(QByteArrayList, octets);
+        Banc b;
+        QVERIFY2(b.demarrer(), qPrintable(b.erreur));
+        for (const QByteArray& o : octets) {
+            b.robot.envoyer("CAPTEUR = $" + o + "\r\n");
+            const QString reecrit = u"Capteur= $"_s + QString::fromLatin1(o) + u"\r\n"_s;
+            QTRY_VERIFY(b.session().Text5.texte().endsWith(reecrit));
+            QTRY_VERIFY(!b.session().capteurs().enPause());
+        }
+        frm_ICMD* I = frm_ICMD::Instance(false);
+        QVERIFY(I);
+        QTEST(lampes(I), "couleurs");
+        QFETCH(bool, choc);
+        QCOMPARE(fond(I->Label6), choc ? Vert : Rouge);
+    }
+
     // The Instant Commander is closed during the pause: it goes at once (nothing of its own
     // waits), the report is still rewritten, and the end of the pause does not bring it back.
     void fenetreFermeePendantLaPause() {

@@ -30,10 +30,13 @@ struct ZonesDeReception {
             codes.ajouter(Reception::CodesAscii(e));
         }
     }
+    // In place in both: the report's word, and the codes from the report on (the receive path
+    // redoes them so at the next input).
     void reecrireRapport() {
-        const qsizetype p = texte.texte().lastIndexOf(u"CAPTEUR"_s) + 1;
-        texte.definir(RapportCapteur::Reecrire(texte.texte(), p));
-        codes.definir(Reception::CodesAscii(texte.texte()));
+        const qsizetype i = texte.texte().lastIndexOf(u"CAPTEUR"_s);
+        const qsizetype j = Reception::LargeurCodes(QStringView(texte.texte()).left(i));
+        texte.remplacer(i, RapportCapteur::Longueur_Reecrite, RapportCapteur::Mot_Reecrit);
+        codes.remplacer(j, codes.size() - j, Reception::CodesAscii(QStringView(texte.texte()).mid(i)));
     }
 };
 
@@ -67,8 +70,9 @@ private slots:
     }
 
     // Appends, replacements that keep a beginning, a character taken out in the middle (a report
-    // rewritten), a clear, several of them before one refresh: the box shows exactly what setting
-    // the whole text shows, and every position maps there and back.
+    // rewritten), by setting the whole text or in place, a clear, several of them before one
+    // refresh: the box shows exactly what setting the whole text shows, and every position maps
+    // there and back.
     void suiviIncremental_data() {
         QTest::addColumn<Presentation>("presentation");
         QTest::newRow("texte") << Presentation::Texte;
@@ -100,10 +104,15 @@ private slots:
             else if (action < 8) {
                 const qsizetype garde = aleas.bounded(int(z.size()) + 1);
                 z.definir(z.texte().left(garde) + m);
-            } else if (action < 9 && z.size() > 2) {
+            } else if (action < 9 && z.size() > 2 && i % 2 == 0) {
                 QString t = z.texte();
                 t.remove(aleas.bounded(int(t.size()) - 1), 1);
                 z.definir(t);
+            } else if (action < 9 && z.size() > 2) {
+                // The same in place: two characters become the first of them, a replacement said
+                // to start before the first character that differs.
+                const qsizetype j = aleas.bounded(int(z.size()) - 1);
+                z.remplacer(j, 2, QString(z.texte()[j]));
             } else
                 z.definir(z.size() > 6000 ? QString() : z.texte());
             if (aleas.bounded(3) != 0) continue; // changes pile up before the box follows

@@ -4,6 +4,7 @@
 #include "Quand.h"
 
 #include "link/Reception.h"
+#include "session/Capteurs.h"
 #include "texte/Texte.h"
 
 #include <QElapsedTimer>
@@ -148,6 +149,100 @@ private slots:
         QCOMPARE(debuts, QList<qsizetype>{debut});
         z.definir(nouveau); // the same text again changes nothing
         QCOMPARE(debuts.size(), 1);
+    }
+
+    // A part replaced in place says where it starts, and nothing is said of a change that changes
+    // nothing.
+    void remplacementEnPlace_data() {
+        QTest::addColumn<QString>("ancien");
+        QTest::addColumn<qsizetype>("debut");
+        QTest::addColumn<qsizetype>("longueur");
+        QTest::addColumn<QString>("par");
+        QTest::addColumn<QString>("nouveau");
+        QTest::addColumn<QList<qsizetype>>("debuts");
+        QTest::newRow("mot réécrit") << u"abCAPTEUR = $F0"_s << qsizetype(2) << qsizetype(8) << u"Capteur"_s
+                                     << u"abCapteur= $F0"_s << QList<qsizetype>{2};
+        QTest::newRow("à la fin") << u"ab"_s << qsizetype(2) << qsizetype(0) << u"cd"_s << u"abcd"_s
+                                  << QList<qsizetype>{2};
+        QTest::newRow("longueur bornée à la fin")
+            << u"abc"_s << qsizetype(1) << qsizetype(10) << u"x"_s << u"ax"_s << QList<qsizetype>{1};
+        QTest::newRow("rien") << u"ab"_s << qsizetype(1) << qsizetype(0) << QString() << u"ab"_s
+                              << QList<qsizetype>{};
+    }
+    void remplacementEnPlace() {
+        QFETCH(QString, ancien);
+        QFETCH(qsizetype, debut);
+        QFETCH(qsizetype, longueur);
+        QFETCH(QString, par);
+        Zone z(ancien);
+        QList<qsizetype> debuts;
+        QObject::connect(&z, &Zone::remplace, [&](qsizetype d, bool) { debuts << d; });
+        z.remplacer(debut, longueur, par);
+        QTEST(z.texte(), "nouveau");
+        QTEST(debuts, "debuts");
+        QCOMPARE(z.revision(), quint64(debuts.size()));
+    }
+
+    // Sensor reports rewritten in the receive zone, and the ASCII-code zone: it changes only with
+    // an input, and then it is exactly the codes of the receive zone as that input left it,
+    // whatever the sensor step rewrote since the input before, however wide the codes around the
+    // report, through the bit-8 pause, the zone's limit, a "RESET" and a sender's clear.
+    void codesApresDesRapports_data() {
+        QTest::addColumn<QByteArrayList>("lectures"); // an empty one: a sender empties the zone
+        QTest::addColumn<int>("rapports");
+        QTest::addColumn<QString>("zone"); // after one more input, the reports all handled
+        QTest::newRow("une entrée après le rapport")
+            << QByteArrayList{"ab", "CAPTEUR = $18\r\n", "cd"} << 1 << u"abCapteur= $18\r\ncd."_s;
+        QTest::newRow("deux rapports d'une lecture")
+            << QByteArrayList{"CAPTEUR = $18\r\nCAPTEUR = $58\r\n", "x"} << 2
+            << u"Capteur= $18\r\nCapteur= $58\r\nx."_s;
+        QTest::newRow("codes de toutes largeurs autour")
+            << QByteArrayList{"\t\xE9 ", "CAPTEUR = $D8\t\xE9\x80\r\n", "z"} << 1
+            << u"\t\u00E9 Capteur= $D8\t\u00E9\u20AC\r\nz."_s;
+        QTest::newRow("pause du bit 8, des entrées pendant")
+            << QByteArrayList{"CAPTEUR = $10\r\n", "pendant", " la pause"} << 1
+            << u"Capteur= $10\r\npendant la pause."_s;
+        QTest::newRow("mot coupé entre deux lectures")
+            << QByteArrayList{"CAPT", "EUR = $98\r\n", "y"} << 1 << u"Capteur= $98\r\ny."_s;
+        QTest::newRow("zone pleine après le rapport")
+            << QByteArrayList{QByteArray(4990, 'a'), "CAPTEUR = $18\r\n", "b"} << 1 << u"b."_s;
+        QTest::newRow("RESET après le rapport")
+            << QByteArrayList{"CAPTEUR = $18\r\n", "xxRESETyy"} << 1 << u"xxRESETyy."_s;
+        QTest::newRow("zone vidée après le rapport")
+            << QByteArrayList{"ab", "CAPTEUR = $18\r\n", "", "cd"} << 1 << u"cd."_s;
+    }
+    void codesApresDesRapports() {
+        QFETCH(QByteArrayList, lectures);
+        BancSession b;
+        Session& s = b.session;
+        qint64 lusAuDernierChangement = 0;
+        QStringList fautes;
+        auto verifier = [&] {
+            if (b.ligne->octetsLus() == lusAuDernierChangement) fautes << u"changée sans entrée"_s;
+            lusAuDernierChangement = b.ligne->octetsLus();
+            if (s.Text2.texte() != Reception::CodesAscii(s.Text5.texte()))
+                fautes << u"codes faux pour « %1 »"_s.arg(s.Text5.texte().right(40));
+        };
+        QObject::connect(&s.Text2, &Zone::ajoute, verifier);
+        QObject::connect(&s.Text2, &Zone::remplace, verifier);
+        lectures << ".";
+        for (qsizetype i = 0; i < lectures.size(); ++i) {
+            if (i == lectures.size() - 1) {
+                QFETCH(int, rapports);
+                QTRY_COMPARE(b.rapports.size(), rapports);
+                QTRY_VERIFY(!s.capteurs().enPause());
+            }
+            if (lectures[i].isEmpty()) {
+                s.Text5.vider();
+                continue;
+            }
+            const qint64 lus = b.ligne->octetsLus() + lectures[i].size();
+            b.ligne->envoyerDuRobot(lectures[i]);
+            QTRY_COMPARE(b.ligne->octetsLus(), lus);
+        }
+        QTEST(s.Text5.texte(), "zone");
+        QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(u" ; "_s)));
+        QCOMPARE(s.Text2.texte(), Reception::CodesAscii(s.Text5.texte()));
     }
 
     // The waits never end early, also while other events wake the loop all the time (the robot
