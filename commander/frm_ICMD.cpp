@@ -151,8 +151,13 @@ void frm_ICMD::construire() {
     Image5->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QRadioButton* o : Option2)
         o->setChecked(true);
+    // The indicators' two looks, made once as definirFond makes them: a palette built for every
+    // bit that changes, a thousand times a second, costs as much again as setting it.
+    definirFond(Label6, Rouge);
+    Fond_Rouge = Label6->palette();
     for (QLabel* l : {Label4, Label3, Label5, Label9, Label6})
         definirFond(l, Vert);
+    Fond_Vert = Label6->palette();
     definirFond(Label7, Cyan);
     definirFond(Label8, Blanc);
     Timer2 = nomme(new QTimer(this), "Timer2");
@@ -230,7 +235,7 @@ bool frm_ICMD::Envoyer(const QString& ligne) {
 
 void frm_ICMD::afficherCapteurs(int octet) {
     auto colorer = [&](QLabel* l, int bit) {
-        if ((octet & bit) != (Capteurs_Affiches & bit)) definirFond(l, octet & bit ? Vert : Rouge);
+        if ((octet & bit) != (Capteurs_Affiches & bit)) l->setPalette(octet & bit ? Fond_Vert : Fond_Rouge);
     };
     colorer(Label5, RapportCapteur::Bit_Radar_Gauche);
     colorer(Label9, RapportCapteur::Bit_Radar_Droit);
@@ -241,6 +246,6 @@ void frm_ICMD::afficherCapteurs(int octet) {
 
 // The "choc" indicator, which nothing else colours, shows bit 8 once its pause is over.
 void frm_ICMD::afficherChoc(bool present) {
-    if (present != Choc_Affiche) definirFond(Label6, present ? Vert : Rouge);
+    if (present != Choc_Affiche) Label6->setPalette(present ? Fond_Vert : Fond_Rouge);
     Choc_Affiche = present;
 }

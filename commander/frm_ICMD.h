@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,4 +194,5 @@ private:
     // resolution and passing down even when nothing changes.
     int Capteurs_Affiches = 0xF0;
     bool Choc_Affiche = true;
+    QPalette Fond_Vert, Fond_Rouge;
 };
