@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <sched.h>
 #include <signal.h>
@@ -206,47 +207,55 @@ std::pair<int, int> deuxCoeurs() {
 
 } // namespace
 
-static void BM_CoteACote(benchmark::State& etat) {
-    const int debit = int(etat.range(0));
-    const bool journal = etat.range(1) != 0;
+// Launches this build and the one ORMEL_AVANT names side by side, each on its own core, sends both
+// the same envois lines at debit bytes a second, each at its own moment from the start (ligne(k)
+// the k-th, longueur bytes each), and gives the benchmark both programs' CPU over those seconds.
+// Returns those seconds, or 0 when it could not run (the reason is given to the benchmark).
+static double coteACote(benchmark::State& etat, bool journal, int debit, qint64 envois, qsizetype longueur,
+                        const std::function<QByteArray(qint64)>& ligne) {
     const QByteArray avant = qgetenv("ORMEL_AVANT");
     if (avant.isEmpty()) {
         etat.SkipWithError("ORMEL_AVANT ne nomme pas le programme à comparer");
-        return;
+        return 0;
     }
-    for (auto _ : etat) {
-        const auto [c1, c2] = deuxCoeurs();
-        Executable ancien, nouveau;
-        if (!ancien.lancer(avant, c1, journal) || !nouveau.lancer(ORMEL_PROGRAMME, c2, journal)) {
-            etat.SkipWithError("un des programmes n'a pas ouvert son port");
+    const auto [c1, c2] = deuxCoeurs();
+    Executable ancien, nouveau;
+    if (!ancien.lancer(avant, c1, journal) || !nouveau.lancer(ORMEL_PROGRAMME, c2, journal)) {
+        etat.SkipWithError("un des programmes n'a pas ouvert son port");
+        return 0;
+    }
+    ::sleep(2); // both through their start
+    const double a0 = ancien.cpu(), n0 = nouveau.cpu();
+    timespec debut{};
+    ::clock_gettime(CLOCK_MONOTONIC, &debut);
+    for (qint64 k = 0; k < envois; ++k) {
+        const qint64 ns = debut.tv_nsec + k * longueur * 1'000'000'000LL / debit;
+        const timespec moment{debut.tv_sec + time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr);
+        const QByteArray l = ligne(k);
+        for (const Executable* e : {&ancien, &nouveau}) {
+            [[maybe_unused]] const ssize_t n = ::write(e->maitre, l.constData(), size_t(l.size()));
+            e->vider();
+        }
+    }
+    timespec fin{};
+    ::clock_gettime(CLOCK_MONOTONIC, &fin);
+    const double secondes = double(fin.tv_sec - debut.tv_sec) + (fin.tv_nsec - debut.tv_nsec) / 1e9;
+    const double cpuAvant = 100.0 * (ancien.cpu() - a0) / secondes;
+    const double cpuApres = 100.0 * (nouveau.cpu() - n0) / secondes;
+    etat.SetIterationTime(secondes);
+    etat.counters["cpu_avant_pourcent"] = cpuAvant;
+    etat.counters["cpu_apres_pourcent"] = cpuApres;
+    etat.counters["rapport"] = cpuAvant > 0 ? cpuApres / cpuAvant : 0;
+    return secondes;
+}
+
+static void BM_CoteACote(benchmark::State& etat) {
+    const int debit = int(etat.range(0));
+    const bool journal = etat.range(1) != 0;
+    for (auto _ : etat)
+        if (coteACote(etat, journal, debit, lignesDuRythme(debit, Duree_s), Longueur_Ligne, ligneNumero) <= 0)
             return;
-        }
-        ::sleep(2); // both through their start
-        const double a0 = ancien.cpu(), n0 = nouveau.cpu();
-        const qint64 lignes = lignesDuRythme(debit, Duree_s);
-        timespec debut{};
-        ::clock_gettime(CLOCK_MONOTONIC, &debut);
-        for (qint64 k = 0; k < lignes; ++k) {
-            // Each line at its own moment from the start, to both at once.
-            const qint64 ns = debut.tv_nsec + k * Longueur_Ligne * 1'000'000'000LL / debit;
-            const timespec moment{debut.tv_sec + time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
-            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr);
-            const QByteArray l = ligneNumero(k);
-            for (const Executable* e : {&ancien, &nouveau}) {
-                [[maybe_unused]] const ssize_t n = ::write(e->maitre, l.constData(), size_t(l.size()));
-                e->vider();
-            }
-        }
-        timespec fin{};
-        ::clock_gettime(CLOCK_MONOTONIC, &fin);
-        const double secondes = double(fin.tv_sec - debut.tv_sec) + (fin.tv_nsec - debut.tv_nsec) / 1e9;
-        const double cpuAvant = 100.0 * (ancien.cpu() - a0) / secondes;
-        const double cpuApres = 100.0 * (nouveau.cpu() - n0) / secondes;
-        etat.SetIterationTime(secondes);
-        etat.counters["cpu_avant_pourcent"] = cpuAvant;
-        etat.counters["cpu_apres_pourcent"] = cpuApres;
-        etat.counters["rapport"] = cpuAvant > 0 ? cpuApres / cpuAvant : 0;
-    }
 }
 BENCHMARK(BM_CoteACote)
     ->ArgNames({"debit", "journal"})
@@ -318,44 +327,13 @@ BENCHMARK(BM_Repos)
 // a minute for the sensor charts, the other did not.
 static void BM_CoteACote_Rapports(benchmark::State& etat) {
     const int debit = int(etat.range(0));
-    const QByteArray avant = qgetenv("ORMEL_AVANT");
-    if (avant.isEmpty()) {
-        etat.SkipWithError("ORMEL_AVANT ne nomme pas le programme à comparer");
-        return;
-    }
     static const QByteArray Octets[] = {"18", "58", "98", "D8"};
-    const QByteArray modele = "CAPTEUR = $18\r\n";
+    const qsizetype longueur = QByteArrayView("CAPTEUR = $18\r\n").size();
+    const auto rapport = [](qint64 k) { return "CAPTEUR = $" + Octets[k % 4] + "\r\n"; };
     for (auto _ : etat) {
-        const auto [c1, c2] = deuxCoeurs();
-        Executable ancien, nouveau;
-        if (!ancien.lancer(avant, c1, false) || !nouveau.lancer(ORMEL_PROGRAMME, c2, false)) {
-            etat.SkipWithError("un des programmes n'a pas ouvert son port");
-            return;
-        }
-        ::sleep(2);
-        const double a0 = ancien.cpu(), n0 = nouveau.cpu();
-        const qint64 rapports = qint64(debit) * Duree_s / modele.size();
-        timespec debut{};
-        ::clock_gettime(CLOCK_MONOTONIC, &debut);
-        for (qint64 k = 0; k < rapports; ++k) {
-            const qint64 ns = debut.tv_nsec + k * modele.size() * 1'000'000'000LL / debit;
-            const timespec moment{debut.tv_sec + time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
-            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &moment, nullptr);
-            const QByteArray l = "CAPTEUR = $" + Octets[k % 4] + "\r\n";
-            for (const Executable* e : {&ancien, &nouveau}) {
-                [[maybe_unused]] const ssize_t n = ::write(e->maitre, l.constData(), size_t(l.size()));
-                e->vider();
-            }
-        }
-        timespec fin{};
-        ::clock_gettime(CLOCK_MONOTONIC, &fin);
-        const double secondes = double(fin.tv_sec - debut.tv_sec) + (fin.tv_nsec - debut.tv_nsec) / 1e9;
-        const double cpuAvant = 100.0 * (ancien.cpu() - a0) / secondes;
-        const double cpuApres = 100.0 * (nouveau.cpu() - n0) / secondes;
-        etat.SetIterationTime(secondes);
-        etat.counters["cpu_avant_pourcent"] = cpuAvant;
-        etat.counters["cpu_apres_pourcent"] = cpuApres;
-        etat.counters["rapport"] = cpuAvant > 0 ? cpuApres / cpuAvant : 0;
+        const qint64 rapports = qint64(debit) * Duree_s / longueur;
+        const double secondes = coteACote(etat, false, debit, rapports, longueur, rapport);
+        if (secondes <= 0) return;
         etat.counters["rapports_par_s"] = double(rapports) / secondes;
     }
 }
