@@ -3,6 +3,7 @@
 // opens a window, a file or a port; the same help and version in every mode; file names that
 // reach the modes byte for byte.
 #include "arguments/Arguments.h"
+#include "texte/tests/SortiesDeProgramme.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,33 +47,6 @@ const ModeEssaye Modes[] = {
     {"--arene", Executable::OrmelSim, {u"--arene"_s}},
     {"--executer", Executable::OrmelSim, {u"--executer"_s, u"/nulle/part.txt"_s}},
 };
-
-// Runs a program with exactly these bytes as its arguments (QProcess would pass them as UTF-8),
-// its standard output into a file. Its exit status, or -1 when it did not end in time.
-int executerOctets(const QList<QByteArray>& arguments, const QByteArray& sortie) {
-    std::vector<char*> argv;
-    for (const QByteArray& a : arguments)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    QDeadlineTimer limite(60000);
-    int etat = 0;
-    while (::waitpid(pid, &etat, WNOHANG) == 0) {
-        if (limite.hasExpired()) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &etat, 0);
-            return -1;
-        }
-        QTest::qSleep(10);
-    }
-    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
-}
 
 bool aStart(const ModeEssaye& m) {
     return m.ligne.contains(u"--compile"_s) || m.ligne.contains(u"--load"_s) ||
@@ -196,7 +170,7 @@ private slots:
         QCOMPARE(::write(fd, programme.constData(), size_t(programme.size())), ssize_t(programme.size()));
         ::close(fd);
         const QByteArray sortie = QFile::encodeName(dossier.filePath(u"sortie"_s));
-        const int code = executerOctets({ORMEL_SIM, "--executer", nom}, sortie);
+        const int code = executerOctets({ORMEL_SIM, "--executer", nom}, sortie, {}, 60000);
         ::unlink(nom.constData()); // Qt could not remove it with the folder
         QCOMPARE(code, 0);
         QFile f(QFile::decodeName(sortie));

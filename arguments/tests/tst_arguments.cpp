@@ -2,6 +2,7 @@
 // description it is made from, and the manual pages and the README that must agree with it.
 #include "arguments/Arguments.h"
 #include "texte/NomsDeFichiers.h"
+#include "texte/tests/SortiesDeProgramme.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -155,17 +156,6 @@ QStringList ecritures(Executable e) {
 QStringList triee(QStringList liste) {
     liste.sort();
     return liste;
-}
-
-QString lireSortie(FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray octets;
-    char tampon[4096];
-    size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, qsizetype(n));
-    return QString::fromLocal8Bit(octets);
 }
 
 } // namespace
@@ -402,7 +392,7 @@ private slots:
         FILE* erreurs = std::tmpfile();
         QVERIFY(erreurs);
         QCOMPARE(refuser(Executable::OrmelSim, erreurs, u"durée invalide"_s), Sortie_Refus);
-        QCOMPARE(lireSortie(erreurs), u"ormel-sim : durée invalide\n"_s + usage(Executable::OrmelSim) +
+        QCOMPARE(QString::fromLocal8Bit(toutLire(erreurs)), u"ormel-sim : durée invalide\n"_s + usage(Executable::OrmelSim) +
                                           u"Le détail de chaque option : ormel-sim --help\n"_s);
         std::fclose(erreurs);
     }

@@ -3,6 +3,7 @@
 #include "compiler/LigneDeCommande.h"
 #include "texte/NomsDeFichiers.h"
 #include "texte/tests/GardeTube.h"
+#include "texte/tests/SortiesDeProgramme.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,17 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray toutLire(FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray octets;
-    char tampon[4096];
-    size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, qsizetype(n));
-    return octets;
-}
 
 struct Resultat {
     int statut = -1;
@@ -64,36 +54,6 @@ bool ecrireNomBrut(const QByteArray& nom, const QByteArray& octets) {
     const bool ok = ::write(fd, octets.constData(), size_t(octets.size())) == ssize_t(octets.size());
     ::close(fd);
     return ok;
-}
-
-// Runs a program with exactly these bytes as its arguments (QProcess would pass them as UTF-8),
-// its output and errors into two files. Its exit status, or -1 when it had to be killed after ms
-// milliseconds (or did not end normally).
-int executer(const QList<QByteArray>& arguments, const QByteArray& sortie, const QByteArray& erreurs,
-             int ms) {
-    std::vector<char*> argv;
-    for (const QByteArray& a : arguments)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, sortie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, erreurs.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    QDeadlineTimer limite(ms);
-    int etat = 0;
-    while (::waitpid(pid, &etat, WNOHANG) == 0) {
-        if (limite.hasExpired()) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &etat, 0);
-            return -1;
-        }
-        QTest::qSleep(10);
-    }
-    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
 }
 
 } // namespace
@@ -269,7 +229,7 @@ void TestLigneDeCommande::programme() {
     GardeTube tube(m_dossier.filePath(u"tube"_s));
     QVERIFY(tube.cree());
     const QByteArray fichierSortie = dossier + "/sortie", fichierErreurs = dossier + "/erreurs";
-    const int etat = executer({ORMEL_PROGRAMME, "--compile", chemin}, fichierSortie, fichierErreurs, 60000);
+    const int etat = executerOctets({ORMEL_PROGRAMME, "--compile", chemin}, fichierSortie, fichierErreurs, 60000);
     ::unlink((dossier + "/\xE9t\xE9.rob").constData());
     QFile erreurs(QFile::decodeName(fichierErreurs)), code(QFile::decodeName(fichierSortie));
     QVERIFY(erreurs.open(QIODevice::ReadOnly) && code.open(QIODevice::ReadOnly));

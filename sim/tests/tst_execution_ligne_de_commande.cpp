@@ -2,6 +2,7 @@
 // standard error, and the exit status.
 #include "arguments/Arguments.h"
 #include "sim/ExecutionLigneDeCommande.h"
+#include "texte/tests/SortiesDeProgramme.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,21 +11,6 @@
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QByteArray toutLire(FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray octets;
-    char tampon[4096];
-    size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.append(tampon, qsizetype(n));
-    return octets;
-}
-
-} // namespace
 
 class TestExecutionLigneDeCommande : public QObject {
     Q_OBJECT
