@@ -79,6 +79,16 @@ QStringList apresUneFin(const QString& chemin, const std::function<void()>& fin,
     return lignesDe(chemin);
 }
 
+// A named pipe in a folder of its own, and a program's reading end of it, held without reading
+// until the test reads or closes it.
+struct TubeLu {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"jf"_s);
+    const bool cree = ::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0;
+    const int lecteur =
+        cree ? ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+};
+
 } // namespace
 
 class TstJournal : public QObject {
@@ -255,10 +265,10 @@ private slots:
     // A named pipe that another program reads is a fair journal. When that program stops
     // reading, or goes, the journal says so and stops; the session is never held up.
     void tubeNomme() {
-        QTemporaryDir dossier;
-        const QString chemin = dossier.filePath(u"jf"_s);
-        QVERIFY(::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0);
-        const int lecteur = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const TubeLu tube;
+        const QString& chemin = tube.chemin;
+        const int lecteur = tube.lecteur;
+        QVERIFY(tube.cree);
         QVERIFY(lecteur >= 0);
         Journal j;
         QSignalSpy echecs(&j, &Journal::echec);
@@ -282,10 +292,10 @@ private slots:
         ::close(lecteur);
     }
     void tubeNommeFerme() {
-        QTemporaryDir dossier;
-        const QString chemin = dossier.filePath(u"jf"_s);
-        QVERIFY(::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0);
-        const int lecteur = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const TubeLu tube;
+        const QString& chemin = tube.chemin;
+        const int lecteur = tube.lecteur;
+        QVERIFY(tube.cree);
         QVERIFY(lecteur >= 0);
         Journal j;
         QSignalSpy echecs(&j, &Journal::echec);
